@@ -1,0 +1,24 @@
+// The error report, its silent twin, and the exit confirmation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovalin {
+
+using ErrorLines = std::vector<std::string>;
+
+// The lines joined, each followed by CR LF.
+std::string JoinErrorLines(const ErrorLines& lines);
+
+// Shows the lines in one message box titled "Tovalin".
+void ReportError(const ErrorLines& lines);
+
+// Builds the same text and writes it to standard error only.
+void DebugReport(const ErrorLines& lines);
+
+// Asks "Are you sure you want to exit?" while AskBeforeExit; Yes (or no
+// question) ends the program through the user interface.
+void ExitProgram();
+
+}  // namespace tovalin

@@ -1,0 +1,78 @@
+// Folder and file services: the only way the program reaches the disk.
+//
+// Paths are native absolute paths with '/'. Names are found without regard to
+// ASCII case (an exact match first; among names that differ only in case, the
+// smallest in byte order). Hidden names (leading '.') and anything that is not
+// a regular file or folder are left out of listings and are not found as files.
+// Symbolic links are never followed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+// The path with a trailing '/'; "" gives "/".
+std::string AddSlash(std::string_view path);
+
+// The existing entry named by path, with the letter case it has on disk;
+// nullopt when it is missing or the path passes through a symbolic link.
+std::optional<std::string> ResolveCase(std::string_view path);
+
+// A regular, non-hidden file at exactly this path (letter case aside).
+bool FileExists(std::string_view path);
+// A folder (a trailing '/' is allowed).
+bool ifDirExists(std::string_view path);
+// An absolute path whose volume is there.
+bool ifDriveExists(std::string_view path);
+
+// Makes one folder; false when it was not made (also when it existed).
+bool MakeDirLevel(std::string_view folder);
+// Makes the folder part of path level by level: a path ending in '/' is a
+// folder, a last segment with a '.' is a file name and is left out, any other
+// last segment is a folder. Text from the first '?' (or else '#') is cut off.
+// True when the folder exists afterwards.
+bool MakeDir(std::string_view path);
+// The folder part that MakeDir would make, ending in '/'.
+std::string FolderPart(std::string_view path);
+
+// Copies source to destination (replacing it), making the destination's
+// folder. 0 when copied; 1 when not: a missing source adds 1 to
+// BrokenLinksCount, a failed copy shows the copy error report.
+int CopyFile(std::string_view source, std::string_view destination);
+
+// Appends text to a buffer; returns 0.
+int AppendText(std::string& buffer, std::string_view text);
+// Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.
+int AppendText(std::string_view fileName, std::string_view folder, std::string_view text);
+
+// The whole file as bytes; nullopt when it is missing or unreadable.
+std::optional<std::string> LoadFile(std::string_view path);
+
+// Writes bytes as the whole new content of path through a temporary file that
+// is renamed into place, so a failed write leaves the old file. The folder
+// must exist. True on success.
+bool WriteWholeFile(std::string_view path, std::string_view bytes);
+
+// Names (without folder) of the regular, non-hidden files in folder, in name
+// order; empty when the folder is missing.
+std::vector<std::string> ListFiles(std::string_view folder);
+// Full paths (no trailing '/') of the non-hidden subfolders, in name order.
+std::vector<std::string> ListFolders(std::string_view folder);
+
+bool IsHiddenName(std::string_view name);
+
+// Lexical clean-up of an absolute path: repeated '/', "." and ".." resolved.
+// nullopt when ".." climbs above '/' or the path is not absolute. A trailing
+// '/' is kept.
+std::optional<std::string> NormalizePath(std::string_view path);
+// Whether path, cleaned lexically, is root itself or lies below it.
+bool IsInsideRoot(std::string_view root, std::string_view path);
+
+// The absolute, symlink-free form of an existing folder, ending in '/';
+// nullopt when it is not a folder.
+std::optional<std::string> CanonicalFolder(std::string_view path);
+
+}  // namespace tovalin

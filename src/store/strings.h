@@ -1,0 +1,27 @@
+// General string routines. Text is bytes; case folding is ASCII only, so a
+// string and its lower-case copy keep the same byte positions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+// Removes every repetition of token at the start (fromStart >= 1) or at the
+// end (fromStart < 1). An empty token leaves the text unchanged.
+std::string StripString(std::string_view s, std::string_view token, int fromStart);
+
+// Replaces every occurrence of find, left to right, without overlap. An empty
+// find leaves the text unchanged.
+std::string ReplaceAll(std::string_view s, std::string_view find, std::string_view replacement);
+
+std::string LowerAscii(std::string_view s);
+char LowerAscii(char c);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Position of the first occurrence of needle at or after from, ignoring ASCII
+// case; npos when there is none.
+std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t from = 0);
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+
+}  // namespace tovalin
