@@ -1,0 +1,10 @@
+#include "engine/run_counters.h"
+
+namespace tovalin {
+
+RunCounters& Counters() {
+  static RunCounters counters;
+  return counters;
+}
+
+}  // namespace tovalin

@@ -1,0 +1,74 @@
+// The run's eight counters and the current file: what the run page shows and
+// the report step reads. Written by the run (one thread), read by anyone.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+namespace tovalin {
+
+struct CounterValues {
+  std::size_t FilesCnt = 0;           // "Files Processed:"
+  std::size_t PagesAdded = 0;         // "Pages added to site:"
+  std::size_t KeywordsAdded = 0;      // "Keywords added to site:"
+  std::size_t LinksInternalCnt = 0;   // "Internal Links Processed:"
+  std::size_t LinksExternalCnt = 0;   // "External Links Found:"
+  std::size_t LinksBrokenCnt = 0;     // "Broken Links Found:"
+  std::size_t LinksMedia = 0;         // "Media Links Found:"
+  std::size_t MediaFilesFound = 0;    // "Media Files Found:"
+  std::size_t WriteErrors = 0;        // files that could not be copied or written
+  std::string CurrentFile;            // "Current File:"
+};
+
+class RunCounters {
+ public:
+  std::atomic<std::size_t> FilesCnt{0};
+  std::atomic<std::size_t> PagesAdded{0};
+  std::atomic<std::size_t> KeywordsAdded{0};
+  std::atomic<std::size_t> LinksInternalCnt{0};
+  std::atomic<std::size_t> LinksExternalCnt{0};
+  std::atomic<std::size_t> LinksBrokenCnt{0};
+  std::atomic<std::size_t> LinksMedia{0};
+  std::atomic<std::size_t> MediaFilesFound{0};
+  std::atomic<std::size_t> WriteErrors{0};
+
+  void SetCurrentFile(std::string path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    current_file_ = std::move(path);
+  }
+  std::string CurrentFile() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_file_;
+  }
+  CounterValues Snapshot() const {
+    CounterValues v;
+    v.FilesCnt = FilesCnt;
+    v.PagesAdded = PagesAdded;
+    v.KeywordsAdded = KeywordsAdded;
+    v.LinksInternalCnt = LinksInternalCnt;
+    v.LinksExternalCnt = LinksExternalCnt;
+    v.LinksBrokenCnt = LinksBrokenCnt;
+    v.LinksMedia = LinksMedia;
+    v.MediaFilesFound = MediaFilesFound;
+    v.WriteErrors = WriteErrors;
+    v.CurrentFile = CurrentFile();
+    return v;
+  }
+  // Every counter back to 0, as when the run page loads.
+  void Reset() {
+    FilesCnt = PagesAdded = KeywordsAdded = LinksInternalCnt = LinksExternalCnt = 0;
+    LinksBrokenCnt = LinksMedia = MediaFilesFound = WriteErrors = 0;
+    SetCurrentFile({});
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string current_file_;
+};
+
+// The counters of the current run.
+RunCounters& Counters();
+
+}  // namespace tovalin
