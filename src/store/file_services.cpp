@@ -1,0 +1,307 @@
+#include "store/file_services.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "store/app_vars.h"
+#include "store/error_report.h"
+#include "store/strings.h"
+#include "store/user_interface.h"
+
+namespace tovalin {
+
+namespace {
+
+enum class Kind { None, File, Folder, Other };
+
+Kind KindOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Kind::None;
+  if (S_ISREG(st.st_mode)) return Kind::File;
+  if (S_ISDIR(st.st_mode)) return Kind::Folder;
+  return Kind::Other;
+}
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos < path.size()) {
+    std::size_t next = path.find('/', pos);
+    if (next == std::string_view::npos) next = path.size();
+    if (next > pos) parts.emplace_back(path.substr(pos, next - pos));
+    pos = next + 1;
+  }
+  return parts;
+}
+
+// Names in folder, "." and ".." left out; all kinds.
+std::vector<std::string> RawNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string AddSlash(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || out.back() != '/') out += '/';
+  return out;
+}
+
+bool IsHiddenName(std::string_view name) { return !name.empty() && name[0] == '.'; }
+
+std::optional<std::string> ResolveCase(std::string_view path) {
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  std::string current = "/";
+  const auto parts = SplitComponents(path);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part == "." || part == "..") return std::nullopt;
+    std::string exact = current + part;
+    Kind kind = KindOf(exact);
+    if (kind == Kind::None) {
+      // Among names that differ only in ASCII case, the smallest in byte order.
+      std::string best;
+      for (const auto& name : RawNames(current))
+        if (EqualsNoCase(name, part) && (best.empty() || name < best)) best = name;
+      if (best.empty()) return std::nullopt;
+      exact = current + best;
+      kind = KindOf(exact);
+    }
+    const bool last = i + 1 == parts.size();
+    if (kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
+    if (!last && kind != Kind::Folder) return std::nullopt;
+    current = last ? exact : exact + "/";
+  }
+  if (parts.empty()) return std::string("/");
+  if (path.back() == '/' && current.back() != '/') current += '/';
+  return current;
+}
+
+bool FileExists(std::string_view path) {
+  if (path.empty() || path.back() == '/') return false;
+  auto real = ResolveCase(path);
+  if (!real) return false;
+  std::size_t slash = real->find_last_of('/');
+  if (IsHiddenName(std::string_view(*real).substr(slash + 1))) return false;
+  return KindOf(*real) == Kind::File;
+}
+
+bool ifDirExists(std::string_view path) {
+  auto real = ResolveCase(path);
+  return real && KindOf(*real) == Kind::Folder;
+}
+
+bool ifDriveExists(std::string_view path) {
+  return !path.empty() && path[0] == '/' && KindOf("/") == Kind::Folder;
+}
+
+bool MakeDirLevel(std::string_view folder) {
+  std::string f(folder);
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  return ::mkdir(f.c_str(), 0777) == 0;
+}
+
+std::string FolderPart(std::string_view path) {
+  std::size_t cut = path.find('?');
+  if (cut == std::string_view::npos) cut = path.find('#');
+  std::string_view p = path.substr(0, cut);
+  if (!p.empty() && p.back() == '/') return std::string(p);
+  std::size_t slash = p.find_last_of('/');
+  std::string_view last = slash == std::string_view::npos ? p : p.substr(slash + 1);
+  if (last.find('.') != std::string_view::npos)
+    return std::string(slash == std::string_view::npos ? std::string_view() : p.substr(0, slash + 1));
+  return AddSlash(p);
+}
+
+bool MakeDir(std::string_view path) {
+  if (path.empty() || path[0] != '/') {
+    UI().ShowMessage("Tovalin",
+                     "You must include the drive for which you'd like to create your directory(s)\r\n"
+                     "example:  /" + std::string(path));
+    return false;
+  }
+  const std::string folder = FolderPart(path);
+  if (ifDirExists(folder)) return true;
+  std::string current = "/";
+  for (const auto& part : SplitComponents(folder)) {
+    if (part == "." || part == "..") return false;
+    current += part;
+    Kind kind = KindOf(current);
+    if (kind == Kind::None) {
+      MakeDirLevel(current);
+      kind = KindOf(current);
+    }
+    if (kind != Kind::Folder) return false;
+    current += '/';
+  }
+  return true;
+}
+
+bool WriteWholeFile(std::string_view path, std::string_view bytes) {
+  static std::atomic<unsigned> serial{0};
+  const std::string target(path);
+  std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  const std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".tmp" +
+                           std::to_string(::getpid()) + "_" + std::to_string(serial++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ok = (::close(fd) == 0) && ok;
+  if (ok && KindOf(target) == Kind::Folder) ok = false;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+std::optional<std::string> LoadFile(std::string_view path) {
+  auto real = ResolveCase(path);
+  if (!real || KindOf(*real) != Kind::File) return std::nullopt;
+  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  std::string data;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+int CopyFile(std::string_view source, std::string_view destination) {
+  if (!FileExists(source)) {
+    ++AppVars.BrokenLinksCount;
+    return 1;
+  }
+  // The destination's own folder, whatever its name looks like.
+  const std::size_t slash = destination.find_last_of('/');
+  if (slash != std::string_view::npos) MakeDir(destination.substr(0, slash + 1));
+  auto bytes = LoadFile(source);
+  if (bytes && WriteWholeFile(destination, *bytes)) return 0;
+  ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
+               "CopyFile.FileHandle"});
+  return 1;
+}
+
+int AppendText(std::string& buffer, std::string_view text) {
+  buffer.append(text);
+  return 0;
+}
+
+int AppendText(std::string_view fileName, std::string_view folder, std::string_view text) {
+  const std::string path = AddSlash(folder) + std::string(fileName);
+  if (KindOf(path) == Kind::Other || KindOf(path) == Kind::Folder) return 1;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return 1;
+  std::string line(text);
+  line += "\r\n";
+  bool ok = WriteAll(fd, line);
+  ok = (::close(fd) == 0) && ok;
+  return ok ? 0 : 1;
+}
+
+std::vector<std::string> ListFiles(std::string_view folder) {
+  std::vector<std::string> files;
+  auto real = ResolveCase(folder);
+  if (!real || KindOf(*real) != Kind::Folder) return files;
+  const std::string base = AddSlash(*real);
+  for (auto& name : RawNames(base))
+    if (!IsHiddenName(name) && KindOf(base + name) == Kind::File) files.push_back(std::move(name));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> ListFolders(std::string_view folder) {
+  std::vector<std::string> folders;
+  auto real = ResolveCase(folder);
+  if (!real || KindOf(*real) != Kind::Folder) return folders;
+  const std::string base = AddSlash(*real);
+  std::vector<std::string> names;
+  for (auto& name : RawNames(base))
+    if (!IsHiddenName(name) && KindOf(base + name) == Kind::Folder) names.push_back(std::move(name));
+  std::sort(names.begin(), names.end());
+  for (auto& name : names) folders.push_back(base + name);
+  return folders;
+}
+
+std::optional<std::string> NormalizePath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  std::vector<std::string> stack;
+  for (auto& part : SplitComponents(path)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (stack.empty()) return std::nullopt;
+      stack.pop_back();
+      continue;
+    }
+    stack.push_back(std::move(part));
+  }
+  std::string out = "/";
+  for (std::size_t i = 0; i < stack.size(); ++i) {
+    out += stack[i];
+    if (i + 1 < stack.size()) out += '/';
+  }
+  const bool trailing = path.back() == '/' || EndsWith(path, "/.") || EndsWith(path, "/..");
+  if (trailing && out.back() != '/') out += '/';
+  return out;
+}
+
+bool IsInsideRoot(std::string_view root, std::string_view path) {
+  auto r = NormalizePath(root);
+  auto p = NormalizePath(path);
+  if (!r || !p) return false;
+  std::string rs = AddSlash(*r);
+  std::string ps = AddSlash(*p);
+  return StartsWith(ps, rs);
+}
+
+std::optional<std::string> CanonicalFolder(std::string_view path) {
+  std::string p(path);
+  char buf[PATH_MAX];
+  if (!::realpath(p.c_str(), buf)) return std::nullopt;
+  std::string real = buf;
+  if (KindOf(real) != Kind::Folder) return std::nullopt;
+  return AddSlash(real);
+}
+
+}  // namespace tovalin
