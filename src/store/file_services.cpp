@@ -173,8 +173,9 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   const std::string target(path);
   std::size_t slash = target.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == target.size()) return false;
-  const std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".tmp" +
-                           std::to_string(::getpid()) + "_" + std::to_string(serial++);
+  // A short hidden name: the target's own name may already be near the 255-byte limit.
+  const std::string temp =
+      target.substr(0, slash + 1) + ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);

@@ -157,6 +157,10 @@ TEST_F(FileServicesTest, WriteWholeFileLeavesNoTemporaryFile) {
   EXPECT_TRUE(WriteWholeFile(root() + "w.txt", "one"));
   EXPECT_TRUE(WriteWholeFile(root() + "w.txt", "two"));
   EXPECT_FALSE(WriteWholeFile(root() + "missing/w.txt", "x"));
+  const std::string longName(255, 'n');
+  EXPECT_TRUE(WriteWholeFile(root() + longName, "long"));
+  EXPECT_EQ(ReadFile(root() + longName), "long");
+  std::remove((root() + longName).c_str());
   auto all = testing::Snapshot(root());
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].first, "w.txt");

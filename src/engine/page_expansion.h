@@ -1,0 +1,17 @@
+// Expanding one page of the user's site: every "href" classified, a
+// keyworded copy made for each internal page link, external and broken links
+// recorded, the page written lower-cased into the new site.
+#pragma once
+
+#include <string>
+
+namespace tovalin {
+
+class RunControls;
+
+// Expands the page named name (as the walk lists it) in folder, the walk's
+// current folder below SiteDir. controls is read before each link search; a
+// page cancelled midway is not written.
+void do_the_file(const std::string& folder, const std::string& name, RunControls& controls);
+
+}  // namespace tovalin
