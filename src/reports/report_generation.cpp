@@ -125,7 +125,9 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
       externalDetails = DetailsLink("report_linksexternal.html");
       MakeReport("report_linksexternal_template.html", "report_linksexternal",
                  "ExternalLinks-GenerateReport.frmProcess",
-                 [] { return std::vector<Placeholder>{{"<!--|||***ExternalLinks***|||-->", TabulateLinks("External")}}; },
+                 [] {
+                   return std::vector<Placeholder>{{"<!--|||***ExternalLinks***|||-->", TabulateLinks("External")}};
+                 },
                  problems);
     }
     progress.StageDone(ReportStage::LinksExt);

@@ -22,7 +22,8 @@ std::string PageRow(const std::string& escapedPath) {
   return "  <TR>\r\n    <TD>\r\n      " + escapedPath + "\r\n    </TD>\r\n  </TR>\r\n";
 }
 std::string LinkRow(const std::string& escapedLink) {
-  return "  <TR>\r\n    <TD>\r\n      &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" + escapedLink + "\r\n\r\n    </TD>\r\n  </TR>\r\n";
+  return "  <TR>\r\n    <TD>\r\n      &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" + escapedLink +
+         "\r\n\r\n    </TD>\r\n  </TR>\r\n";
 }
 const std::string kSpacer = "<TR><TD>&nbsp;</TD></TR>\r\n";
 

@@ -361,6 +361,37 @@ TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {
   EXPECT_TRUE(Summary().starts_with("bg=../imgs/"));
 }
 
+TEST_F(ReportStepTest, ShippedTemplatesLeaveNoPlaceholderUnfilled) {
+  fx.CopyShippedData();
+  Counters().LinksExternalCnt = 1;
+  Counters().LinksBrokenCnt = 1;
+  frmLists.lstMediaExtensions = {"jpg", "---", "mp3"};
+  frmLists.lstMediaFilesCnt = {1, 0, 2};
+  frmLists.lstMediaLinksCnt = {3, 0, 4};
+  WriteFile(store + "ExternalLinksFiles.sav", "/s/a.htm[]\r\n");
+  WriteFile(store + "ExternalLinksLinks.sav", "<a href=\"http://x.example/\">[]\r\n");
+  WriteFile(store + "BrokenLinksFiles.sav", "/s/b.htm[]\r\n");
+  WriteFile(store + "BrokenLinksLinks.sav", "<a href=\"gone.htm\">[]\r\n");
+  EXPECT_TRUE(GenerateReport(progress, hooks));
+
+  for (const char* name : {"report", "report_linksexternal", "report_linksbroken", "report_media"}) {
+    SCOPED_TRACE(name);
+    const std::string report = ReadFile(store + name + ".html");
+    ASSERT_NE(report, "<missing>");
+    for (const char* mark : {"<*", "<!--lbl", "<!--|||", "Details-->"})
+      EXPECT_EQ(report.find(mark), std::string::npos) << mark;
+  }
+  EXPECT_NE(ReadFile(store + "report_linksexternal.html").find("http://x.example/"), std::string::npos);
+  EXPECT_NE(ReadFile(store + "report_linksbroken.html").find("gone.htm"), std::string::npos);
+  EXPECT_NE(ReadFile(store + "report_media.html").find("<HR WIDTH=100%>"), std::string::npos);
+  // The pictures that the summary names lie in <App>/imgs/.
+  for (const char* picture :
+       {"bg_report01.jpg", "report_title01.png", "title_project_details.png", "title_exp_summary.png"}) {
+    EXPECT_NE(Summary().find(std::string("../imgs/") + picture), std::string::npos) << picture;
+    EXPECT_TRUE(FileExists(fx.app.path() + "imgs/" + picture)) << picture;
+  }
+}
+
 TEST_F(ReportStepTest, MissingStoreFolderFailsTheStep) {
   std::filesystem::remove_all(store);
   ::testing::internal::CaptureStderr();
