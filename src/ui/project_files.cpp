@@ -122,6 +122,15 @@ std::string StartFolderForSitePage(const std::string& volumeRoot) {
   return AppVars.AppPath;
 }
 
+std::string VolumeOf(const std::string& folder, const std::vector<std::string>& volumes) {
+  std::string best = "/";
+  for (const auto& volume : volumes) {
+    const std::string root = AddSlash(volume);
+    if (root.size() > best.size() && IsInsideRoot(root, folder)) best = root;
+  }
+  return best;
+}
+
 SiteFolderCheck CheckSiteFolder(const std::string& folder, std::string* canonical) {
   auto real = CanonicalFolder(folder);
   if (!real || !CanList(*real)) return SiteFolderCheck::Unreadable;

@@ -45,6 +45,10 @@ std::vector<SavedProject> LoadProjectList();
 // else volumeRoot + "!!/" when that exists, else <App>.
 std::string StartFolderForSitePage(const std::string& volumeRoot);
 
+// The volume (a mount point, ending in '/') that holds folder: the deepest of
+// volumes that folder lies in; "/" when none does.
+std::string VolumeOf(const std::string& folder, const std::vector<std::string>& volumes);
+
 enum class SiteFolderCheck { Ok, Unreadable, HoldsApp, InsideApp };
 
 // Whether folder may be the site folder. On Ok, canonical holds its
