@@ -202,6 +202,20 @@ TEST_F(ProjectFilesTest, SitePageStartsAtTheSavedFolderElseBangElseApp) {
   EXPECT_EQ(StartFolderForSitePage(volume), volume + "!!/");
 }
 
+TEST(VolumeOfTest, TheDeepestVolumeThatHoldsTheFolder) {
+  const std::vector<std::string> volumes = {"/", "/mnt/data", "/mnt/data/deep/", "/media/usb/"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/me/site/", "/"},
+      {"/mnt/data", "/mnt/data/"},
+      {"/mnt/data/www/", "/mnt/data/"},
+      {"/mnt/data/deep/www", "/mnt/data/deep/"},
+      {"/mnt/database/", "/"},  // a shared prefix is not a volume of its own
+      {"/media/usb/site/", "/media/usb/"},
+  };
+  for (const auto& [folder, volume] : cases) EXPECT_EQ(VolumeOf(folder, volumes), volume) << folder;
+  EXPECT_EQ(VolumeOf("/mnt/data/www/", {}), "/");
+}
+
 TEST_F(ProjectFilesTest, SiteFolderMayNotHoldOrLieInsideTheProgramFolder) {
   // <App> here is a folder inside the temporary folder so that its parent
   // and siblings can be tried.
