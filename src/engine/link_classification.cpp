@@ -1,0 +1,76 @@
+#include "engine/link_classification.h"
+
+#include <string>
+
+#include "engine/link_disk.h"
+#include "engine/link_resolution.h"
+#include "store/app_vars.h"
+#include "store/strings.h"
+
+namespace tovalin {
+
+bool isLinkTrash(std::string_view tag) {
+  for (const auto& trash : frmLists.ListLinkTrash)
+    if (tag.find(trash) != std::string_view::npos) return true;
+  return false;
+}
+
+int isLinkInternal(std::string_view link, std::string_view tag) {
+  if (isLinkTrash(tag)) return kLinkIgnored;
+  const std::string s = ReplaceAll(LowerAscii(link), "/", "\\");
+  const std::string domain = LowerAscii(AppVars.DomainName);
+
+  if (StartsWith(s, "\\\\")) {
+    // Protocol-relative: a host follows, so the link is only ours when that
+    // host names our domain; then the domain test below decides.
+    const std::size_t hostEnd = s.find_first_of("\\?#", 2);
+    const std::string host = s.substr(2, hostEnd == std::string::npos ? std::string::npos : hostEnd - 2);
+    if (host.find(domain) == std::string::npos) return kLinkExternal;
+  } else if (StartsWith(s, "\\") || StartsWith(s, ".")) {
+    return kLinkInternal;
+  }
+
+  const std::size_t d = s.find(domain);
+  if (d != std::string::npos) {
+    const std::size_t q = s.find('?');
+    const std::size_t h = s.find('#');
+    if (q == std::string::npos && h == std::string::npos) return kLinkInternal;
+    // The domain must stand before the query or before the fragment.
+    const bool beforeQuery = q != std::string::npos && d < q;
+    const bool beforeFragment = h != std::string::npos && d < h;
+    return (beforeQuery || beforeFragment) ? kLinkInternal : kLinkIgnored;
+  }
+  if (s.find('.') != std::string::npos) return hasDomainExtension(s) ? kLinkExternal : kLinkInternal;
+  return kLinkIgnored;
+}
+
+int isLinkBroken(std::string_view link) {
+  const std::string file = GetFileFromLink(link, 0, 1);
+  std::string folder = ReplaceAll(AllAfterSiteRootNet(link, 1), "/", "\\");
+  folder = GetFileFromLink(folder, 1, 0);
+  AppVars.LinkFolder = StripString(folder, "\\", 1);
+
+  if (file == kFolderMissing) return kLinkBroken;
+  const auto path = SitePathBelowRoot(AppVars.LinkFolder + file);
+  if (!path) return kLinkBroken;
+  // An empty file part names the folder itself: it passes when the folder
+  // holds a file, as a listing of the folder would.
+  const bool found = file.empty() ? LinkDirHasFiles(*path) : LinkFileExists(*path);
+  return found ? kLinkIgnored : kLinkBroken;
+}
+
+int isLinkMedia(std::string_view link, std::size_t* mediaRow) {
+  const std::string file = GetFileFromLink(link, 0, 1);
+  const std::size_t dot = file.rfind('.');
+  const std::string ext = dot == std::string::npos ? file : file.substr(dot + 1);
+  const auto& extensions = frmLists.lstMediaExtensions;
+  for (std::size_t row = 0; row < extensions.size(); ++row) {
+    if (extensions[row] == ext) {
+      if (mediaRow) *mediaRow = row;
+      return kLinkMedia;
+    }
+  }
+  return kLinkInternal;
+}
+
+}  // namespace tovalin

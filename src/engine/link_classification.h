@@ -1,0 +1,52 @@
+// Link classification: the tests that sort an "href" link into internal,
+// external, ignored, broken or media. The page expansion asks them in this
+// order, each only while the link is still internal: isLinkInternal (0 ends
+// as ignored, 1 as external), isLinkBroken (2: broken), isLinkMedia (3:
+// media); a link that resolved to kAboveSiteRoot is broken before any test.
+//
+// The lists of frmLists drive them: ListLinkTrash, ListDomainExtensions and
+// lstMediaExtensions, searched in list order, exact and case-sensitive. A
+// blank item occurs in every text. No test shows a message.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tovalin {
+
+inline constexpr int kLinkInternal = -1;
+inline constexpr int kLinkIgnored = 0;
+inline constexpr int kLinkExternal = 1;
+inline constexpr int kLinkBroken = 2;
+inline constexpr int kLinkMedia = 3;
+
+// True when an item of frmLists.ListLinkTrash occurs in the tag.
+bool isLinkTrash(std::string_view tag);
+
+// kLinkInternal, kLinkExternal or kLinkIgnored for a link (relative forms
+// already resolved to their domain-based form) and its whole lower-case tag.
+// Trash in the tag: ignored. A link beginning with a separator or '.':
+// internal, except a protocol-relative one ("//host/x.htm"), which is
+// external unless its host names the project's domain. A link holding the
+// domain (ignoring the domain's letter case) before any '?' or '#': internal;
+// holding it only in its query or fragment: ignored. Without the domain: a
+// dotted link is external when it holds a domain ending, else internal (a
+// name relative to the page); a link without '.' is ignored.
+int isLinkInternal(std::string_view link, std::string_view tag);
+
+// kLinkBroken when the target of an internal link (in '\' form) is not a file
+// in the user's site folder, else kLinkIgnored (0). The target is the link's
+// file part (GetFileFromLink(link, 0, 1)) in its folder below the site root,
+// which is left in AppVars.LinkFolder (leading '\' removed). A link whose
+// path would leave the site folder is broken without any disk access. A
+// folder link with no index page passes when the folder holds a file.
+int isLinkBroken(std::string_view link);
+
+// kLinkMedia when the extension of the link's file part (the text after its
+// last '.', the whole part when it has none; query and fragment cut) equals
+// an item of frmLists.lstMediaExtensions, else kLinkInternal (-1). On
+// kLinkMedia, *mediaRow (when given) is the first equal row, the row of
+// lstMediaLinksCnt to count.
+int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr);
+
+}  // namespace tovalin

@@ -1,0 +1,119 @@
+// Link and path resolution: the engine's path arithmetic on link text.
+//
+// A link is plain lower-case text: '/' or '\' as separators, perhaps a scheme
+// ("http://"), "www.", the project's domain, a query (from '?') or fragment
+// (from '#'), or relative to the page ("b.htm", "./b.htm", "../b.htm",
+// "/b.htm"). Inside the link model '\' is the working separator: a link that
+// holds '/' is converted on entry, and routines that remember it (a
+// "forward-slash link") turn their result back at the end.
+//
+// Vocabulary:
+// - folder below the site root: where the walk's current folder (WalkFolder)
+//   lies below AppVars.SiteDir, in link form: "" at the site root, "sub\" or
+//   "sub\deeper\" below it. Only the length of SiteDir is used.
+// - domain-based form: AppVars.DomainName and a path below the site root,
+//   "example.com\sub\page.htm".
+// - markers: kAboveSiteRoot ("0", the link climbs above the site root) and
+//   kFolderMissing ("*err*3", the folder to search for an index page is not
+//   there or lies outside the site folder).
+//
+// Confinement: link text meets the disk only as a disk path built by
+// SitePathBelowRoot, which resolves "." and ".." lexically first and refuses
+// anything that would leave the site folder; a final check on the built path
+// backs that up. A refused path is treated as missing, so the link is broken.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+inline constexpr std::string_view kAboveSiteRoot = "0";
+inline constexpr std::string_view kFolderMissing = "*err*3";
+
+// Occurrences of find in text, ignoring ASCII case; each search starts one
+// byte after the previous hit, so overlapping ones count ("aaa" holds "aa"
+// twice). An empty find counts 0.
+int CountOccurrences(std::string_view text, std::string_view find);
+
+// True when an item of frmLists.ListDomainExtensions occurs anywhere in text
+// (exact, case-sensitive; ".com" also occurs in "a.company.htm"). A blank item
+// occurs in every text.
+bool hasDomainExtension(std::string_view text);
+
+// Unless keepExtra is 1, the link is cut before its first '?'. Then leading
+// "http://", "http:\\", "//" or "\\" (a protocol-relative link) and "www." are
+// removed, in that order, each with all its repetitions.
+std::string StripLinkPrefix(std::string_view link, int keepExtra);
+
+// One trailing '\' dropped, then cut before the last '\'; "0" when there is
+// none: "example.com\sub\" gives "example.com", "example.com\" and "" give "0".
+std::string GetParentDir(std::string_view path);
+
+// The walk's current folder below the site root, in link form ("sub\").
+std::string FolderBelowSiteRoot();
+
+// The domain-based form of a link that begins with '.' or a separator, for a
+// page in the walk's current folder; kAboveSiteRoot when it climbs above the
+// site root. Page in "sub": "/a/b.htm" gives "example.com/a/b.htm",
+// "./b.htm" "example.com/sub/b.htm", "../b.htm" "example.com/b.htm",
+// "../../b.htm" "0", "." "/sub/", ".." "/", ".htaccess" "sub/". A "..\" is
+// counted anywhere in the link against the levels available. A
+// protocol-relative link ("//host/x.htm") names another host and comes back
+// unchanged. A link holding both '/' and '\' shows the slash report first.
+std::string ResolveRelativeLink(std::string_view link);
+
+// The part of a link below the site root. After StripLinkPrefix(theLink,
+// KEEPEXTRA) (no separator conversion): a text beginning with '\' is itself
+// the answer; a text beginning with the domain (ignoring case) gives the rest
+// after it ("example.com/a/b.htm" gives "/a/b.htm"); a dotted text without a
+// domain ending is a name relative to the page and gives the folder below the
+// site root followed by the link's own folder part in '\' form ("b.htm" in
+// "sub" gives "sub\", "a/b.htm" gives "sub\a\"); anything else is theLink
+// unchanged. KEEPEXTRA 1 keeps the query.
+std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA);
+
+// The disk folder of a path below the site root in link form (either
+// separator): AddSlash(root) and the path, with '\' turned into '/' and "."
+// and ".." resolved lexically; ends with '/' when the path does. nullopt when
+// the path climbs above root, holds a NUL byte, or root is not absolute.
+// Nothing may touch the disk for a refused path.
+std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below);
+// PathBelowRoot(AppVars.SiteDir, below).
+std::optional<std::string> SitePathBelowRoot(std::string_view below);
+
+// The disk path in the site folder of a link: SiteDir and
+// AllAfterSiteRootNet(link, 0) joined as SitePathBelowRoot does.
+// "example.com\sub\" gives "<SiteDir>sub/", "example.com" gives SiteDir
+// without its trailing '/'. Empty text when the link leaves the site folder.
+std::string LinkToSitePath(std::string_view link);
+
+// The full path of the first name of frmLists.ListIndexes that is a file in
+// dir (a disk folder ending with '/'), as AddSlash(dir) and the name; empty
+// when none is; kFolderMissing when dir is not a folder. Sets
+// AppVars.TracePoint. It checks dir on disk as given: callers confine it.
+std::string ScanForAnIndexFile(std::string_view dir);
+
+// The folder part or the file part of a link. Query (else fragment) is cut
+// off first; a link holding both '/' and '\' shows the slash report.
+// Callers use:
+// - (link, 0, 1): the file part. "http://www.example.com/a/b.htm" and
+//   "b.htm?x=1" give "b.htm". For a folder link ("example.com/a/", or
+//   "example.com\about" without a dot in its last segment) it is the name of
+//   the folder's first index page, empty when none is there, kFolderMissing
+//   when the folder is missing or outside the site folder. For a link ending
+//   in a separator kFolderMissing also adds 1 to AppVars.BrokenLinksCount
+//   (the run page's broken count is left to the caller that judges the link,
+//   so each broken link is counted there once).
+// - (link, 1, 0): the folder part in '\' form with its trailing '\':
+//   "\a\b.htm" gives "\a\", "b.htm" gives "", "sub\" gives "sub\"; a last
+//   segment without a dot counts as a folder ("\sub\page" comes back whole).
+// The file part of a forward-slash link has its '\' turned back into '/'.
+std::string GetFileFromLink(std::string_view link, int wantFolder, int wantFile);
+
+// The slash report ("Houston, we have a problem.") for a link that holds both
+// '/' and '\', through ReportError.
+void ReportMixedSlashes(std::string_view link);
+
+}  // namespace tovalin
