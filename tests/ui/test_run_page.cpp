@@ -78,18 +78,23 @@ TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
   // At the end of the walk: Report only, with the counters the report reads.
   QStringList atEnd;
   QPointer<frmGeneratingReport> progress;
+  QStringList marks;
+  bool finished = false;
   QObject::connect(page, &frmProcess::RunFinished, page, [&] {
     atEnd << page->lblMediaFilesFound->text() << QString::number(page->btnReport->isVisible())
           << QString::number(page->btnPause->isVisible() || page->btnCancel->isVisible() ||
                              page->btnResume->isVisible());
   });
-  QObject::connect(page, &frmProcess::ReportStepEnded, page, [&](bool) { progress = page->ProgressPage(); });
+  QObject::connect(page, &frmProcess::ReportStepEnded, page, [&](bool) {
+    progress = page->ProgressPage();
+    for (PictureBox* mark : progress->chkbox) marks << mark->PictureFile().section('/', -1);
+    finished = progress->ReportFinished();
+  });
 
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
   EXPECT_EQ(atEnd, QStringList({"1", "1", "0"}));
-  ASSERT_TRUE(progress);
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(progress->chkbox[i]->PictureFile().endsWith("chkboxDone.jpg")) << i;
-  EXPECT_TRUE(progress->ReportFinished());
+  EXPECT_EQ(marks, QStringList(5, "chkboxDone.jpg"));
+  EXPECT_TRUE(finished);
 
   // The report was written and the report window opens it; the progress page
   // and the run page are gone.
@@ -259,9 +264,13 @@ TEST_F(RunPageTest, ManyMessagesNeverHoldTheRun) {
                    QuickReport});
   QPointer<frmProcess> page = new frmProcess();
   bool ended = false;
-  QObject::connect(page, &frmProcess::RunFinished, page, [&] { ended = true; });
+  std::size_t heldBack = 0;
+  QObject::connect(page, &frmProcess::RunFinished, page, [&] {
+    ended = true;
+    heldBack = page->HeldBackMessages();
+  });
   ASSERT_TRUE(WaitUntil([&] { return ended; }));
-  EXPECT_EQ(page->HeldBackMessages(), 2999u);
+  EXPECT_EQ(heldBack, 2999u);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist");
