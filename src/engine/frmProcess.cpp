@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "engine/link_resolution.h"
+#include "engine/page_expansion.h"
 #include "engine/routing_pass.h"
 #include "engine/run_sequence.h"
 #include "reports/frmGeneratingReport.h"
@@ -64,6 +65,7 @@ RunPageHooks DefaultRunPageHooks() {
   RunPageHooks hooks;
   hooks.Run = [](RunControls& controls) {
     RunHooks runHooks;
+    runHooks.ExpandPage = do_the_file;
     // The report step belongs to the page's Report button.
     runHooks.ReportStep = [] {};
     RunExpansion(controls, runHooks);

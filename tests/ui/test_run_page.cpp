@@ -52,7 +52,7 @@ class RunPageTest : public ProjectTest {
 };
 
 TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
-  WriteFile(Site() + "index.htm", "<html><a href=\"about.htm\">about</a> <a href=\"http://other.example/\">x</a>"
+  WriteFile(Site() + "index.htm", "<html><a href=\"about.htm\">about</a> <a href=\"http://www.other.com/\">x</a>"
                                   "<img src=\"logo.gif\"><a href=\"gone.htm\">gone</a></html>");
   WriteFile(Site() + "about.htm", "<html><title>About</title><a href=\"index.htm\">home</a></html>");
   WriteFile(Site() + "logo.gif", "GIF89a");
@@ -81,7 +81,10 @@ TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
   QStringList marks;
   bool finished = false;
   QObject::connect(page, &frmProcess::RunFinished, page, [&] {
-    atEnd << page->lblMediaFilesFound->text() << QString::number(page->btnReport->isVisible())
+    for (QLabel* count : {page->lblFilesCnt, page->lblPagesAdded, page->lblLinksInternalCnt, page->lblLinksExternalCnt,
+                          page->lblLinksBrokenCnt, page->lblMediaFilesFound})
+      atEnd << count->text();
+    atEnd << QString::number(page->btnReport->isVisible())
           << QString::number(page->btnPause->isVisible() || page->btnCancel->isVisible() ||
                              page->btnResume->isVisible());
   });
@@ -92,7 +95,9 @@ TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
   });
 
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
-  EXPECT_EQ(atEnd, QStringList({"1", "1", "0"}));
+  // Three pages, a copy per internal link, one external and one broken link,
+  // one media file; Report shown, the rest hidden.
+  EXPECT_EQ(atEnd, QStringList({"3", "2", "2", "1", "1", "1", "1", "0"}));
   EXPECT_EQ(marks, QStringList(5, "chkboxDone.jpg"));
   EXPECT_TRUE(finished);
 
@@ -107,6 +112,8 @@ TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
   EXPECT_EQ(report->FinalReportBrowser->Url(), QUrl::fromLocalFile(QString::fromStdString(Store() + "report.html")));
   ASSERT_TRUE(WaitUntil([&] { return !page && !progress; }, 5000));
   EXPECT_TRUE(PathExists(NewSite() + "logo.gif"));
+  EXPECT_TRUE(PathExists(NewSite() + "sub/deep.htm"));
+  EXPECT_NE(ReadFile(Store() + "report_linksbroken.html").find("gone.htm"), std::string::npos);
 }
 
 TEST_F(RunPageTest, AnEmptySiteStillEndsWithTheReport) {
