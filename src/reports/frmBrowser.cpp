@@ -1,6 +1,7 @@
 #include "reports/frmBrowser.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenuBar>
@@ -105,6 +106,11 @@ void BrowserWindow::BuildControls() {
 
   lblAddress = new QLabel(QStringLiteral("Address"), surface_);
   lblAddress->setObjectName("lblAddress");
+  // The label keeps its narrow box; the caption is made to fit it.
+  QFont small = lblAddress->font();
+  while (small.pointSize() > 6 && QFontMetrics(small).horizontalAdvance(lblAddress->text()) > 615 / kTwipsPerPixel)
+    small.setPointSize(small.pointSize() - 1);
+  lblAddress->setFont(small);
   txtAddress = new QLineEdit(surface_);
   txtAddress->setObjectName("txtAddress");
   FinalReportBrowser = new WebBrowser(surface_);
