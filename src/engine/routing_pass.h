@@ -1,0 +1,31 @@
+// The routing-navigation pass over the new site: every file that passes the
+// extension filter is lower-cased and its domain-prefixed and root-relative
+// links are made relative to its own folder, so the site works from a disk.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+class RunControls;
+
+// "../" once for every folder level between <App>/NNNN/ and the file at path.
+std::string DepthPrefix(std::string_view path);
+
+// The text lower-cased, with the five link passes applied for the lower-cased
+// domain and the depth prefix.
+std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix);
+
+// Rewrites one file of the new site in place (text + CR LF). With
+// leaveBinary, a file holding a NUL byte is left as it is. False when the file
+// was not rewritten.
+bool RouteTheFile(const std::string& path, bool leaveBinary = false);
+
+// Rewrites every passing file of folder and of all folders below it. Reads Use
+// File Extension Filters and the filters afresh for every file; never stops
+// early.
+void RouteNav(const std::string& folder, const RunControls& controls);
+
+}  // namespace tovalin

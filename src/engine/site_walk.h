@@ -1,0 +1,39 @@
+// The walk over the user's site folder: every page to the page expansion,
+// every other file copied unchanged into the new site, media files counted.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+class RunControls;
+
+// What the walk does with a page: (folder ending in '/', file name, controls).
+// The run sets it to do_the_file; tests give their own.
+using PageHandler = std::function<void(const std::string&, const std::string&, RunControls&)>;
+
+// The name's last three characters (the whole name when shorter), lower-cased,
+// equal one of the filters, lower-cased. An empty list lets nothing pass.
+bool PassesFilter(std::string_view name, const std::vector<std::string>& filters);
+
+// The row of frmLists.lstMediaExtensions whose item, lower-cased, equals the
+// name's last three characters, lower-cased; npos when none does.
+std::size_t MediaRowOf(std::string_view name);
+
+// A file holding a NUL byte is not text and is never rewritten.
+bool IsBinaryText(std::string_view bytes);
+
+// Where a file of the site folder goes in the new site: <App>/NNNN/ and its
+// path below SiteDir, lower-cased. Empty when the path is not below SiteDir.
+std::string NewSiteTarget(std::string_view sitePath);
+
+// Walks folder (below SiteDir, ending in '/' or not): its files in name order,
+// then, while Include Subdirectories is on, each subfolder in turn. Returns
+// when done or cancelled.
+void ProcessTheDirectory(const std::string& folder, RunControls& controls, const PageHandler& expandPage);
+
+}  // namespace tovalin

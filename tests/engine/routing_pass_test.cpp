@@ -1,0 +1,118 @@
+#include "engine/routing_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/temp_dir.h"
+#include "engine/run_control.h"
+#include "engine/run_counters.h"
+#include "store/app_vars.h"
+
+namespace tovalin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::AppFixture;
+using testing::ReadFile;
+using testing::WriteFile;
+
+TEST(RouteTextTest, FivePassesOnLowerCasedText) {
+  struct Case {
+    std::string text, prefix, routed;
+  };
+  const Case cases[] = {
+      // Root-relative links become relative to the page's folder.
+      {R"(<a href="/x.htm">)", "../../", R"(<a href="../../x.htm">)"},
+      {R"(<a href="/x.htm">)", "", R"(<a href="x.htm">)"},
+      {R"(<A HREF="/Sub/X.HTM">)", "../", R"(<a href="../sub/x.htm">)"},
+      {"<a href='/x.htm'> <a href=/y.htm>", "../", "<a href='../x.htm'> <a href=../y.htm>"},
+      // Domain-prefixed src and href values, the domain in any letter case.
+      {R"(<img src="Example.COM\a.gif">)", "../", R"(<img src="../a.gif">)"},
+      {R"(<img src="example.com/a.gif"><a href="EXAMPLE.com/b/c.htm">)", "../",
+       R"(<img src="../a.gif"><a href="../b/c.htm">)"},
+      {"<img src='example.com/a.gif'><a href=example.com/c.htm>", "", "<img src='a.gif'><a href=c.htm>"},
+      // Pictures below /imgs in any attribute.
+      {R"(<td background="/imgs/bg.gif">)", "../", R"(<td background="../imgs/bg.gif">)"},
+      {R"(<img src="/imgs/a.gif">)", "", R"(<img src="imgs/a.gif">)"},
+      // Protocol-relative links name another host and stay as they are.
+      {R"(<a href="//cdn.example.org/x.htm"><a href='//h/x'><a href=//h/y>)", "../",
+       R"(<a href="//cdn.example.org/x.htm"><a href='//h/x'><a href=//h/y>)"},
+      {R"(<script src="//cdn.example.com/x.js">)", "../", R"(<script src="//cdn.example.com/x.js">)"},
+      // Everything else is only lower-cased.
+      {R"(<a href="http://www.example.com/a.htm">Home</a>)", "../",
+       R"(<a href="http://www.example.com/a.htm">home</a>)"},
+      {"", "../", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RouteText(c.text, "Example.com", c.prefix), c.routed) << c.text;
+}
+
+class RoutingPassTest : public ::testing::Test {
+ protected:
+  RoutingPassTest() {
+    AppVars.ProjNum = "0001";
+    AppVars.DomainName = "example.com";
+    site = NewSitePath();
+    Counters().Reset();
+  }
+  ~RoutingPassTest() override { Counters().Reset(); }
+  AppFixture fx;
+  std::string site;
+  RunControls controls;
+};
+
+TEST_F(RoutingPassTest, DepthPrefixCountsFolderLevelsBelowTheNewSite) {
+  EXPECT_EQ(DepthPrefix(site + "p.htm"), "");
+  EXPECT_EQ(DepthPrefix(site + "a/p.htm"), "../");
+  EXPECT_EQ(DepthPrefix(site + "a/b/p.htm"), "../../");
+}
+
+TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) {
+  const std::string gif = "GIF89a\0<a href=\"/X\">"s;
+  WriteFile(site + "index.htm", R"(<A HREF="/a/b/p.htm">)");
+  WriteFile(site + "a/b/p.htm", R"(<a href="/index.htm"><img src="/imgs/x.gif">)");
+  WriteFile(site + "a/b/123-rates.htm", R"(<a href="example.com/a/q.htm">)");
+  WriteFile(site + "a/logo.gif", gif);
+  WriteFile(site + "a/.hidden.htm", "KEEP");
+
+  RouteNav(site, controls);
+
+  EXPECT_EQ(ReadFile(site + "index.htm"), "<a href=\"a/b/p.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/b/p.htm"), "<a href=\"../../index.htm\"><img src=\"../../imgs/x.gif\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/b/123-rates.htm"), "<a href=\"../../a/q.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
+  EXPECT_EQ(ReadFile(site + "a/.hidden.htm"), "KEEP");
+  EXPECT_FALSE(AppVars.FilePasses);
+}
+
+TEST_F(RoutingPassTest, WithoutFiltersTextFilesAreRewrittenAndBinaryFilesLeftUnchanged) {
+  controls.UseFileExtensionFilters = false;
+  const std::string gif = "GIF89a\0\x01"s;
+  WriteFile(site + "a/logo.gif", gif);
+  WriteFile(site + "a/Notes.TXT", "See /X");
+  RouteNav(site, controls);
+  EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
+  EXPECT_EQ(ReadFile(site + "a/Notes.TXT"), "see /x\r\n");
+}
+
+TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
+  controls.SetFilters({"TXT"});
+  WriteFile(site + "a.htm", "A");
+  WriteFile(site + "b.txt", "B");
+  RouteNav(site, controls);
+  EXPECT_EQ(ReadFile(site + "a.htm"), "A");
+  EXPECT_EQ(ReadFile(site + "b.txt"), "b\r\n");
+}
+
+TEST_F(RoutingPassTest, AMissingFileOrOneOutsideTheNewSiteIsNotTouched) {
+  EXPECT_FALSE(RouteTheFile(site + "gone.htm"));
+  WriteFile(fx.app.path() + "0001_store/report.htm", "KEEP");
+  EXPECT_FALSE(RouteTheFile(fx.app.path() + "0001_store/report.htm"));
+  EXPECT_EQ(ReadFile(fx.app.path() + "0001_store/report.htm"), "KEEP");
+  EXPECT_EQ(Counters().WriteErrors, 0u);
+}
+
+}  // namespace
+}  // namespace tovalin
