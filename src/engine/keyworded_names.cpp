@@ -104,6 +104,12 @@ class RowDraw {
 
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
 
+// A file (or anything but a folder) at exactly this path.
+bool PathTaken(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 bool IsFolder(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -286,8 +292,11 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
       name.size() > kMaxNameBytes)
     return 1;
+  // The new site is written in lower case, so a name is taken when exactly
+  // this path is there (a case-blind lookup would list the whole folder for
+  // every new name).
   std::string dest = AddSlash(*destFolder) + name;
-  while (FileExists(dest)) {
+  while (PathTaken(dest)) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
