@@ -1,0 +1,35 @@
+// What the report step tells the progress page. The core calls it from the
+// thread that runs the step; a window that implements it hands the calls on
+// to its own thread.
+#pragma once
+
+#include <string>
+
+namespace tovalin {
+
+// The five stages, numbered as the progress page lists them; each names the
+// mark picture that turns to done.
+enum class ReportStage : int {
+  LinksExt = 1,     // chkboxLinksExt: external-links report
+  LinksBrk = 2,     // chkboxLinksBrk: broken-links report
+  MediaReport = 3,  // chkboxMediaReport
+  StatGen = 4,      // chkboxStatGen: the summary report
+  RouteNav = 5,     // chkboxRouteNav: the routing pass over the new site
+};
+
+class ReportProgress {
+ public:
+  virtual ~ReportProgress() = default;
+  // The step begins: show the page with five pending marks, start the meter.
+  virtual void Started() {}
+  // A stage is over (also one that was skipped or had no template).
+  virtual void StageDone(ReportStage stage) { (void)stage; }
+  // Every stage ran and every report asked for was written; ReportFinished
+  // is on. The meter stops.
+  virtual void Finished() {}
+  // The step ended without finishing; why says what went wrong. The meter
+  // stops, ReportFinished stays off, and the step may be run again.
+  virtual void Failed(const std::string& why) { (void)why; }
+};
+
+}  // namespace tovalin
