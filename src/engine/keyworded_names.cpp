@@ -102,6 +102,10 @@ class RowDraw {
   std::unordered_map<std::size_t, std::size_t> swapped_;
 };
 
+bool StartsWithDomain(std::string_view link, std::string_view domain) {
+  return link.size() >= domain.size() && EqualsNoCase(link.substr(0, domain.size()), domain);
+}
+
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
 
 // A file (or anything but a folder) at exactly this path.
@@ -214,7 +218,8 @@ std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, co
     rest = link.substr(query);
   } else if (EndsWith(link, "\\")) {
     head = link;
-  } else if (link.size() >= domain.size() && EqualsNoCase(std::string_view(link).substr(0, domain.size()), domain)) {
+  } else if (StartsWithDomain(StripLinkPrefix(link, 1), domain)) {
+    // A folder named without a trailing separator, also behind "http://www.".
     head = link + sep;
   } else {
     ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
@@ -268,9 +273,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
                              std::string* finalName) {
   // The target's folder below the site root, found as the broken-link test
   // finds it, so the copy comes from the file that test saw.
-  std::string folder = ReplaceAll(AllAfterSiteRootNet(link, 1), "/", "\\");
-  folder = StripString(GetFileFromLink(folder, 1, 0), "\\", 1);
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  const std::string folder = LinkFolderOf(link);
   AppVars.LinkFolder = folder;
 
   if (origName.empty()) return 1;

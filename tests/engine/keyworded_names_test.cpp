@@ -162,6 +162,8 @@ TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
       {R"(<a href="b.htm?x=1">)", "b.htm", 0, R"(<a href="451534-rates.htm?x=1">)"},
       {R"(<a href="example.com/a/">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm">)"},
       {R"(<a href="example.com/about">)", "index.htm", 0, R"(<a href="example.com/about/451534-rates.htm">)"},
+      {R"(<a href="http://www.example.com/about">)", "index.htm", 0,
+       R"(<a href="http://www.example.com/about/451534-rates.htm">)"},
       {R"(<a href="example.com/a?x=1">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm?x=1">)"},
       {R"(<a href = 'sub/b.htm'>)", "b.htm", 0, R"(<a href='sub/451534-rates.htm'>)"},
       {R"(<a href=b.htm class=x>)", "b.htm", 0, R"(<a href=451534-rates.htm class=x>)"},

@@ -151,6 +151,25 @@ TEST_F(PageExpansionTest, HitsOutsideARewritableTagAreSkippedSafely) {
   EXPECT_EQ(Counters().PagesAdded, 3u);
 }
 
+TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
+  const auto t = TokensFromSeed(4);
+  WriteFile(sitePath("about/index.htm"), "ABOUT");
+  WriteFile(sitePath("a/index.html"), "A");
+  WriteFile(sitePath("p.htm"),
+            "<a href=\"http://www.example.com/about\">1</a><a href=\"example.com/a/\">2</a>"
+            "<a href=\"/about/\">3</a><a href=\"http://example.com/a/?x=1\">4</a>");
+  Expand("p.htm");
+  EXPECT_EQ(Snapshot(newSite()),
+            Sorted(Files{{"about/" + t[0] + ".htm", "ABOUT"},
+                         {"a/" + t[1] + ".html", "A"},
+                         {"about/" + t[2] + ".htm", "ABOUT"},
+                         {"a/" + t[3] + ".html", "A"},
+                         {"p.htm", "<a href=\"http://www.example.com/about/" + t[0] + ".htm\">1</a><a href=\"a/" + t[1] +
+                                       ".html\">2</a><a href=\"about/" + t[2] + ".htm\">3</a>"
+                                       "<a href=\"http://example.com/a/" + t[3] + ".html?x=1\">4</a>\r\n"}}));
+  EXPECT_TRUE(fx.ui.messages.empty());
+}
+
 TEST_F(PageExpansionTest, TheTagNamesTheCopyEvenWhenTheNameWasTaken) {
   const auto t = TokensFromSeed(2);
   WriteFile(newSite() + t[0] + ".htm", "made earlier");
