@@ -183,7 +183,8 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
     const auto bounds = TagBoundsAt(lower, hit);
     if (!bounds) continue;  // no tag around this hit
-    std::string tag = StripSpacesAroundEquals(std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
+    const std::string_view tagText = std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1);
+    std::string tag = StripSpacesAroundEquals(tagText);
     std::string link = GetLinkAt(lower, hit);
     std::string backslashLink = ReplaceAll(link, "/", "\\");
     // Which "href" of its tag this hit is: the value to change is this one's,

@@ -50,7 +50,8 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
   };
   const Case cases[] = {
       {"three keywords", {"rates", "refinance", "mortgage"}, 3, "page.htm", ".htm", 3, 3},
-      {"clamped to the name's length, then too few words", {"rates", "refinance", "mortgage"}, 7, "a.htm", ".htm", 3, 5},
+      {"clamped to the name's length, then too few words",
+       {"rates", "refinance", "mortgage"}, 7, "a.htm", ".htm", 3, 5},
       {"no words asked for", {"rates"}, 0, "page.htm", ".htm", 0, 0},
       {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
@@ -158,7 +159,8 @@ TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
     std::string expected;
   };
   const Case cases[] = {
-      {R"(<a href="http://www.example.com/a/b.htm">)", "b.htm", 0, R"(<a href="http://www.example.com/a/451534-rates.htm">)"},
+      {R"(<a href="http://www.example.com/a/b.htm">)", "b.htm", 0,
+       R"(<a href="http://www.example.com/a/451534-rates.htm">)"},
       {R"(<a href="b.htm?x=1">)", "b.htm", 0, R"(<a href="451534-rates.htm?x=1">)"},
       {R"(<a href="example.com/a/">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm">)"},
       {R"(<a href="example.com/about">)", "index.htm", 0, R"(<a href="example.com/about/451534-rates.htm">)"},

@@ -164,9 +164,9 @@ TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
                          {"a/" + t[1] + ".html", "A"},
                          {"about/" + t[2] + ".htm", "ABOUT"},
                          {"a/" + t[3] + ".html", "A"},
-                         {"p.htm", "<a href=\"http://www.example.com/about/" + t[0] + ".htm\">1</a><a href=\"a/" + t[1] +
-                                       ".html\">2</a><a href=\"about/" + t[2] + ".htm\">3</a>"
-                                       "<a href=\"http://example.com/a/" + t[3] + ".html?x=1\">4</a>\r\n"}}));
+                         {"p.htm", "<a href=\"http://www.example.com/about/" + t[0] + ".htm\">1</a>"
+                                   "<a href=\"a/" + t[1] + ".html\">2</a><a href=\"about/" + t[2] + ".htm\">3</a>"
+                                   "<a href=\"http://example.com/a/" + t[3] + ".html?x=1\">4</a>\r\n"}}));
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
