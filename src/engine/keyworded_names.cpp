@@ -277,7 +277,10 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   AppVars.LinkFolder = folder;
 
   if (origName.empty()) return 1;
-  const auto source = SitePathBelowRoot(folder + origName);
+  // Links are lower case, the site may not be: the source is looked up once,
+  // and copied under the name it has on disk, so the copy need not look again.
+  const auto linked = SitePathBelowRoot(folder + origName);
+  const auto source = linked ? ResolveCase(*linked) : std::nullopt;
   if (!source || !FileExists(*source)) {
     ++Counters().LinksBrokenCnt;
     return 1;

@@ -264,7 +264,7 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
   EXPECT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
   EXPECT_EQ(Counters().WriteErrors, 1u);
   ASSERT_FALSE(fx.ui.messages.empty());
-  const std::string src = sitePath("sub/b.htm");
+  const std::string src = sitePath("Sub/B.htm");
   const std::string dest = newSite() + "sub/000042.htm";
   EXPECT_EQ(fx.ui.messages.back().text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
   EXPECT_EQ(Counters().LinksBrokenCnt, broken);
