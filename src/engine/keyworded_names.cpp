@@ -108,15 +108,17 @@ bool StartsWithDomain(std::string_view link, std::string_view domain) {
 
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
 
-// A file (or anything but a folder) at exactly this path.
-bool PathTaken(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// FileExists at exactly this path. The new site holds lower-case names only,
+// so the exact name is the only one a lower-case name can meet there; a
+// lookup that ignores case would read the whole, growing folder for every copy.
+bool NewSiteFileExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -298,11 +300,8 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
       name.size() > kMaxNameBytes)
     return 1;
-  // The new site is written in lower case, so a name is taken when exactly
-  // this path is there (a case-blind lookup would list the whole folder for
-  // every new name).
   std::string dest = AddSlash(*destFolder) + name;
-  while (PathTaken(dest)) {
+  while (NewSiteFileExists(dest)) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
