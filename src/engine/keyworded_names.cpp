@@ -113,6 +113,15 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What FileExists tells, for a path already resolved: a regular file whose
+// name is not hidden.
+bool IsVisibleFile(const std::string& path) {
+  struct stat st;
+  const std::size_t slash = path.rfind('/');
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         !IsHiddenName(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 // FileExists at exactly this path. The new site holds lower-case names only,
 // so the exact name is the only one a lower-case name can meet there; a
 // lookup that ignores case would read the whole, growing folder for every copy.
@@ -283,7 +292,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   // and copied under the name it has on disk, so the copy need not look again.
   const auto linked = SitePathBelowRoot(folder + origName);
   const auto source = linked ? ResolveCase(*linked) : std::nullopt;
-  if (!source || !FileExists(*source)) {
+  if (!source || !IsVisibleFile(*source)) {
     ++Counters().LinksBrokenCnt;
     return 1;
   }
