@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/folder_depth.h"
+#include "engine/run_counters.h"
 #include "link_site_fixture.h"
 #include "store/app_vars.h"
 
@@ -213,8 +214,13 @@ TEST_F(LinkSiteTest, GetFileFromLinkFilePart) {
 }
 
 TEST_F(LinkSiteTest, GetFileFromLinkCountsAMissingFolderOfAFolderLink) {
+  Counters().Reset();
+  Counters().LinksBrokenCnt = 5;
   EXPECT_EQ(GetFileFromLink("example.com/missing/", 0, 1), "*err*3");
   EXPECT_EQ(AppVars.BrokenLinksCount, 1);
+  // The run page's count is the caller's: it counts the broken link once, and
+  // is never set back to a smaller number here.
+  EXPECT_EQ(Counters().LinksBrokenCnt, 5u);
   EXPECT_EQ(GetFileFromLink("example.com/../outside/", 0, 1), "*err*3");
   EXPECT_EQ(AppVars.BrokenLinksCount, 2);
   // A folder named without separator is not counted here.
