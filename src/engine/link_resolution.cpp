@@ -88,8 +88,11 @@ bool hasDomainExtension(std::string_view text) {
 std::string StripLinkPrefix(std::string_view link, int keepExtra) {
   std::string s(link);
   if (keepExtra != 1) s = s.substr(0, s.find('?'));
+  // Sites link to themselves over https as often as over http.
   s = StripString(s, "http://", 1);
   s = StripString(s, "http:\\\\", 1);
+  s = StripString(s, "https://", 1);
+  s = StripString(s, "https:\\\\", 1);
   // A protocol-relative link names its host as a scheme link does.
   s = StripString(s, "//", 1);
   s = StripString(s, "\\\\", 1);

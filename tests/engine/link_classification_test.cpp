@@ -109,6 +109,7 @@ TEST_F(LinkSiteTest, IsLinkBrokenLooksForTheTargetInTheSiteFolder) {
   } cases[] = {
       {"example.com\\sub\\page.htm", 0, "sub\\"},
       {"http:\\\\www.example.com\\sub\\page.htm", 0, "sub\\"},
+      {"https:\\\\www.example.com\\sub\\page.htm", 0, "sub\\"},
       {"example.com\\sub\\page.htm?x=1", 0, "sub\\"},
       {"example.com\\sub\\page.htm#top", 0, "sub\\"},
       {"example.com\\nothere.htm", 2, ""},

@@ -53,7 +53,8 @@ TEST(LinkTextTest, StripLinkPrefix) {
       {"//www.example.com/a.htm", 0, "example.com/a.htm"},
       {"\\\\host\\x.htm", 0, "host\\x.htm"},
       {"b.htm?http://x", 0, "b.htm"},
-      {"https://www.example.com/", 0, "https://www.example.com/"},
+      {"https://www.example.com/", 0, "example.com/"},
+      {"https:\\\\www.example.com\\a.htm", 0, "example.com\\a.htm"},
       {"?only", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(StripLinkPrefix(c.link, c.keepExtra), c.out) << c.link;
