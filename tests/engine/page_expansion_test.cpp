@@ -157,7 +157,7 @@ TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
   WriteFile(sitePath("a/index.html"), "A");
   WriteFile(sitePath("p.htm"),
             "<a href=\"http://www.example.com/about\">1</a><a href=\"example.com/a/\">2</a>"
-            "<a href=\"/about/\">3</a><a href=\"http://example.com/a/?x=1\">4</a>");
+            "<a href=\"/about/\">3</a><a href=\"https://example.com/a/?x=1\">4</a>");
   Expand("p.htm");
   EXPECT_EQ(Snapshot(newSite()),
             Sorted(Files{{"about/" + t[0] + ".htm", "ABOUT"},
@@ -166,7 +166,7 @@ TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
                          {"a/" + t[3] + ".html", "A"},
                          {"p.htm", "<a href=\"http://www.example.com/about/" + t[0] + ".htm\">1</a>"
                                    "<a href=\"a/" + t[1] + ".html\">2</a><a href=\"about/" + t[2] + ".htm\">3</a>"
-                                   "<a href=\"http://example.com/a/" + t[3] + ".html?x=1\">4</a>\r\n"}}));
+                                   "<a href=\"https://example.com/a/" + t[3] + ".html?x=1\">4</a>\r\n"}}));
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
