@@ -21,12 +21,16 @@ namespace tovalin {
 
 namespace {
 
-// A word that could not stay one file-name component, or would hide a
-// separator or a climb from the link model, is never placed.
+// A word that could not stay one file-name component, would hide a separator
+// or a climb from the link model, or would end the link's value in the tag
+// (a quote, '<', '>') or turn its rest into a query, fragment or escape, is
+// never placed.
 bool IsUsableWord(std::string_view word) {
   if (word.empty() || word.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : word)
-    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == 0x7f) return false;
+    if (std::string_view("/\\\"'<>?#%`").find(static_cast<char>(c)) != std::string_view::npos) return false;
+  }
   return true;
 }
 

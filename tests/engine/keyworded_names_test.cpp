@@ -57,7 +57,9 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
       {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
       {"unsafe words are skipped, the rest lower-cased",
-       {"a/b", "..", "up..", "x\\y", "tab\tword", "nul\0x"s, "del\x7f", "", "Good Word"}, 9, "page.htm", ".htm", 1, 8},
+       {"a/b", "..", "up..", "x\\y", "tab\tword", "nul\0x"s, "del\x7f", "", "q\"uote", "apo's", "<b>", "a?b", "a#b",
+        "100%", "Good Word"},
+       15, "page.htm", ".htm", 1, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
