@@ -4,6 +4,7 @@
 #include "store/user_interface.h"
 #include "ui/frmSplash.h"
 #include "ui/qt_user_interface.h"
+#include "ui/wizard_windows.h"
 
 int main(int argc, char* argv[]) {
   // The browser windows need this before the application object exists.
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
 
   tovalin::QtUserInterface ui;
   tovalin::SetUserInterface(&ui);
+  tovalin::RegisterWizardWindows();
 
   // <App> is the executable's own folder.
   auto* splash = new tovalin::frmSplash(QCoreApplication::applicationDirPath().toStdString() + "/");
