@@ -1,0 +1,41 @@
+// Support of the tests of the wizard's later pages and side windows: an
+// <App> of its own with project 0001 chosen (its two folders, name and domain
+// files), the program's windows wired as the desktop program wires them, and
+// the keyword file dialog answered by the test.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <string>
+
+#include "ui/ui_fixture.h"
+
+namespace tovalin::test {
+
+class WizardTest : public UiTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string Store(const std::string& number = "0001") const { return App() + number + "_store/"; }
+  // Makes a project's two folders and its name and domain files.
+  void MakeProject(const std::string& number, const std::string& name, const std::string& domain);
+
+  template <class Page>
+  Page* Open() {
+    auto* page = new Page;
+    page->show();
+    return page;
+  }
+  template <class Page>
+  static Page* Shown(const char* objectName) {
+    Settle();
+    return qobject_cast<Page*>(OnlyWindow(objectName));
+  }
+
+  // The files the keyword page's Load button is given in turn ("" for a
+  // cancelled dialog).
+  std::deque<QString> chosenFiles;
+};
+
+}  // namespace tovalin::test
