@@ -100,9 +100,14 @@ frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   hlpResetList = MakePicture(page, "hlpResetList", {296, 256}, {25, 25}, "?");
   lblFilterCount = MakeLabel(page, "lblFilterCount", "0", QRect(136, 296, 30, 16));
   Label4 = MakeLabel(page, "Label4", "Filters", QRect(168, 296, 60, 16));
-  lblDetails = MakeLabel(page, "lblDetails", {}, QRect(344, 64, 233, 265));
+  lblDetails = MakeLabel(page, "lblDetails", {}, QRect(344, 64, 240, 266));
   lblDetails->setTextFormat(Qt::PlainText);
   lblDetails->setWordWrap(true);
+  // Four paragraphs in the space drawn for them, in fonts wider than the
+  // ones it was drawn for.
+  QFont small = lblDetails->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  lblDetails->setFont(small);
   btnDone = MakePicture(page, "btnDone", {376, 336}, {89, 33}, "Done");
 
   Text1->installEventFilter(this);

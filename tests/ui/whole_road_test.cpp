@@ -3,6 +3,7 @@
 // expanded site; then the project loaded again, changed and run again. The
 // user's site folder is never written.
 #include <QAction>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -397,6 +398,66 @@ TEST_F(WholeRoadTest, LoadTheProjectChangeItAndRunItAgain) {
   }
   EXPECT_NE(OnlyWindow("frmReport"), nullptr);
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// Not a test: the README's screenshots, taken along the first road. Run it
+// under a virtual X server, as README.md ("Using Tovalin") shows.
+TEST_F(WholeRoadTest, DISABLED_ScreenshotsOfTheMainPages) {
+  const QString dir = qEnvironmentVariable("TOVALIN_SCREENSHOT_DIR");
+  ASSERT_FALSE(dir.isEmpty()) << "set TOVALIN_SCREENSHOT_DIR";
+  QDir().mkpath(dir);
+  const auto shoot = [&](QWidget* window, const char* name) {
+    ASSERT_NE(window, nullptr) << name;
+    Settle();
+    QTest::qWait(150);
+    EXPECT_TRUE(window->grab().save(dir + "/" + name + ".png")) << name;
+  };
+
+  frmMenu* menu = StartProgram();
+  shoot(menu, "01-main-menu");
+  Click(menu->btnTovalin);
+  Click(Shown<frmLoadCreate>("frmLoadCreate")->btnCreate);
+  auto* create = Shown<frmCreate>("frmCreate");
+  create->txtProjName->setText("Mortgage Site");
+  create->txtDomainName->setText("www.example.com");
+  shoot(create, "02-create-project");
+  Click(create->btnNext);
+  auto* dir1 = Shown<frmDirectory>("frmDirectory");
+  ASSERT_TRUE(dir1->Dir1->setPath(Site()));
+  shoot(dir1, "03-site-folder");
+  Click(dir1->btnNext);
+  auto* keywords = Shown<frmKeywords>("frmKeywords");
+  for (const char* kw : {"refinance", "rates", "mortgage", "home loan"}) TypeKeyword(keywords, kw);
+  Click(keywords->hlpTitle);
+  shoot(keywords, "04-keywords");
+  Click(keywords->btnNext);
+  auto* many = Shown<frmKeywordsHowMany>("frmKeywordsHowMany");
+  many->txtKeywordsPerFilename->setText("2");
+  shoot(many, "05-keywords-per-file-name");
+  Click(many->btnNext);
+  auto* corvane = Shown<frmCorvane>("frmCorvane");
+  shoot(corvane, "06-corvane");
+  Click(corvane->btnNext);
+  auto* confirm = Shown<frmConfirm>("frmConfirm");
+  shoot(confirm, "07-confirm");
+  confirm->Menu().optFileFilters->trigger();
+  shoot(frmFilters::Loaded(), "08-filters");
+  frmFilters::Loaded()->close();
+  Click(confirm->btnExpand);
+  auto* go = Shown<frmDoItAlready>("frmDoItAlready");
+  shoot(go, "09-go-ahead");
+  Click(go->btnDoItAlready);
+  QPointer<frmProcess> run = Shown<frmProcess>("frmProcess");
+  ASSERT_NE(run, nullptr);
+  bool shot = false;
+  QObject::connect(run, &frmProcess::RunFinished, run, [&] {
+    shoot(run.data(), "10-run");
+    shot = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return shot; }));
+  ASSERT_TRUE(WaitUntil([] { return !Windows("frmReport").isEmpty(); }, 60000));
+  QTest::qWait(3000);
+  shoot(OnlyWindow("frmReport"), "11-report");
 }
 
 }  // namespace
