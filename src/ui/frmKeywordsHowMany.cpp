@@ -147,8 +147,8 @@ frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent)
 void frmKeywordsHowMany::Form_Load() {
   SetupPage("bg_main01.jpg", true, true);
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
-  std::string value = ReadTextFile(NumberFile()).text();
-  if (LowerAscii(value) == "filenotexist") value = "3";
+  const std::string stored = ReadTextFile(NumberFile()).text();
+  const std::string value = LowerAscii(stored) == "filenotexist" ? std::string(1, '3') : stored;
   txtKeywordsPerFilename->setText(QString::fromStdString(value));
   AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(value));
   QString desc = QString::fromLatin1(kTopicText);
