@@ -1,0 +1,306 @@
+#include "engine/keyworded_names.h"
+
+#include <sys/stat.h>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/link_extraction.h"
+#include "engine/link_resolution.h"
+#include "engine/run_counters.h"
+#include "store/app_vars.h"
+#include "store/error_report.h"
+#include "store/file_services.h"
+#include "store/list_files.h"
+#include "store/random.h"
+#include "store/strings.h"
+#include "store/user_interface.h"
+
+namespace tovalin {
+
+namespace {
+
+// A word that could not stay one file-name component, or would hide a
+// separator or a climb from the link model, is never placed.
+bool IsUsableWord(std::string_view word) {
+  if (word.empty() || word.find("..") != std::string_view::npos) return false;
+  for (unsigned char c : word)
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  return true;
+}
+
+bool IsKeyword(std::string_view word) {
+  for (const auto& keyword : frmLists.lstKeywords)
+    if (EqualsNoCase(word, keyword)) return true;
+  return false;
+}
+
+// dictionary.lst is read again only when the file itself changed (or the list
+// was emptied behind our back), not for every name.
+struct DictionaryStamp {
+  std::string path;
+  bool exists = false;
+  long long mtimeSec = 0;
+  long long mtimeNsec = 0;
+  long long size = 0;
+  unsigned long long inode = 0;
+  std::size_t items = 0;
+  bool loaded = false;
+
+  bool SameFile(const DictionaryStamp& o) const {
+    return path == o.path && exists == o.exists && mtimeSec == o.mtimeSec && mtimeNsec == o.mtimeNsec &&
+           size == o.size && inode == o.inode;
+  }
+};
+
+DictionaryStamp StampOf(const std::string& path) {
+  DictionaryStamp s;
+  s.path = path;
+  const auto real = ResolveCase(path);
+  struct stat st;
+  if (real && ::stat(real->c_str(), &st) == 0) {
+    s.exists = true;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = st.st_mtim.tv_nsec;
+    s.size = st.st_size;
+    s.inode = st.st_ino;
+  }
+  return s;
+}
+
+void RefreshDictionary() {
+  static DictionaryStamp last;
+  DictionaryStamp now = StampOf(AppVars.AppPath + "dictionary.lst");
+  if (last.loaded && last.SameFile(now) && frmLists.lstDictionary.size() == last.items) return;
+  LoadList("lst", "dictionary", frmLists.lstDictionary);
+  now.items = frmLists.lstDictionary.size();
+  now.loaded = true;
+  last = now;
+}
+
+// Draws the rows 0..count-1 in random order, each at most once, without
+// building the whole permutation (a partial Fisher-Yates shuffle).
+class RowDraw {
+ public:
+  explicit RowDraw(std::size_t count) : remaining_(count) {}
+  bool Empty() const { return remaining_ == 0; }
+  std::size_t Next() {
+    const std::size_t r = static_cast<std::size_t>(RandomNumber(static_cast<long>(remaining_)) - 1);
+    const std::size_t row = At(r);
+    swapped_[r] = At(remaining_ - 1);
+    --remaining_;
+    return row;
+  }
+
+ private:
+  std::size_t At(std::size_t i) const {
+    auto it = swapped_.find(i);
+    return it == swapped_.end() ? i : it->second;
+  }
+  std::size_t remaining_;
+  std::unordered_map<std::size_t, std::size_t> swapped_;
+};
+
+std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
+  if (problem) *problem = NameProblem::None;
+  const std::size_t dot = origName.rfind('.');
+  const std::string ext = LowerAscii(dot == std::string::npos ? origName : origName.substr(dot));
+
+  std::string name = PadNumber(RandomNumber(999999), 6);
+  AppVars.LastRandomNumber = name;
+  AppVars.KeywordsPlaced = 0;
+  if (name.size() + ext.size() > kMaxNameBytes) {
+    if (problem) *problem = NameProblem::TooLong;
+    return {};
+  }
+
+  if (AppVars.KeywordsPerFilename > static_cast<long>(origName.size()))
+    AppVars.KeywordsPerFilename = static_cast<long>(origName.size());
+
+  const bool corvane = AppVars.UsingCorvane;
+  if (corvane && AppVars.KeywordsPerFilename > 0) RefreshDictionary();
+  const auto& words = corvane ? frmLists.lstDictionary : frmLists.lstKeywords;
+
+  RowDraw draw(words.size());
+  bool anyUsable = false;
+  while (AppVars.KeywordsPlaced < AppVars.KeywordsPerFilename && !draw.Empty()) {
+    const std::string& word = words[draw.Next()];
+    if (!IsUsableWord(word) || (corvane && IsKeyword(word))) continue;
+    anyUsable = true;
+    const std::string lower = LowerAscii(word);
+    if (name.find(lower) != std::string::npos) continue;
+    if (name.size() + 1 + lower.size() + ext.size() > kMaxNameBytes) continue;
+    name += '-';
+    name += lower;
+    ++AppVars.KeywordsPlaced;
+  }
+  if (AppVars.KeywordsPlaced == 0 && AppVars.KeywordsPerFilename > 0 && !anyUsable) {
+    if (problem) *problem = NameProblem::NoWords;
+    return {};
+  }
+  return name + ext;
+}
+
+std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
+  std::size_t hit = std::string_view::npos;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= hitIndex; ++i) {
+    hit = FindNoCase(tag, "href", from);
+    if (hit == std::string_view::npos) return std::nullopt;
+    from = hit + 1;
+  }
+  std::size_t f = hit + 4;
+  while (f < tag.size() && (tag[f] == '=' || tag[f] == ' ')) ++f;
+  if (f >= tag.size()) return std::nullopt;
+  const char first = tag[f];
+  if (first == '"' || first == '\'') {
+    const std::size_t close = tag.find(first, f + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return ValueSpan{f + 1, close - f - 1};
+  }
+  const std::size_t end = tag.find_first_of(" >", f + 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return ValueSpan{f, end - f};
+}
+
+std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value) {
+  std::string thinned = StripSpacesAroundEquals(tag);
+  const auto span = FindHrefValue(thinned, hitIndex);
+  if (!span) return thinned;
+  return thinned.replace(span->start, span->length, value);
+}
+
+std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, const std::string& tagIn,
+                                                 std::size_t hitIndex) {
+  const std::string tag = StripSpacesAroundEquals(tagIn);
+  const auto span = FindHrefValue(tag, hitIndex);
+  if (!span) return std::nullopt;
+  std::string link = tag.substr(span->start, span->length);
+
+  const bool forwardSlash = link.find('/') != std::string::npos;
+  if (forwardSlash && link.find('\\') != std::string::npos)
+    ReportError({"Houston, we have a problem.", "The passed tag contains both forward and back slashes", "",
+                 "The passed tag:  " + tag, "Called from GetFileFromLink().temp"});
+  const std::string sep = forwardSlash ? "\\" : "/";
+  if (forwardSlash) link = ReplaceAll(link, "/", "\\");
+
+  const std::string& domain = AppVars.DomainName;
+  std::string head;
+  std::string rest;
+  const std::size_t at = origName.empty() ? std::string::npos : FindNoCase(link, origName);
+  const std::size_t query = link.find('?');
+  if (at != std::string::npos) {
+    head = link.substr(0, at);
+    rest = link.substr(at + origName.size());
+  } else if (query != std::string::npos) {
+    head = link.substr(0, query);
+    if (!EndsWith(head, sep)) head += sep;
+    rest = link.substr(query);
+  } else if (EndsWith(link, "\\")) {
+    head = link;
+  } else if (link.size() >= domain.size() && EqualsNoCase(std::string_view(link).substr(0, domain.size()), domain)) {
+    head = link + sep;
+  } else {
+    ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
+                 "index.htm type of file",
+                 "", "InsertFilenameIntoLink().temp"});
+    return std::nullopt;
+  }
+  // Only the hit's own value goes back to forward slashes; the rest of the
+  // tag stays as it was.
+  if (forwardSlash) {
+    head = ToSlashes(head);
+    rest = ToSlashes(rest);
+  }
+  return FilenameSplice{tag.substr(0, span->start) + head, rest + tag.substr(span->start + span->length)};
+}
+
+std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
+                                   std::size_t hitIndex) {
+  const auto splice = PlanFilenameInsert(origName, tag, hitIndex);
+  if (!splice) return StripSpacesAroundEquals(tag);
+  return splice->before + newName + splice->after;
+}
+
+bool EnsureNewSiteFolder(const std::string& folderIn) {
+  static std::unordered_set<std::string> known;
+  if (folderIn.find('\0') != std::string::npos) return false;
+  const auto normal = NormalizePath(AddSlash(folderIn));
+  if (!normal || !IsInsideRoot(NewSitePath(), *normal)) return false;
+  const std::string folder = AddSlash(*normal);
+  if (known.count(folder) && IsFolder(folder)) return true;
+
+  // Level by level below <App>, under exactly this spelling: a folder that
+  // differs only in letter case is not the one the lower-case links name.
+  const std::string& app = AppVars.AppPath;
+  if (!StartsWith(folder, app)) return false;
+  std::string current = app;
+  std::size_t pos = app.size();
+  while (pos < folder.size()) {
+    const std::size_t slash = folder.find('/', pos);
+    current.append(folder, pos, slash + 1 - pos);
+    pos = slash + 1;
+    if (IsFolder(current)) continue;
+    MakeDirLevel(current);
+    if (!IsFolder(current)) return false;
+  }
+  known.insert(folder);
+  return true;
+}
+
+int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName, const std::string& origName,
+                             std::string* finalName) {
+  // The target's folder below the site root, found as the broken-link test
+  // finds it, so the copy comes from the file that test saw.
+  std::string folder = ReplaceAll(AllAfterSiteRootNet(link, 1), "/", "\\");
+  folder = StripString(GetFileFromLink(folder, 1, 0), "\\", 1);
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  AppVars.LinkFolder = folder;
+
+  if (origName.empty()) return 1;
+  const auto source = SitePathBelowRoot(folder + origName);
+  if (!source || !FileExists(*source)) {
+    ++Counters().LinksBrokenCnt;
+    return 1;
+  }
+
+  const auto destFolder = PathBelowRoot(NewSitePath(), LowerAscii(folder));
+  if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
+    DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
+                 "CreateNewlyKeywordedFile.temp"});
+    ++Counters().WriteErrors;
+    return 1;
+  }
+
+  std::string name = LowerAscii(newName);
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+      name.size() > kMaxNameBytes)
+    return 1;
+  std::string dest = AddSlash(*destFolder) + name;
+  while (FileExists(dest)) {
+    name = ReplaceRandomNumber(name);
+    if (name.empty()) return 1;  // the name does not hold the last number
+    dest = AddSlash(*destFolder) + name;
+  }
+  if (!IsInsideRoot(NewSitePath(), dest)) return 1;
+
+  if (CopyFile(*source, dest) != 0) {
+    UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + *source + "\r\nTo:  " + dest);
+    ++Counters().WriteErrors;
+    return 1;
+  }
+  if (finalName) *finalName = name;
+  return 0;
+}
+
+}  // namespace tovalin

@@ -1,0 +1,221 @@
+#include "engine/page_expansion.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/folder_depth.h"
+#include "engine/keyworded_names.h"
+#include "engine/link_classification.h"
+#include "engine/link_extraction.h"
+#include "engine/link_records.h"
+#include "engine/link_resolution.h"
+#include "engine/run_control.h"
+#include "engine/run_counters.h"
+#include "engine/walk_folder.h"
+#include "store/app_vars.h"
+#include "store/error_report.h"
+#include "store/file_services.h"
+#include "store/strings.h"
+#include "store/user_interface.h"
+
+namespace tovalin {
+
+namespace {
+
+// Appends one record pair: the page's path to the kind's page file, the tag
+// to its link file. Texts are encoded so that a "[]" inside them cannot end a
+// record early. Should the second append fail, the first is taken back, so
+// the two files never fall out of step.
+void RecordPair(const char* filesName, const char* linksName, const std::string& pagePath, const std::string& tag) {
+  const std::string store = StorePath();
+  const std::string filesPath = store + filesName;
+  std::error_code ec;
+  const auto sizeBefore = std::filesystem::exists(filesPath, ec) ? std::filesystem::file_size(filesPath, ec) : 0;
+  if (ec || AppendText(filesName, store, EncodeRecordText(pagePath) + "[]") != 0) {
+    ++Counters().WriteErrors;
+    DebugReport({"A link record could not be written:", filesPath, "", "do_the_file.frmProcess"});
+    return;
+  }
+  if (AppendText(linksName, store, EncodeRecordText(tag) + "[]") != 0) {
+    std::filesystem::resize_file(filesPath, sizeBefore, ec);
+    ++Counters().WriteErrors;
+    DebugReport({"A link record could not be written:", store + linksName, "", "do_the_file.frmProcess"});
+  }
+}
+
+void RecordBroken(const std::string& pagePath, const std::string& tag) {
+  ++Counters().LinksBrokenCnt;
+  RecordPair(kBrokenLinksFiles, kBrokenLinksLinks, pagePath, tag);
+}
+
+void CountMediaLink(std::size_t row) {
+  auto& counts = frmLists.lstMediaLinksCnt;
+  if (counts.size() < frmLists.lstMediaExtensions.size()) counts.resize(frmLists.lstMediaExtensions.size(), 0);
+  if (row < counts.size()) ++counts[row];
+  ++Counters().LinksMedia;
+}
+
+// Domain-prefixed and /imgs values made relative to the page's folder, and a
+// doubled '>' after a quote mended. The domain is compared in lower case, as
+// the page is, and in every quoting a value can have.
+std::string FinishPasses(std::string text, const std::string& prefix) {
+  const std::string domain = LowerAscii(AppVars.DomainName);
+  static const char* const quotes[] = {"\"", "'", ""};
+  for (const char* q : quotes) text = ReplaceAll(text, "src=" + (q + domain) + "\\", std::string("src=") + q + prefix);
+  for (const char* q : quotes) text = ReplaceAll(text, "src=" + (q + domain) + "/", std::string("src=") + q + prefix);
+  for (const char* q : quotes)
+    text = ReplaceAll(text, "href=" + (q + domain) + "/", std::string("href=") + q + prefix);
+  text = ReplaceAll(text, "\"/imgs", "\"" + prefix + "imgs");
+  return ReplaceAll(text, "\">>", "\">");
+}
+
+// The folder below the site folder, '/'-separated with a trailing '/' ("" at
+// the site folder itself); nullopt when folder does not lie below SiteDir.
+std::optional<std::string> RelativeFolder(const std::string& folder) {
+  const auto normal = NormalizePath(AddSlash(folder));
+  const std::string& root = AppVars.SiteDir;
+  if (!normal || root.empty() || normal->size() < root.size() ||
+      !EqualsNoCase(std::string_view(*normal).substr(0, root.size()), root))
+    return std::nullopt;
+  return normal->substr(root.size());
+}
+
+void EndRunForLackOfWords(RunControls& controls) {
+  const std::string text =
+      AppVars.UsingCorvane
+          ? "The expansion has been stopped: the dictionary list (dictionary.lst) holds no words that can be used "
+            "in the names of new pages."
+          : "The expansion has been stopped: the keyword list holds no keywords that can be used in the names of "
+            "new pages.  Please add keywords to the project and start the expansion again.";
+  UI().ShowMessage("Tovalin", text);
+  AppVars.CancelRun = true;
+  controls.Cancel();
+}
+
+}  // namespace
+
+void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) {
+  AppVars.TracePoint = "top of do_the_file";
+  const std::string pagePath = AddSlash(folder) + name;
+  if (ifDirExists(pagePath)) return;
+  if (!FileExists(pagePath)) {
+    UI().ShowMessage("Tovalin", "File \"" + name + "\" does not exist - do_the_file.ParseHTML");
+    return;
+  }
+  const auto relative = RelativeFolder(folder);
+  if (!relative || name.find('/') != std::string::npos) {
+    DebugReport({"A page outside the site folder was not expanded:", pagePath, "", "do_the_file.frmProcess"});
+    return;
+  }
+  auto loaded = LoadFile(pagePath);
+  if (!loaded) {
+    ReportError({"Unable to read file:", pagePath, "", "do_the_file.frmProcess"});
+    return;
+  }
+
+  ++AppVars.FilesProcessedCount;
+  ++Counters().FilesCnt;
+  AppVars.CurrentFileName = name;
+  Counters().SetCurrentFile(pagePath);
+  SetWalkFolder(folder);
+
+  frmLists.RichTextBox1 = std::move(*loaded);
+  frmLists.RichTextBox2 = LowerAscii(frmLists.RichTextBox1);
+  const std::string& raw = frmLists.RichTextBox1;
+  const std::string& lower = frmLists.RichTextBox2;
+
+  std::string page;  // the new page, built chunk by chunk from the raw text
+  page.reserve(raw.size() + raw.size() / 8);
+  std::size_t cursor = 0;  // raw bytes already in the new page
+  std::size_t from = 0;    // where the next "href" search starts
+
+  for (;;) {
+    if (controls.CheckCancel() || AppVars.CancelRun) {
+      AppVars.CancelRun = true;
+      return;  // the page is not written
+    }
+    const std::size_t hit = lower.find("href", from);
+    if (hit == std::string::npos) break;
+    from = hit + 1;
+
+    const auto bounds = TagBoundsAt(lower, hit);
+    if (!bounds) continue;  // no tag around this hit
+    std::string tag = StripSpacesAroundEquals(std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
+    std::string link = GetLinkAt(lower, hit);
+    std::string backslashLink = ReplaceAll(link, "/", "\\");
+    // Which "href" of its tag this hit is: the value to change is this one's,
+    // whatever other attributes of the tag hold.
+    const std::size_t hitIndex =
+        static_cast<std::size_t>(StrCount(std::string_view(lower).substr(bounds->start, hit - bounds->start), "href"));
+
+    if (StartsWith(backslashLink, "\\") || StartsWith(link, ".")) {
+      const std::string verdict = ResolveRelativeLink(link);
+      if (verdict == kAboveSiteRoot) {
+        RecordBroken(pagePath, tag);
+        continue;
+      }
+      tag = ReplaceHrefValue(tag, hitIndex, verdict);
+      link = verdict;
+      backslashLink = ReplaceAll(link, "/", "\\");
+    }
+
+    const int kind = isLinkInternal(backslashLink, tag);
+    if (kind == kLinkExternal) {
+      ++Counters().LinksExternalCnt;
+      RecordPair(kExternalLinksFiles, kExternalLinksLinks, pagePath, tag);
+      continue;
+    }
+    if (kind != kLinkInternal) continue;
+    if (isLinkBroken(backslashLink) == kLinkBroken) {
+      RecordBroken(pagePath, tag);
+      continue;
+    }
+    std::size_t mediaRow = 0;
+    if (isLinkMedia(link, &mediaRow) == kLinkMedia) {
+      CountMediaLink(mediaRow);
+      continue;
+    }
+
+    // A page link: copy the target under a keyworded name and point the tag at it.
+    const std::string file = GetFileFromLink(link, 0, 1);
+    if (file.empty() || file == kFolderMissing) continue;
+    // A tag that began inside text already written (a second "href" of a
+    // rewritten tag) cannot be rewritten again.
+    if (bounds->start < cursor) continue;
+    NameProblem problem = NameProblem::None;
+    const std::string newName = GetNewKeywordedFilename(file, &problem);
+    if (problem == NameProblem::NoWords) {
+      EndRunForLackOfWords(controls);
+      return;
+    }
+    if (newName.empty()) continue;
+    const auto splice = PlanFilenameInsert(file, tag, hitIndex);
+    if (!splice) continue;
+    std::string finalName;
+    if (CreateNewlyKeywordedFile(link, newName, file, &finalName) != 0) continue;
+
+    if (!AppVars.UsingCorvane) Counters().KeywordsAdded += 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    ++Counters().PagesAdded;
+    page.append(raw, cursor, bounds->start - cursor);
+    page.append(splice->before).append(finalName).append(splice->after);
+    cursor = bounds->end + 1;
+    ++AppVars.LinksInternalCount;
+    ++Counters().LinksInternalCnt;
+  }
+
+  page.append(raw, cursor, std::string::npos);
+  const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
+  for (char& c : page) c = LowerAscii(c);
+  std::string text = FinishPasses(std::move(page), prefix);
+  text += "\r\n";
+
+  const std::string targetFolder = NewSitePath() + LowerAscii(*relative);
+  const std::string target = targetFolder + LowerAscii(name);
+  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target) ||
+      !WriteWholeFile(target, text)) {
+    ++Counters().WriteErrors;
+    ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
+  }
+}
+
+}  // namespace tovalin
