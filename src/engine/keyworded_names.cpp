@@ -109,6 +109,14 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// FileExists at exactly this path. The new site holds lower-case names only,
+// so the exact name is the only one a lower-case name can meet there; a
+// lookup that ignores case would read the whole, growing folder for every copy.
+bool NewSiteFileExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
@@ -287,7 +295,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
       name.size() > kMaxNameBytes)
     return 1;
   std::string dest = AddSlash(*destFolder) + name;
-  while (FileExists(dest)) {
+  while (NewSiteFileExists(dest)) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
