@@ -11,7 +11,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <mutex>
+#include <unordered_map>
 
 #include "store/app_vars.h"
 #include "store/error_report.h"
@@ -44,18 +47,191 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   return parts;
 }
 
-// Names in folder, "." and ".." left out; all kinds.
-std::vector<std::string> RawNames(const std::string& folder) {
-  std::vector<std::string> names;
+struct Entry {
+  std::string name;
+  Kind kind;
+};
+
+// Entries of folder, "." and ".." left out; all kinds, from the listing's own
+// type where the file system gives it.
+std::vector<Entry> RawEntries(const std::string& folder) {
+  std::vector<Entry> entries;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
+  if (!dir) return entries;
+  const std::string base = AddSlash(folder);
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    names.push_back(std::move(name));
+    Kind kind;
+    switch (entry->d_type) {
+      case DT_REG: kind = Kind::File; break;
+      case DT_DIR: kind = Kind::Folder; break;
+      case DT_UNKNOWN: kind = KindOf(base + name); break;
+      default: kind = Kind::Other; break;
+    }
+    entries.push_back({std::move(name), kind});
   }
   ::closedir(dir);
-  return names;
+  return entries;
+}
+
+// Name lookups without regard to case reach the disk level by level, and a
+// name that is not there exactly means reading its whole folder. A run asks
+// for thousands of paths in the same few folders, so two caches:
+// - folders resolved before: the folder as asked -> its path on disk. Checked
+//   with one lstat on use (still a real folder, and no exact variant has
+//   appeared), dropped when that fails.
+// - listings of folders that have not changed for a while (site folders
+//   during a run): lower-case name -> the name to use. A folder whose mtime
+//   is recent is read afresh every time, so a listing is never stale.
+class LookupCache {
+ public:
+  std::optional<std::string> Folder(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = folders_.find(asked);
+    if (it == folders_.end()) return std::nullopt;
+    return it->second;
+  }
+  void RememberFolder(const std::string& asked, const std::string& real) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folders_.size() >= kMaxFolders) folders_.clear();
+    folders_[asked] = real;
+  }
+  void ForgetFolder(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folders_.erase(asked);
+  }
+
+  // The name in folder (real, ending in '/') that equals part without regard
+  // to case, the smallest in byte order; empty when there is none.
+  std::string CaseVariant(const std::string& folder, const std::string& part) {
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    const std::string key = LowerAscii(part);
+    const bool stable = IsStable(st);
+    if (stable) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = listings_.find(folder);
+      if (it != listings_.end() && it->second.Same(st)) {
+        auto hit = it->second.byLower.find(key);
+        return hit == it->second.byLower.end() ? std::string() : hit->second;
+      }
+    }
+    Listing listing;
+    std::string best;
+    for (auto& entry : RawEntries(folder)) {
+      std::string lower = LowerAscii(entry.name);
+      if (lower == key && (best.empty() || entry.name < best)) best = entry.name;
+      if (stable) {
+        auto [it, added] = listing.byLower.emplace(std::move(lower), entry.name);
+        if (!added && entry.name < it->second) it->second = entry.name;
+      }
+    }
+    if (stable) {
+      listing.Stamp(st);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (listed_ + listing.byLower.size() > kMaxListed) {
+        listings_.clear();
+        listed_ = 0;
+      }
+      listed_ += listing.byLower.size();
+      listings_[folder] = std::move(listing);
+    }
+    return best;
+  }
+
+ private:
+  static constexpr std::size_t kMaxFolders = 8192;
+  static constexpr std::size_t kMaxListed = 200000;
+
+  struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    std::unordered_map<std::string, std::string> byLower;
+    void Stamp(const struct stat& st) {
+      dev = st.st_dev;
+      ino = st.st_ino;
+      mtime = st.st_mtim;
+      ctime = st.st_ctim;
+    }
+    bool Same(const struct stat& st) const {
+      return dev == st.st_dev && ino == st.st_ino && mtime.tv_sec == st.st_mtim.tv_sec &&
+             mtime.tv_nsec == st.st_mtim.tv_nsec && ctime.tv_sec == st.st_ctim.tv_sec &&
+             ctime.tv_nsec == st.st_ctim.tv_nsec;
+    }
+  };
+
+  // Unchanged for over two seconds: a later change gives it a new mtime,
+  // whatever the file system's timestamp granularity.
+  static bool IsStable(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::string> folders_;
+  std::unordered_map<std::string, Listing> listings_;
+  std::size_t listed_ = 0;
+};
+
+LookupCache& Cache() {
+  static LookupCache cache;
+  return cache;
+}
+
+struct Resolved {
+  std::string path;
+  Kind kind;
+};
+
+// ResolveCase with the kind of what it found.
+std::optional<Resolved> Resolve(std::string_view path) {
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  const auto parts = SplitComponents(path);
+  if (parts.empty()) return Resolved{"/", Kind::Folder};
+  for (const auto& part : parts)
+    if (part == "." || part == "..") return std::nullopt;
+
+  // Start below the parent folder when it was resolved before.
+  std::string asked = "/";
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) asked += parts[i] + "/";
+  std::string current = "/";
+  std::size_t first = 0;
+  if (auto real = Cache().Folder(asked)) {
+    const bool still = KindOf(*real) == Kind::Folder && (*real == asked || KindOf(asked) == Kind::None);
+    if (still) {
+      current = *real;
+      first = parts.size() - 1;
+    } else {
+      Cache().ForgetFolder(asked);
+    }
+  }
+  if (first == 0) asked = "/";
+
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string name = part;
+    Kind kind = KindOf(current + name);
+    if (kind == Kind::None) {
+      name = Cache().CaseVariant(current, part);
+      if (name.empty()) return std::nullopt;
+      kind = KindOf(current + name);
+    }
+    const bool last = i + 1 == parts.size();
+    if (kind == Kind::None || kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
+    if (last) {
+      std::string found = current + name;
+      if (path.back() == '/') found += '/';
+      return Resolved{std::move(found), kind};
+    }
+    if (kind != Kind::Folder) return std::nullopt;
+    current += name + "/";
+    asked += part + "/";
+    Cache().RememberFolder(asked, current);
+  }
+  return std::nullopt;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -81,45 +257,22 @@ std::string AddSlash(std::string_view path) {
 bool IsHiddenName(std::string_view name) { return !name.empty() && name[0] == '.'; }
 
 std::optional<std::string> ResolveCase(std::string_view path) {
-  if (path.empty() || path[0] != '/') return std::nullopt;
-  std::string current = "/";
-  const auto parts = SplitComponents(path);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part == "." || part == "..") return std::nullopt;
-    std::string exact = current + part;
-    Kind kind = KindOf(exact);
-    if (kind == Kind::None) {
-      // Among names that differ only in ASCII case, the smallest in byte order.
-      std::string best;
-      for (const auto& name : RawNames(current))
-        if (EqualsNoCase(name, part) && (best.empty() || name < best)) best = name;
-      if (best.empty()) return std::nullopt;
-      exact = current + best;
-      kind = KindOf(exact);
-    }
-    const bool last = i + 1 == parts.size();
-    if (kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
-    if (!last && kind != Kind::Folder) return std::nullopt;
-    current = last ? exact : exact + "/";
-  }
-  if (parts.empty()) return std::string("/");
-  if (path.back() == '/' && current.back() != '/') current += '/';
-  return current;
+  auto found = Resolve(path);
+  if (!found) return std::nullopt;
+  return std::move(found->path);
 }
 
 bool FileExists(std::string_view path) {
   if (path.empty() || path.back() == '/') return false;
-  auto real = ResolveCase(path);
-  if (!real) return false;
-  std::size_t slash = real->find_last_of('/');
-  if (IsHiddenName(std::string_view(*real).substr(slash + 1))) return false;
-  return KindOf(*real) == Kind::File;
+  auto real = Resolve(path);
+  if (!real || real->kind != Kind::File) return false;
+  std::size_t slash = real->path.find_last_of('/');
+  return !IsHiddenName(std::string_view(real->path).substr(slash + 1));
 }
 
 bool ifDirExists(std::string_view path) {
-  auto real = ResolveCase(path);
-  return real && KindOf(*real) == Kind::Folder;
+  auto real = Resolve(path);
+  return real && real->kind == Kind::Folder;
 }
 
 bool ifDriveExists(std::string_view path) {
@@ -187,9 +340,9 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
 }
 
 std::optional<std::string> LoadFile(std::string_view path) {
-  auto real = ResolveCase(path);
-  if (!real || KindOf(*real) != Kind::File) return std::nullopt;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  auto real = Resolve(path);
+  if (!real || real->kind != Kind::File) return std::nullopt;
+  int fd = ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
   std::string data;
   struct stat st;
@@ -243,23 +396,23 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
 
 std::vector<std::string> ListFiles(std::string_view folder) {
   std::vector<std::string> files;
-  auto real = ResolveCase(folder);
-  if (!real || KindOf(*real) != Kind::Folder) return files;
-  const std::string base = AddSlash(*real);
-  for (auto& name : RawNames(base))
-    if (!IsHiddenName(name) && KindOf(base + name) == Kind::File) files.push_back(std::move(name));
+  auto real = Resolve(folder);
+  if (!real || real->kind != Kind::Folder) return files;
+  const std::string base = AddSlash(real->path);
+  for (auto& entry : RawEntries(base))
+    if (!IsHiddenName(entry.name) && entry.kind == Kind::File) files.push_back(std::move(entry.name));
   std::sort(files.begin(), files.end());
   return files;
 }
 
 std::vector<std::string> ListFolders(std::string_view folder) {
   std::vector<std::string> folders;
-  auto real = ResolveCase(folder);
-  if (!real || KindOf(*real) != Kind::Folder) return folders;
-  const std::string base = AddSlash(*real);
+  auto real = Resolve(folder);
+  if (!real || real->kind != Kind::Folder) return folders;
+  const std::string base = AddSlash(real->path);
   std::vector<std::string> names;
-  for (auto& name : RawNames(base))
-    if (!IsHiddenName(name) && KindOf(base + name) == Kind::Folder) names.push_back(std::move(name));
+  for (auto& entry : RawEntries(base))
+    if (!IsHiddenName(entry.name) && entry.kind == Kind::Folder) names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end());
   for (auto& name : names) folders.push_back(base + name);
   return folders;
