@@ -339,6 +339,21 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return ok;
 }
 
+bool OverwriteFile(std::string_view path, std::string_view bytes) {
+  const std::string target(path);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // Written over the old bytes, cut only when shorter: truncating to nothing
+  // first makes ext4 flush the new data at close, as a rename over it does.
+  ok = ok && WriteAll(fd, bytes);
+  if (ok && static_cast<std::size_t>(st.st_size) > bytes.size())
+    ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
 std::optional<std::string> LoadFile(std::string_view path) {
   auto real = Resolve(path);
   if (!real || real->kind != Kind::File) return std::nullopt;
@@ -362,6 +377,22 @@ std::optional<std::string> LoadFile(std::string_view path) {
   return data;
 }
 
+namespace {
+
+// A new file written under its own name: a run copies many thousands of files
+// to names that are not taken, where a temporary file and a rename would cost
+// more than the copy. A failed write removes what it made.
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+}  // namespace
+
 int CopyFile(std::string_view source, std::string_view destination) {
   if (!FileExists(source)) {
     ++AppVars.BrokenLinksCount;
@@ -371,7 +402,8 @@ int CopyFile(std::string_view source, std::string_view destination) {
   const std::size_t slash = destination.find_last_of('/');
   if (slash != std::string_view::npos) MakeDir(destination.substr(0, slash + 1));
   auto bytes = LoadFile(source);
-  if (bytes && WriteWholeFile(destination, *bytes)) return 0;
+  const std::string dest(destination);
+  if (bytes && (KindOf(dest) == Kind::None ? WriteNewFile(dest, *bytes) : WriteWholeFile(dest, *bytes))) return 0;
   ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                "CopyFile.FileHandle"});
   return 1;

@@ -56,6 +56,12 @@ std::optional<std::string> LoadFile(std::string_view path);
 // must exist. True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
+// Writes bytes over the existing regular file at exactly path, in place: for
+// rewriting the many files of a new site, where a temporary file and a rename
+// per file cost more than the rewrite. A failed write (false) can leave the
+// file part old, part new.
+bool OverwriteFile(std::string_view path, std::string_view bytes);
+
 // Names (without folder) of the regular, non-hidden files in folder, in name
 // order; empty when the folder is missing.
 std::vector<std::string> ListFiles(std::string_view folder);
