@@ -18,15 +18,15 @@ namespace {
 // Replaces every from by to in one left-to-right scan. A hit whose last
 // character is '/' and is followed by another '/' is a protocol-relative link
 // ("//host/x") and is left alone: "..//host/x" would be nonsense.
-std::string ReplaceLinks(const std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return text;
+void ReplaceLinks(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  std::size_t hit = text.find(from);
+  if (hit == std::string::npos) return;
   const bool slashEnd = from.back() == '/';
   std::string out;
   out.reserve(text.size() + 64);
   std::size_t pos = 0;
-  for (;;) {
-    std::size_t hit = text.find(from, pos);
-    if (hit == std::string::npos) break;
+  for (; hit != std::string::npos; hit = text.find(from, pos)) {
     const std::size_t after = hit + from.size();
     out.append(text, pos, hit - pos);
     if (slashEnd && after < text.size() && text[after] == '/')
@@ -35,9 +35,8 @@ std::string ReplaceLinks(const std::string& text, std::string_view from, std::st
       out.append(to);
     pos = after;
   }
-  if (pos == 0) return text;
   out.append(text, pos, std::string::npos);
-  return out;
+  text.swap(out);
 }
 
 // The page expansion makes domain-prefixed links relative whatever their
@@ -62,23 +61,19 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
   for (std::string_view q : kQuotes) {
     const std::string src = "src=" + std::string(q);
     const std::string href = "href=" + std::string(q);
-    out = ReplaceLinks(out, src + dom + "\\", src + pre);
-    out = ReplaceLinks(out, src + dom + "/", src + pre);
-    out = ReplaceLinks(out, href + dom + "/", href + pre);
+    ReplaceLinks(out, src + dom + "\\", src + pre);
+    ReplaceLinks(out, src + dom + "/", src + pre);
+    ReplaceLinks(out, href + dom + "/", href + pre);
   }
   for (std::string_view q : kQuotes) {
     const std::string href = "href=" + std::string(q);
-    out = ReplaceLinks(out, href + "/", href + pre);
+    ReplaceLinks(out, href + "/", href + pre);
   }
-  return ReplaceLinks(out, "\"/imgs", "\"" + pre + "imgs");
+  ReplaceLinks(out, "\"/imgs", "\"" + pre + "imgs");
+  return out;
 }
 
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
-  if (!FileExists(path)) {
-    DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
-                 "RouteTheFile().frmProcess"});
-    return false;
-  }
   // Only the new site is ever rewritten.
   if (!IsInsideRoot(NewSitePath(), path)) return false;
   auto bytes = LoadFile(path);
@@ -92,7 +87,9 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
   std::string text = RouteText(*bytes, AppVars.DomainName, DepthPrefix(path));
   bytes.reset();
   text += "\r\n";
-  if (!WriteWholeFile(path, text)) {
+  // In place: the new site is the program's own output, and one temporary
+  // file per page would cost more than the whole rewrite.
+  if (!OverwriteFile(path, text)) {
     ++Counters().WriteErrors;
     ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
     return false;

@@ -18,9 +18,9 @@ std::string DepthPrefix(std::string_view path);
 // domain and the depth prefix.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix);
 
-// Rewrites one file of the new site in place (text + CR LF). With
-// leaveBinary, a file holding a NUL byte is left as it is. False when the file
-// was not rewritten.
+// Rewrites one file of the new site, named as its folder lists it, in place
+// (text + CR LF). With leaveBinary, a file holding a NUL byte is left as it
+// is. False when the file was not rewritten.
 bool RouteTheFile(const std::string& path, bool leaveBinary = false);
 
 // Rewrites every passing file of folder and of all folders below it. Reads Use
