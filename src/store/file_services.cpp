@@ -79,8 +79,7 @@ std::vector<Entry> RawEntries(const std::string& folder) {
 // name that is not there exactly means reading its whole folder. A run asks
 // for thousands of paths in the same few folders, so two caches:
 // - folders resolved before: the folder as asked -> its path on disk. Checked
-//   with one lstat on use (still a real folder, and no exact variant has
-//   appeared), dropped when that fails.
+//   with one lstat on use (still a real folder), dropped when that fails.
 // - listings of folders that have not changed for a while (site folders
 //   during a run): lower-case name -> the name to use. A folder whose mtime
 //   is recent is read afresh every time, so a listing is never stale.
@@ -200,8 +199,9 @@ std::optional<Resolved> Resolve(std::string_view path) {
   std::string current = "/";
   std::size_t first = 0;
   if (auto real = Cache().Folder(asked)) {
-    const bool still = KindOf(*real) == Kind::Folder && (*real == asked || KindOf(asked) == Kind::None);
-    if (still) {
+    // Still a real folder. (A folder that appears later under the exact
+    // spelling asked for is not noticed while the other one stays.)
+    if (KindOf(*real) == Kind::Folder) {
       current = *real;
       first = parts.size() - 1;
     } else {
@@ -382,28 +382,32 @@ namespace {
 // A new file written under its own name: a run copies many thousands of files
 // to names that are not taken, where a temporary file and a rename would cost
 // more than the copy. A failed write removes what it made.
+// errno is EEXIST when the name is taken.
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   ok = (::close(fd) == 0) && ok;
-  if (!ok) ::unlink(path.c_str());
+  if (!ok) {
+    ::unlink(path.c_str());
+    errno = EIO;
+  }
   return ok;
 }
 
 }  // namespace
 
 int CopyFile(std::string_view source, std::string_view destination) {
-  if (!FileExists(source)) {
+  auto bytes = LoadFile(source);
+  if (!bytes && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
     return 1;
   }
   // The destination's own folder, whatever its name looks like.
   const std::size_t slash = destination.find_last_of('/');
   if (slash != std::string_view::npos) MakeDir(destination.substr(0, slash + 1));
-  auto bytes = LoadFile(source);
   const std::string dest(destination);
-  if (bytes && (KindOf(dest) == Kind::None ? WriteNewFile(dest, *bytes) : WriteWholeFile(dest, *bytes))) return 0;
+  if (bytes && (WriteNewFile(dest, *bytes) || (errno == EEXIST && WriteWholeFile(dest, *bytes)))) return 0;
   ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                "CopyFile.FileHandle"});
   return 1;
