@@ -15,34 +15,9 @@ namespace tovalin {
 
 namespace {
 
-// Replaces every from by to in one left-to-right scan. A hit whose last
-// character is '/' and is followed by another '/' is a protocol-relative link
-// ("//host/x") and is left alone: "..//host/x" would be nonsense.
-void ReplaceLinks(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::size_t hit = text.find(from);
-  if (hit == std::string::npos) return;
-  const bool slashEnd = from.back() == '/';
-  std::string out;
-  out.reserve(text.size() + 64);
-  std::size_t pos = 0;
-  for (; hit != std::string::npos; hit = text.find(from, pos)) {
-    const std::size_t after = hit + from.size();
-    out.append(text, pos, hit - pos);
-    if (slashEnd && after < text.size() && text[after] == '/')
-      out.append(from);
-    else
-      out.append(to);
-    pos = after;
-  }
-  out.append(text, pos, std::string::npos);
-  text.swap(out);
-}
-
-// The page expansion makes domain-prefixed links relative whatever their
-// quoting; so does this pass, or a page's links would work from one folder
-// depth only.
-constexpr std::string_view kQuotes[] = {"\"", "'", ""};
+// A '/' that ends a replaced part must not be followed by another: "//host/x"
+// is a protocol-relative link to another host, and "..//host/x" nonsense.
+bool SingleSlashAt(std::string_view t, std::size_t slash) { return slash + 1 >= t.size() || t[slash + 1] != '/'; }
 
 }  // namespace
 
@@ -54,22 +29,70 @@ std::string DepthPrefix(std::string_view path) {
   return StringMulti(static_cast<int>(levels), "../");
 }
 
+// One scan in place of the five passes over the whole text; the result is the
+// same as running them in order. At every "src=" and "href=" (with a double
+// quote, an apostrophe or no quote) the passes for that attribute are tried in
+// order on the value, and a later one sees what an earlier one left; every
+// double quote followed by "/imgs" gets the prefix before "imgs". The page
+// expansion makes domain-prefixed links relative whatever their quoting; so
+// does this pass, or a page would work from one folder depth only.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
+  const std::string t = LowerAscii(text);
   const std::string dom = LowerAscii(domain);
-  const std::string pre(prefix);
-  std::string out = LowerAscii(text);
-  for (std::string_view q : kQuotes) {
-    const std::string src = "src=" + std::string(q);
-    const std::string href = "href=" + std::string(q);
-    ReplaceLinks(out, src + dom + "\\", src + pre);
-    ReplaceLinks(out, src + dom + "/", src + pre);
-    ReplaceLinks(out, href + dom + "/", href + pre);
+  const std::string domBack = dom + "\\";
+  const std::string domSlash = dom + "/";
+  std::string out;
+  out.reserve(t.size() + 256);
+  std::size_t copied = 0;  // t before this is in out
+  auto at = [&t](std::size_t pos, std::string_view s) { return pos <= t.size() && t.compare(pos, s.size(), s) == 0; };
+  // Replaces the len bytes at pos by the prefix.
+  auto replace = [&](std::size_t pos, std::size_t len) {
+    out.append(t, copied, pos - copied);
+    out.append(prefix);
+    copied = pos + len;
+  };
+
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '"') {
+      if (at(i + 1, "/imgs")) {
+        replace(i + 1, 1);
+        ++i;
+      }
+      continue;
+    }
+    if (t[i] != '=') continue;
+    const bool src = i >= 3 && t.compare(i - 3, 3, "src") == 0;
+    const bool href = i >= 4 && t.compare(i - 4, 4, "href") == 0;
+    if (!src && !href) continue;
+    std::size_t value = i + 1;
+    const bool doubleQuote = value < t.size() && t[value] == '"';
+    if (value < t.size() && (t[value] == '"' || t[value] == '\'')) ++value;
+
+    // p: where the value goes on in t. Once a pass has put a non-empty
+    // prefix in front, no later pass can match this value.
+    std::size_t p = value;
+    bool done = false;
+    auto pass = [&](bool matches, std::size_t len) {
+      if (done || !matches) return;
+      replace(p, len);
+      p += len;
+      done = !prefix.empty();
+    };
+    if (src) {
+      pass(at(p, domBack), domBack.size());
+      pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
+    } else {
+      pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
+      pass(at(p, "/") && SingleSlashAt(t, p), 1);
+    }
+    if (p == value) continue;  // untouched: its quote is looked at next
+    if (!done && doubleQuote && at(p, "/imgs")) {
+      replace(p, 1);
+      p += 1;
+    }
+    i = p - 1;
   }
-  for (std::string_view q : kQuotes) {
-    const std::string href = "href=" + std::string(q);
-    ReplaceLinks(out, href + "/", href + pre);
-  }
-  ReplaceLinks(out, "\"/imgs", "\"" + pre + "imgs");
+  out.append(t, copied, std::string::npos);
   return out;
 }
 
