@@ -361,7 +361,23 @@ std::optional<std::string> LoadFile(std::string_view path) {
   if (fd < 0) return std::nullopt;
   std::string data;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+    // One read for the whole file: a read that comes short ends a regular file.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    data.resize(size + 1);
+    ssize_t n;
+    do n = ::read(fd, data.data(), size + 1);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    data.resize(static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) <= size) {
+      ::close(fd);
+      return data;
+    }
+  }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -403,11 +419,16 @@ int CopyFile(std::string_view source, std::string_view destination) {
     ++AppVars.BrokenLinksCount;
     return 1;
   }
-  // The destination's own folder, whatever its name looks like.
-  const std::size_t slash = destination.find_last_of('/');
-  if (slash != std::string_view::npos) MakeDir(destination.substr(0, slash + 1));
   const std::string dest(destination);
-  if (bytes && (WriteNewFile(dest, *bytes) || (errno == EEXIST && WriteWholeFile(dest, *bytes)))) return 0;
+  auto write = [&] { return WriteNewFile(dest, *bytes) || (errno == EEXIST && WriteWholeFile(dest, *bytes)); };
+  if (bytes) {
+    if (write()) return 0;
+    // The destination's own folder, whatever its name looks like, made when
+    // it is missing: most copies go to folders made before.
+    const std::size_t slash = destination.find_last_of('/');
+    if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1)) && write())
+      return 0;
+  }
   ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                "CopyFile.FileHandle"});
   return 1;
