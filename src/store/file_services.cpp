@@ -185,9 +185,53 @@ struct Resolved {
   Kind kind;
 };
 
+// An absolute path without "//", "." or ".." components: already in the form
+// NormalizePath gives, so nothing needs splitting.
+bool IsNormalPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != '/' || i + 1 == path.size()) continue;
+    const char next = path[i + 1];
+    if (next == '/') return false;
+    if (next != '.') continue;
+    const std::size_t end = path.find('/', i + 1);
+    const std::size_t len = (end == std::string_view::npos ? path.size() : end) - (i + 1);
+    if (len == 1 || (len == 2 && path[i + 2] == '.')) return false;
+  }
+  return true;
+}
+
+// The entry named part in folder (real, ending in '/'): the name it has there
+// (in path) and its kind; the exact name first.
+std::optional<Resolved> FindEntry(const std::string& folder, std::string_view part) {
+  std::string name(part);
+  Kind kind = KindOf(folder + name);
+  if (kind == Kind::None) {
+    name = Cache().CaseVariant(folder, name);
+    if (name.empty()) return std::nullopt;
+    kind = KindOf(folder + name);
+  }
+  if (kind == Kind::None) return std::nullopt;
+  return Resolved{std::move(name), kind};
+}
+
 // ResolveCase with the kind of what it found.
 std::optional<Resolved> Resolve(std::string_view path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
+  // The usual case: a clean path in a folder resolved before.
+  if (path.size() > 1 && IsNormalPath(path)) {
+    const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    const std::size_t slash = body.rfind('/');
+    if (auto real = Cache().Folder(std::string(body.substr(0, slash + 1)))) {
+      if (KindOf(*real) == Kind::Folder) {
+        auto entry = FindEntry(*real, body.substr(slash + 1));
+        if (!entry || entry->kind == Kind::Other) return std::nullopt;
+        std::string found = *real + entry->path;
+        if (path.back() == '/') found += '/';
+        return Resolved{std::move(found), entry->kind};
+      }
+    }
+  }
   const auto parts = SplitComponents(path);
   if (parts.empty()) return Resolved{"/", Kind::Folder};
   for (const auto& part : parts)
@@ -212,15 +256,12 @@ std::optional<Resolved> Resolve(std::string_view path) {
 
   for (std::size_t i = first; i < parts.size(); ++i) {
     const std::string& part = parts[i];
-    std::string name = part;
-    Kind kind = KindOf(current + name);
-    if (kind == Kind::None) {
-      name = Cache().CaseVariant(current, part);
-      if (name.empty()) return std::nullopt;
-      kind = KindOf(current + name);
-    }
+    auto entry = FindEntry(current, part);
+    if (!entry) return std::nullopt;
+    const std::string& name = entry->path;
+    const Kind kind = entry->kind;
     const bool last = i + 1 == parts.size();
-    if (kind == Kind::None || kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
+    if (kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
     if (last) {
       std::string found = current + name;
       if (path.back() == '/') found += '/';
@@ -477,6 +518,7 @@ std::vector<std::string> ListFolders(std::string_view folder) {
 
 std::optional<std::string> NormalizePath(std::string_view path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
+  if (IsNormalPath(path)) return std::string(path);
   std::vector<std::string> stack;
   for (auto& part : SplitComponents(path)) {
     if (part == ".") continue;

@@ -33,7 +33,8 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = LowerAscii(c);
+  // Branch-free, so that the compiler can do many bytes at a time.
+  for (char& c : out) c = static_cast<char>(c + ((static_cast<unsigned char>(c - 'A') < 26u) << 5));
   return out;
 }
 
