@@ -1,5 +1,8 @@
 #include "store/strings.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tovalin {
 
 std::string StripString(std::string_view s, std::string_view token, int fromStart) {
@@ -33,8 +36,21 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
-  // Branch-free, so that the compiler can do many bytes at a time.
-  for (char& c : out) c = static_cast<char>(c + ((static_cast<unsigned char>(c - 'A') < 26u) << 5));
+  // Eight bytes at a time: whole pages are lowered, several times per page.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= out.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, out.data() + i, 8);
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t aboveZ = low7 + (0x7f - 'Z') * kOnes;  // high bit: above 'Z'
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;   // high bit: 'A' or above
+    const std::uint64_t upper = ~x & (fromA ^ aboveZ) & kHigh;  // ASCII 'A'..'Z'
+    x |= upper >> 2;
+    std::memcpy(out.data() + i, &x, 8);
+  }
+  for (; i < out.size(); ++i) out[i] = LowerAscii(out[i]);
   return out;
 }
 
