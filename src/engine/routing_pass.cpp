@@ -1,6 +1,7 @@
 #include "engine/routing_pass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/folder_depth.h"
 #include "engine/run_control.h"
@@ -52,7 +53,20 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
     copied = pos + len;
   };
 
+  // Only double quotes and '=' matter; both are found with memchr.
+  const char* const base = t.data();
+  auto next = [&](char c, std::size_t from) -> std::size_t {
+    if (from >= t.size()) return t.size();
+    const void* hit = std::memchr(base + from, c, t.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : t.size();
+  };
+  std::size_t nextQuote = next('"', 0);
+  std::size_t nextEquals = next('=', 0);
   for (std::size_t i = 0; i < t.size(); ++i) {
+    if (nextQuote < i) nextQuote = next('"', i);
+    if (nextEquals < i) nextEquals = next('=', i);
+    i = std::min(nextQuote, nextEquals);
+    if (i >= t.size()) break;
     if (t[i] == '"') {
       if (at(i + 1, "/imgs")) {
         replace(i + 1, 1);
