@@ -185,6 +185,13 @@ struct Resolved {
   Kind kind;
 };
 
+// A folder itself, not a symbolic link to one: lstat of "link/" would follow
+// the link, so the trailing '/' is dropped first.
+bool IsRealFolder(std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  return KindOf(std::string(folder)) == Kind::Folder;
+}
+
 // An absolute path without "//", "." or ".." components: already in the form
 // NormalizePath gives, so nothing needs splitting.
 bool IsNormalPath(std::string_view path) {
@@ -223,7 +230,7 @@ std::optional<Resolved> Resolve(std::string_view path) {
     const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
     const std::size_t slash = body.rfind('/');
     if (auto real = Cache().Folder(std::string(body.substr(0, slash + 1)))) {
-      if (KindOf(*real) == Kind::Folder) {
+      if (IsRealFolder(*real)) {
         auto entry = FindEntry(*real, body.substr(slash + 1));
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
         std::string found = *real + entry->path;
@@ -245,7 +252,7 @@ std::optional<Resolved> Resolve(std::string_view path) {
   if (auto real = Cache().Folder(asked)) {
     // Still a real folder. (A folder that appears later under the exact
     // spelling asked for is not noticed while the other one stays.)
-    if (KindOf(*real) == Kind::Folder) {
+    if (IsRealFolder(*real)) {
       current = *real;
       first = parts.size() - 1;
     } else {
