@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -387,19 +388,41 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return ok;
 }
 
-bool OverwriteFile(std::string_view path, std::string_view bytes) {
+RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
+  // No symbolic link, and never wait on a pipe.
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return RewriteResult::Missing;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return RewriteResult::Missing;
+  }
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + 65536);
+    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return RewriteResult::Failed;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes.resize(have);
+  if (!change(bytes)) {
+    ::close(fd);
+    return RewriteResult::Unchanged;
+  }
   // Written over the old bytes, cut only when shorter: truncating to nothing
   // first makes ext4 flush the new data at close, as a rename over it does.
-  ok = ok && WriteAll(fd, bytes);
-  if (ok && static_cast<std::size_t>(st.st_size) > bytes.size())
-    ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes);
+  if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   ok = (::close(fd) == 0) && ok;
-  return ok;
+  return ok ? RewriteResult::Written : RewriteResult::Failed;
 }
 
 std::optional<std::string> LoadFile(std::string_view path) {
@@ -489,9 +512,15 @@ int AppendText(std::string& buffer, std::string_view text) {
 
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text) {
   const std::string path = AddSlash(folder) + std::string(fileName);
-  if (KindOf(path) == Kind::Other || KindOf(path) == Kind::Folder) return 1;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // Only a regular file is appended to; opening checks that without a lookup
+  // of its own (a record file grows by two lines per link).
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) return 1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return 1;
+  }
   std::string line(text);
   line += "\r\n";
   bool ok = WriteAll(fd, line);

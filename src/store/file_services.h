@@ -7,6 +7,7 @@
 // Symbolic links are never followed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +57,13 @@ std::optional<std::string> LoadFile(std::string_view path);
 // must exist. True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
-// Writes bytes over the existing regular file at exactly path, in place: for
-// rewriting the many files of a new site, where a temporary file and a rename
-// per file cost more than the rewrite. A failed write (false) can leave the
-// file part old, part new.
-bool OverwriteFile(std::string_view path, std::string_view bytes);
+// Rewrites the regular file at exactly path (not through a symbolic link) in
+// place: change gets its bytes and edits them, returning false to leave the
+// file as it is. For rewriting the many files of a new site, where a lookup,
+// a temporary file and a rename per file cost more than the rewrite. A failed
+// write can leave the file part old, part new.
+enum class RewriteResult { Missing, Unchanged, Written, Failed };
+RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change);
 
 // Names (without folder) of the regular, non-hidden files in folder, in name
 // order; empty when the folder is missing.
