@@ -113,25 +113,29 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
   // Only the new site is ever rewritten.
   if (!IsInsideRoot(NewSitePath(), path)) return false;
-  auto bytes = LoadFile(path);
-  if (!bytes) {
-    DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
-                 "RouteTheFile().frmProcess"});
-    return false;
+  // In place: the new site is the program's own output, and a temporary file
+  // per page would cost more than the whole rewrite.
+  const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
+    if (leaveBinary && IsBinaryText(bytes)) return false;
+    bytes = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
+    bytes += "\r\n";
+    return true;
+  });
+  switch (result) {
+    case RewriteResult::Written:
+      return true;
+    case RewriteResult::Unchanged:
+      return false;
+    case RewriteResult::Missing:
+      DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
+                   "RouteTheFile().frmProcess"});
+      return false;
+    case RewriteResult::Failed:
+      break;
   }
-  if (leaveBinary && IsBinaryText(*bytes)) return false;
-
-  std::string text = RouteText(*bytes, AppVars.DomainName, DepthPrefix(path));
-  bytes.reset();
-  text += "\r\n";
-  // In place: the new site is the program's own output, and one temporary
-  // file per page would cost more than the whole rewrite.
-  if (!OverwriteFile(path, text)) {
-    ++Counters().WriteErrors;
-    ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
-    return false;
-  }
-  return true;
+  ++Counters().WriteErrors;
+  ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
+  return false;
 }
 
 void RouteNav(const std::string& folder, const RunControls& controls) {

@@ -2,6 +2,7 @@
 // listings, copies without temporary files, rewrites in place) must answer as
 // the plain services do, also after the disk has changed under them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -100,19 +101,56 @@ TEST_F(FileServicesSpeedTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolde
   EXPECT_EQ(ReadFile(root() + "out/link.htm"), "new");
 }
 
-TEST_F(FileServicesSpeedTest, OverwriteFileInPlaceLongerShorterAndRefusals) {
+TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
+  auto setTo = [](std::string text) {
+    return [text](std::string& bytes) {
+      bytes = text;
+      return true;
+    };
+  };
   WriteFile(root() + "a.htm", "0123456789");
-  EXPECT_TRUE(OverwriteFile(root() + "a.htm", "abc"));
+  EXPECT_EQ(RewriteFile(root() + "a.htm", setTo("abc")), RewriteResult::Written);
   EXPECT_EQ(ReadFile(root() + "a.htm"), "abc");
-  EXPECT_TRUE(OverwriteFile(root() + "a.htm", "abcdefghijklmnop"));
-  EXPECT_EQ(ReadFile(root() + "a.htm"), "abcdefghijklmnop");
+  std::string seen;
+  EXPECT_EQ(RewriteFile(root() + "a.htm",
+                        [&](std::string& bytes) {
+                          seen = bytes;
+                          bytes += std::string(100000, 'z');
+                          return true;
+                        }),
+            RewriteResult::Written);
+  EXPECT_EQ(seen, "abc");
+  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc" + std::string(100000, 'z'));
+  EXPECT_EQ(RewriteFile(root() + "a.htm", [](std::string& bytes) {
+              bytes = "ignored";
+              return false;
+            }),
+            RewriteResult::Unchanged);
+  EXPECT_EQ(ReadFile(root() + "a.htm").size(), 100003u);
 
-  EXPECT_FALSE(OverwriteFile(root() + "missing.htm", "x"));
+  EXPECT_EQ(RewriteFile(root() + "missing.htm", setTo("x")), RewriteResult::Missing);
   EXPECT_FALSE(fs::exists(root() + "missing.htm"));
+  EXPECT_EQ(RewriteFile(root() + "A.HTM", setTo("x")), RewriteResult::Missing);  // exactly this name
   WriteFile(root() + "target.htm", "keep");
   fs::create_symlink(root() + "target.htm", root() + "link.htm");
-  EXPECT_FALSE(OverwriteFile(root() + "link.htm", "x"));
+  EXPECT_EQ(RewriteFile(root() + "link.htm", setTo("x")), RewriteResult::Missing);
   EXPECT_EQ(ReadFile(root() + "target.htm"), "keep");
+  ASSERT_EQ(::mkfifo((root() + "pipe.htm").c_str(), 0600), 0);
+  EXPECT_EQ(RewriteFile(root() + "pipe.htm", setTo("x")), RewriteResult::Missing);  // no wait on a pipe
+}
+
+TEST_F(FileServicesSpeedTest, AppendTextOnlyToRegularFiles) {
+  EXPECT_EQ(AppendText("r.sav", root(), "one"), 0);
+  EXPECT_EQ(AppendText("r.sav", root(), "two"), 0);
+  EXPECT_EQ(ReadFile(root() + "r.sav"), "one\r\ntwo\r\n");
+  testing::MakeFolders(root() + "dir.sav");
+  EXPECT_EQ(AppendText("dir.sav", root(), "x"), 1);
+  WriteFile(root() + "target.sav", "keep");
+  fs::create_symlink(root() + "target.sav", root() + "link.sav");
+  EXPECT_EQ(AppendText("link.sav", root(), "x"), 1);
+  EXPECT_EQ(ReadFile(root() + "target.sav"), "keep");
+  ASSERT_EQ(::mkfifo((root() + "pipe.sav").c_str(), 0600), 0);
+  EXPECT_EQ(AppendText("pipe.sav", root(), "x"), 1);
 }
 
 TEST_F(FileServicesSpeedTest, LoadFileReadsWholeFilesOfAnySize) {
