@@ -1,7 +1,11 @@
 #include "engine/routing_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/folder_depth.h"
 #include "engine/run_control.h"
@@ -19,6 +23,13 @@ namespace {
 // A '/' that ends a replaced part must not be followed by another: "//host/x"
 // is a protocol-relative link to another host, and "..//host/x" nonsense.
 bool SingleSlashAt(std::string_view t, std::size_t slash) { return slash + 1 >= t.size() || t[slash + 1] != '/'; }
+
+// Errors may come from several rewriting threads; the user interface hears
+// them one at a time.
+std::mutex& ReportMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 }  // namespace
 
@@ -126,26 +137,53 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
       return true;
     case RewriteResult::Unchanged:
       return false;
-    case RewriteResult::Missing:
+    case RewriteResult::Missing: {
+      std::lock_guard<std::mutex> lock(ReportMutex());
       DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
                    "RouteTheFile().frmProcess"});
       return false;
+    }
     case RewriteResult::Failed:
       break;
   }
   ++Counters().WriteErrors;
+  std::lock_guard<std::mutex> lock(ReportMutex());
   ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
   return false;
 }
 
+void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary) {
+  // A page takes a few microseconds of work and a few of the kernel's; one
+  // thread leaves the disk cache waiting.
+  const std::size_t threads =
+      std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++) RouteTheFile(paths[i], leaveBinary[i] != 0);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& helper : helpers) helper.join();
+}
+
 void RouteNav(const std::string& folder, const RunControls& controls) {
   const std::string here = AddSlash(folder);
+  // The switch and the filters are read for every file, in list order; the
+  // rewrites themselves are independent of each other and share the work of
+  // a folder among a few threads.
+  std::vector<std::string> paths;
+  std::vector<char> leaveBinary;
   for (const auto& name : ListFiles(here)) {
     const bool useFilters = controls.UseFileExtensionFilters;
     AppVars.FilePasses = !useFilters || PassesFilter(name, controls.Filters());
-    if (AppVars.FilePasses) RouteTheFile(here + name, !useFilters);
+    if (AppVars.FilePasses) {
+      paths.push_back(here + name);
+      leaveBinary.push_back(!useFilters);
+    }
     AppVars.FilePasses = false;
   }
+  RouteFiles(paths, leaveBinary);
   for (const auto& sub : ListFolders(here)) RouteNav(sub, controls);
 }
 

@@ -398,8 +398,10 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
     ::close(fd);
     return RewriteResult::Missing;
   }
+  // One byte more than the file has, so that the read that finds its end
+  // needs no more room; more only when the file has grown meanwhile.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t have = 0;
   for (;;) {
     if (have == bytes.size()) bytes.resize(have + 65536);
