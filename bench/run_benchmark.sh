@@ -55,7 +55,6 @@ for n in "${sizes[@]}"; do
   printf 'mortgage rates\r\nrefinance\r\nhome loan\r\nequity\r\nlender\r\n' > "$store/0001.key"
   printf '3[][]\r\n' > "$store/NumberOfKeywords.sav"
   printf '|||UsingCorvane|||False\r\n' > "$store/variables.sav"
-  sync
 
   start=$(now)
   /usr/bin/time -v -o "$work/time-$n.txt" "$bin/tovalin-run" "$app" 1 --seed 1 > "$work/run-$n.txt" 2> "$work/err-$n.txt" || {
@@ -69,7 +68,6 @@ for n in "${sizes[@]}"; do
 
   # cp -r of the same new site, once to warm the cache, then timed.
   cp -r "$app/0001" "$work/copy-$n" && rm -rf "$work/copy-$n"
-  sync
   start=$(now)
   cp -r "$app/0001" "$work/copy-$n"
   cp_s[$n]=$(secs "$start" "$(now)")
