@@ -28,12 +28,16 @@ namespace {
 
 enum class Kind { None, File, Folder, Other };
 
-Kind KindOf(const std::string& path) {
-  struct stat st;
+Kind KindOf(const std::string& path, struct stat& st) {
   if (::lstat(path.c_str(), &st) != 0) return Kind::None;
   if (S_ISREG(st.st_mode)) return Kind::File;
   if (S_ISDIR(st.st_mode)) return Kind::Folder;
   return Kind::Other;
+}
+
+Kind KindOf(const std::string& path) {
+  struct stat st;
+  return KindOf(path, st);
 }
 
 std::vector<std::string> SplitComponents(std::string_view path) {
@@ -102,6 +106,26 @@ class LookupCache {
     folders_.erase(asked);
   }
 
+  // Files found before: the path as asked -> the file on disk, known by its
+  // device and inode. One lstat of the file confirms it: a rename, a removal
+  // or a folder swapped for a link elsewhere gives another inode or none.
+  struct FoundFile {
+    std::string real;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  std::optional<FoundFile> File(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = files_.find(asked);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  void RememberFile(const std::string& asked, FoundFile found) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (files_.size() >= kMaxFiles) files_.clear();
+    files_[asked] = std::move(found);
+  }
+
   // The name in folder (real, ending in '/') that equals part without regard
   // to case, the smallest in byte order; empty when there is none.
   std::string CaseVariant(const std::string& folder, const std::string& part) {
@@ -142,6 +166,7 @@ class LookupCache {
 
  private:
   static constexpr std::size_t kMaxFolders = 8192;
+  static constexpr std::size_t kMaxFiles = 8192;
   static constexpr std::size_t kMaxListed = 200000;
 
   struct Listing {
@@ -172,6 +197,7 @@ class LookupCache {
 
   std::mutex mutex_;
   std::unordered_map<std::string, std::string> folders_;
+  std::unordered_map<std::string, FoundFile> files_;
   std::unordered_map<std::string, Listing> listings_;
   std::size_t listed_ = 0;
 };
@@ -184,6 +210,8 @@ LookupCache& Cache() {
 struct Resolved {
   std::string path;
   Kind kind;
+  dev_t dev = 0;
+  ino_t ino = 0;
 };
 
 // A folder itself, not a symbolic link to one: lstat of "link/" would follow
@@ -213,18 +241,19 @@ bool IsNormalPath(std::string_view path) {
 // (in path) and its kind; the exact name first.
 std::optional<Resolved> FindEntry(const std::string& folder, std::string_view part) {
   std::string name(part);
-  Kind kind = KindOf(folder + name);
+  struct stat st;
+  Kind kind = KindOf(folder + name, st);
   if (kind == Kind::None) {
     name = Cache().CaseVariant(folder, name);
     if (name.empty()) return std::nullopt;
-    kind = KindOf(folder + name);
+    kind = KindOf(folder + name, st);
   }
   if (kind == Kind::None) return std::nullopt;
-  return Resolved{std::move(name), kind};
+  return Resolved{std::move(name), kind, st.st_dev, st.st_ino};
 }
 
-// ResolveCase with the kind of what it found.
-std::optional<Resolved> Resolve(std::string_view path) {
+// ResolveCase with the kind of what it found, from the disk.
+std::optional<Resolved> ResolveOnDisk(std::string_view path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
   // The usual case: a clean path in a folder resolved before.
   if (path.size() > 1 && IsNormalPath(path)) {
@@ -236,7 +265,7 @@ std::optional<Resolved> Resolve(std::string_view path) {
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
         std::string found = *real + entry->path;
         if (path.back() == '/') found += '/';
-        return Resolved{std::move(found), entry->kind};
+        return Resolved{std::move(found), entry->kind, entry->dev, entry->ino};
       }
     }
   }
@@ -273,7 +302,7 @@ std::optional<Resolved> Resolve(std::string_view path) {
     if (last) {
       std::string found = current + name;
       if (path.back() == '/') found += '/';
-      return Resolved{std::move(found), kind};
+      return Resolved{std::move(found), kind, entry->dev, entry->ino};
     }
     if (kind != Kind::Folder) return std::nullopt;
     current += name + "/";
@@ -281,6 +310,23 @@ std::optional<Resolved> Resolve(std::string_view path) {
     Cache().RememberFolder(asked, current);
   }
   return std::nullopt;
+}
+
+// A run asks for the same few files many times over (the target of a link is
+// tested, copied and read): a file found before costs one lstat.
+std::optional<Resolved> Resolve(std::string_view path) {
+  const bool fileLike = !path.empty() && path.back() != '/';
+  const std::string asked(path);
+  if (fileLike) {
+    if (auto known = Cache().File(asked)) {
+      struct stat st;
+      if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino)
+        return Resolved{std::move(known->real), Kind::File, st.st_dev, st.st_ino};
+    }
+  }
+  auto found = ResolveOnDisk(path);
+  if (fileLike && found && found->kind == Kind::File) Cache().RememberFile(asked, {found->path, found->dev, found->ino});
+  return found;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
