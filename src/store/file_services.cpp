@@ -258,6 +258,13 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
   // The usual case: a clean path in a folder resolved before.
   if (path.size() > 1 && IsNormalPath(path)) {
     const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    // A folder resolved before, asked for itself.
+    if (auto real = Cache().Folder(std::string(body) + "/")) {
+      if (IsRealFolder(*real)) {
+        if (path.back() != '/') real->pop_back();
+        return Resolved{std::move(*real), Kind::Folder};
+      }
+    }
     const std::size_t slash = body.rfind('/');
     if (auto real = Cache().Folder(std::string(body.substr(0, slash + 1)))) {
       if (IsRealFolder(*real)) {
