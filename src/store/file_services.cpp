@@ -88,9 +88,21 @@ std::vector<Entry> RawEntries(const std::string& folder) {
 // - listings of folders that have not changed for a while (site folders
 //   during a run): lower-case name -> the name to use. A folder whose mtime
 //   is recent is read afresh every time, so a listing is never stale.
+// Lookups by string_view, without building a key string.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct PathEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+template <typename Value>
+using PathMap = std::unordered_map<std::string, Value, PathHash, PathEqual>;
+
 class LookupCache {
  public:
-  std::optional<std::string> Folder(const std::string& asked) {
+  std::optional<std::string> Folder(std::string_view asked) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = folders_.find(asked);
     if (it == folders_.end()) return std::nullopt;
@@ -114,7 +126,7 @@ class LookupCache {
     dev_t dev = 0;
     ino_t ino = 0;
   };
-  std::optional<FoundFile> File(const std::string& asked) {
+  std::optional<FoundFile> File(std::string_view asked) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = files_.find(asked);
     if (it == files_.end()) return std::nullopt;
@@ -196,9 +208,9 @@ class LookupCache {
   }
 
   std::mutex mutex_;
-  std::unordered_map<std::string, std::string> folders_;
-  std::unordered_map<std::string, FoundFile> files_;
-  std::unordered_map<std::string, Listing> listings_;
+  PathMap<std::string> folders_;
+  PathMap<FoundFile> files_;
+  PathMap<Listing> listings_;
   std::size_t listed_ = 0;
 };
 
@@ -259,14 +271,14 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
   if (path.size() > 1 && IsNormalPath(path)) {
     const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
     // A folder resolved before, asked for itself.
-    if (auto real = Cache().Folder(std::string(body) + "/")) {
+    if (auto real = Cache().Folder(path.back() == '/' ? path : std::string(body) + "/")) {
       if (IsRealFolder(*real)) {
         if (path.back() != '/') real->pop_back();
         return Resolved{std::move(*real), Kind::Folder};
       }
     }
     const std::size_t slash = body.rfind('/');
-    if (auto real = Cache().Folder(std::string(body.substr(0, slash + 1)))) {
+    if (auto real = Cache().Folder(body.substr(0, slash + 1))) {
       if (IsRealFolder(*real)) {
         auto entry = FindEntry(*real, body.substr(slash + 1));
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
@@ -323,16 +335,16 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
 // tested, copied and read): a file found before costs one lstat.
 std::optional<Resolved> Resolve(std::string_view path) {
   const bool fileLike = !path.empty() && path.back() != '/';
-  const std::string asked(path);
   if (fileLike) {
-    if (auto known = Cache().File(asked)) {
+    if (auto known = Cache().File(path)) {
       struct stat st;
       if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino)
         return Resolved{std::move(known->real), Kind::File, st.st_dev, st.st_ino};
     }
   }
   auto found = ResolveOnDisk(path);
-  if (fileLike && found && found->kind == Kind::File) Cache().RememberFile(asked, {found->path, found->dev, found->ino});
+  if (fileLike && found && found->kind == Kind::File)
+    Cache().RememberFile(std::string(path), {found->path, found->dev, found->ino});
   return found;
 }
 
@@ -631,6 +643,12 @@ std::optional<std::string> NormalizePath(std::string_view path) {
 }
 
 bool IsInsideRoot(std::string_view root, std::string_view path) {
+  // Clean paths compare as they are, without copies.
+  if (IsNormalPath(root) && IsNormalPath(path)) {
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (root.size() == 1) return true;  // "/"
+    return StartsWith(path, root) && (path.size() == root.size() || path[root.size()] == '/');
+  }
   auto r = NormalizePath(root);
   auto p = NormalizePath(path);
   if (!r || !p) return false;
