@@ -237,8 +237,9 @@ bool IsRealFolder(std::string_view folder) {
 // NormalizePath gives, so nothing needs splitting.
 bool IsNormalPath(std::string_view path) {
   if (path.empty() || path[0] != '/') return false;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '/' || i + 1 == path.size()) continue;
+  for (std::size_t i = 0; i + 1 < path.size(); i = path.find('/', i + 1)) {
+    if (i == std::string_view::npos) break;
+    // path[i] is a '/': what follows must be a name other than "." and "..".
     const char next = path[i + 1];
     if (next == '/') return false;
     if (next != '.') continue;

@@ -18,6 +18,15 @@ std::string StripString(std::string_view s, std::string_view token, int fromStar
 
 std::string ReplaceAll(std::string_view s, std::string_view find, std::string_view replacement) {
   if (find.empty()) return std::string(s);
+  // One character for another ("/" and "\\" in links): in place, no search per hit.
+  if (find.size() == 1 && replacement.size() == 1) {
+    std::string out(s);
+    const char from = find[0];
+    const char to = replacement[0];
+    for (char& c : out)
+      if (c == from) c = to;
+    return out;
+  }
   std::string out;
   out.reserve(s.size());
   std::size_t pos = 0;
