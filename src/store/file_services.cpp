@@ -224,6 +224,7 @@ struct Resolved {
   Kind kind;
   dev_t dev = 0;
   ino_t ino = 0;
+  off_t size = 0;  // as the lookup saw it
 };
 
 // A folder itself, not a symbolic link to one: lstat of "link/" would follow
@@ -262,7 +263,7 @@ std::optional<Resolved> FindEntry(const std::string& folder, std::string_view pa
     kind = KindOf(folder + name, st);
   }
   if (kind == Kind::None) return std::nullopt;
-  return Resolved{std::move(name), kind, st.st_dev, st.st_ino};
+  return Resolved{std::move(name), kind, st.st_dev, st.st_ino, st.st_size};
 }
 
 // ResolveCase with the kind of what it found, from the disk.
@@ -285,7 +286,7 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
         std::string found = *real + entry->path;
         if (path.back() == '/') found += '/';
-        return Resolved{std::move(found), entry->kind, entry->dev, entry->ino};
+        return Resolved{std::move(found), entry->kind, entry->dev, entry->ino, entry->size};
       }
     }
   }
@@ -322,7 +323,7 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
     if (last) {
       std::string found = current + name;
       if (path.back() == '/') found += '/';
-      return Resolved{std::move(found), kind, entry->dev, entry->ino};
+      return Resolved{std::move(found), kind, entry->dev, entry->ino, entry->size};
     }
     if (kind != Kind::Folder) return std::nullopt;
     current += name + "/";
@@ -340,7 +341,7 @@ std::optional<Resolved> Resolve(std::string_view path) {
     if (auto known = Cache().File(path)) {
       struct stat st;
       if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino)
-        return Resolved{std::move(known->real), Kind::File, st.st_dev, st.st_ino};
+        return Resolved{std::move(known->real), Kind::File, st.st_dev, st.st_ino, st.st_size};
     }
   }
   auto found = ResolveOnDisk(path);
@@ -496,13 +497,14 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
 std::optional<std::string> LoadFile(std::string_view path) {
   auto real = Resolve(path);
   if (!real || real->kind != Kind::File) return std::nullopt;
-  int fd = ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Never waits on a pipe that took the file's place since the lookup.
+  int fd = ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string data;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
-    // One read for the whole file: a read that comes short ends a regular file.
-    const auto size = static_cast<std::size_t>(st.st_size);
+  if (real->size > 0 && real->size < (1 << 30)) {
+    // One read for the whole file, sized as the lookup saw it: a read that
+    // comes short ends a regular file.
+    const auto size = static_cast<std::size_t>(real->size);
     data.resize(size + 1);
     ssize_t n;
     do n = ::read(fd, data.data(), size + 1);
