@@ -30,7 +30,12 @@ void RecordPair(const char* filesName, const char* linksName, const std::string&
   const std::string store = StorePath();
   const std::string filesPath = store + filesName;
   std::error_code ec;
-  const auto sizeBefore = std::filesystem::exists(filesPath, ec) ? std::filesystem::file_size(filesPath, ec) : 0;
+  // One lookup: a missing file has size 0 here.
+  auto sizeBefore = std::filesystem::file_size(filesPath, ec);
+  if (ec == std::errc::no_such_file_or_directory) {
+    sizeBefore = 0;
+    ec.clear();
+  }
   if (ec || AppendText(filesName, store, EncodeRecordText(pagePath) + "[]") != 0) {
     ++Counters().WriteErrors;
     DebugReport({"A link record could not be written:", filesPath, "", "do_the_file.frmProcess"});
