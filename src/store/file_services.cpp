@@ -554,25 +554,46 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-int CopyFile(std::string_view source, std::string_view destination) {
+namespace {
+
+// CopyFile; with freeNameOnly a regular file already at destination is left
+// alone and 2 returned, nothing reported.
+int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly) {
   auto bytes = LoadFile(source);
   if (!bytes && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
     return 1;
   }
   const std::string dest(destination);
-  auto write = [&] { return WriteNewFile(dest, *bytes) || (errno == EEXIST && WriteWholeFile(dest, *bytes)); };
+  bool taken = false;
+  auto write = [&] {
+    if (WriteNewFile(dest, *bytes)) return true;
+    if (errno != EEXIST) return false;
+    taken = freeNameOnly && KindOf(dest) == Kind::File;
+    return !taken && WriteWholeFile(dest, *bytes);
+  };
   if (bytes) {
     if (write()) return 0;
+    if (taken) return 2;
     // The destination's own folder, whatever its name looks like, made when
     // it is missing: most copies go to folders made before.
     const std::size_t slash = destination.find_last_of('/');
-    if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1)) && write())
-      return 0;
+    if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1))) {
+      if (write()) return 0;
+      if (taken) return 2;
+    }
   }
   ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                "CopyFile.FileHandle"});
   return 1;
+}
+
+}  // namespace
+
+int CopyFile(std::string_view source, std::string_view destination) { return CopyInto(source, destination, false); }
+
+int CopyFileToFreeName(std::string_view source, std::string_view destination) {
+  return CopyInto(source, destination, true);
 }
 
 int AppendText(std::string& buffer, std::string_view text) {

@@ -43,6 +43,10 @@ std::string FolderPart(std::string_view path);
 // folder. 0 when copied; 1 when not: a missing source adds 1 to
 // BrokenLinksCount, a failed copy shows the copy error report.
 int CopyFile(std::string_view source, std::string_view destination);
+// CopyFile to a name that is not taken: as CopyFile, but 2 (nothing written,
+// nothing reported) when a regular file has that name already. Spares a
+// lookup before every copy to a new name.
+int CopyFileToFreeName(std::string_view source, std::string_view destination);
 
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);

@@ -101,6 +101,20 @@ TEST_F(FileServicesSpeedTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolde
   EXPECT_EQ(ReadFile(root() + "out/link.htm"), "new");
 }
 
+TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
+  WriteFile(root() + "src/a.htm", "new");
+  WriteFile(root() + "out/taken.htm", "old");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/taken.htm"), 2);
+  EXPECT_EQ(ReadFile(root() + "out/taken.htm"), "old");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/sub/free.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/sub/free.htm"), "new");
+  EXPECT_TRUE(fx.ui.messages.empty());
+  // A folder in the way is no name to skip: the copy fails and says so.
+  testing::MakeFolders(root() + "out/folder.htm");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
 TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
   auto setTo = [](std::string text) {
     return [text](std::string& bytes) {
