@@ -156,7 +156,7 @@ void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& 
   // A page takes a few microseconds of work and a few of the kernel's; one
   // thread leaves the disk cache waiting.
   const std::size_t threads =
-      std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
+      std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < paths.size(); i = next++) RouteTheFile(paths[i], leaveBinary[i] != 0);
