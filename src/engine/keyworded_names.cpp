@@ -21,12 +21,16 @@ namespace tovalin {
 
 namespace {
 
-// A word that could not stay one file-name component, or would hide a
-// separator or a climb from the link model, is never placed.
+// A word that could not stay one file-name component, would hide a separator
+// or a climb from the link model, or would end the link's value in the tag
+// (a quote, '<', '>') or turn its rest into a query, fragment or escape, is
+// never placed.
 bool IsUsableWord(std::string_view word) {
   if (word.empty() || word.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : word)
-    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == 0x7f) return false;
+    if (std::string_view("/\\\"'<>?#%`").find(static_cast<char>(c)) != std::string_view::npos) return false;
+  }
   return true;
 }
 
@@ -102,6 +106,10 @@ class RowDraw {
   std::unordered_map<std::size_t, std::size_t> swapped_;
 };
 
+bool StartsWithDomain(std::string_view link, std::string_view domain) {
+  return link.size() >= domain.size() && EqualsNoCase(link.substr(0, domain.size()), domain);
+}
+
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
 
 bool IsFolder(const std::string& path) {
@@ -109,6 +117,14 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What FileExists tells, for a path already resolved: a regular file whose
+// name is not hidden.
+bool IsVisibleFile(const std::string& path) {
+  struct stat st;
+  const std::size_t slash = path.rfind('/');
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         !IsHiddenName(slash == std::string::npos ? path : path.substr(slash + 1));
+}
 
 }  // namespace
 
@@ -209,7 +225,8 @@ std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, co
     rest = link.substr(query);
   } else if (EndsWith(link, "\\")) {
     head = link;
-  } else if (link.size() >= domain.size() && EqualsNoCase(std::string_view(link).substr(0, domain.size()), domain)) {
+  } else if (StartsWithDomain(StripLinkPrefix(link, 1), domain)) {
+    // A folder named without a trailing separator, also behind "http://www.".
     head = link + sep;
   } else {
     ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
@@ -263,14 +280,15 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
                              std::string* finalName) {
   // The target's folder below the site root, found as the broken-link test
   // finds it, so the copy comes from the file that test saw.
-  std::string folder = ReplaceAll(AllAfterSiteRootNet(link, 1), "/", "\\");
-  folder = StripString(GetFileFromLink(folder, 1, 0), "\\", 1);
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  const std::string folder = LinkFolderOf(link);
   AppVars.LinkFolder = folder;
 
   if (origName.empty()) return 1;
-  const auto source = SitePathBelowRoot(folder + origName);
-  if (!source || !FileExists(*source)) {
+  // Links are lower case, the site may not be: the source is looked up once,
+  // and copied under the name it has on disk, so the copy need not look again.
+  const auto linked = SitePathBelowRoot(folder + origName);
+  const auto source = linked ? ResolveCase(*linked) : std::nullopt;
+  if (!source || !IsVisibleFile(*source)) {
     ++Counters().LinksBrokenCnt;
     return 1;
   }

@@ -46,9 +46,7 @@ int isLinkInternal(std::string_view link, std::string_view tag) {
 
 int isLinkBroken(std::string_view link) {
   const std::string file = GetFileFromLink(link, 0, 1);
-  std::string folder = ReplaceAll(AllAfterSiteRootNet(link, 1), "/", "\\");
-  folder = GetFileFromLink(folder, 1, 0);
-  AppVars.LinkFolder = StripString(folder, "\\", 1);
+  AppVars.LinkFolder = LinkFolderOf(link);
 
   if (file == kFolderMissing) return kLinkBroken;
   const auto path = SitePathBelowRoot(AppVars.LinkFolder + file);

@@ -36,8 +36,8 @@ int isLinkInternal(std::string_view link, std::string_view tag);
 
 // kLinkBroken when the target of an internal link (in '\' form) is not a file
 // in the user's site folder, else kLinkIgnored (0). The target is the link's
-// file part (GetFileFromLink(link, 0, 1)) in its folder below the site root,
-// which is left in AppVars.LinkFolder (leading '\' removed). A link whose
+// file part (GetFileFromLink(link, 0, 1)) in its folder below the site root
+// (LinkFolderOf(link)), which is left in AppVars.LinkFolder. A link whose
 // path would leave the site folder is broken without any disk access. A
 // folder link with no index page passes when the folder holds a file.
 int isLinkBroken(std::string_view link);

@@ -63,6 +63,15 @@ std::string ScanSiteFolder(std::string_view below) {
 
 }  // namespace
 
+std::string LinkFolderOf(std::string_view link) {
+  std::string folder = GetFileFromLink(ToBackslashes(AllAfterSiteRootNet(link, 1)), 1, 0);
+  folder = StripString(folder, "\\", 1);
+  // A folder named without a trailing separator ("about") still holds the
+  // target's file: the separator between them must not be lost.
+  if (!folder.empty()) folder = AddBackslash(folder);
+  return folder;
+}
+
 void ReportMixedSlashes(std::string_view link) {
   ReportError({"Houston, we have a problem.", "The passed link contains both forward and back slashes", "",
                "The passed link:  " + std::string(link), "Called from GetFileFromLink().temp"});
@@ -79,8 +88,11 @@ bool hasDomainExtension(std::string_view text) {
 std::string StripLinkPrefix(std::string_view link, int keepExtra) {
   std::string s(link);
   if (keepExtra != 1) s = s.substr(0, s.find('?'));
+  // Sites link to themselves over https as often as over http.
   s = StripString(s, "http://", 1);
   s = StripString(s, "http:\\\\", 1);
+  s = StripString(s, "https://", 1);
+  s = StripString(s, "https:\\\\", 1);
   // A protocol-relative link names its host as a scheme link does.
   s = StripString(s, "//", 1);
   s = StripString(s, "\\\\", 1);

@@ -112,6 +112,15 @@ std::string ScanForAnIndexFile(std::string_view dir);
 // The file part of a forward-slash link has its '\' turned back into '/'.
 std::string GetFileFromLink(std::string_view link, int wantFolder, int wantFile);
 
+// The folder below the site root in which a link's target lies, as the
+// broken-link test and the keyworded copy need it: AllAfterSiteRootNet(link,
+// 1) in '\' form, its folder part (GetFileFromLink(.., 1, 0)), without leading
+// '\' and, when not empty, with a trailing '\', so that the target's file
+// part can simply follow it. "example.com\a\b.htm" gives "a\",
+// "example.com\about" (a folder named without separator) "about\", "b.htm"
+// on a page in "sub" "sub\", "example.com\b.htm" "".
+std::string LinkFolderOf(std::string_view link);
+
 // The slash report ("Houston, we have a problem.") for a link that holds both
 // '/' and '\', through ReportError.
 void ReportMixedSlashes(std::string_view link);

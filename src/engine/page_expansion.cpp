@@ -1,5 +1,7 @@
 #include "engine/page_expansion.h"
 
+#include <string.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -22,36 +24,65 @@ namespace tovalin {
 
 namespace {
 
-// Appends one record pair: the page's path to the kind's page file, the tag
-// to its link file. Texts are encoded so that a "[]" inside them cannot end a
-// record early. Should the second append fail, the first is taken back, so
-// the two files never fall out of step.
-void RecordPair(const char* filesName, const char* linksName, const std::string& pagePath, const std::string& tag) {
-  const std::string store = StorePath();
-  const std::string filesPath = store + filesName;
-  std::error_code ec;
-  // One lookup: a missing file has size 0 here.
-  auto sizeBefore = std::filesystem::file_size(filesPath, ec);
-  if (ec == std::errc::no_such_file_or_directory) {
-    sizeBefore = 0;
-    ec.clear();
+// The link records of one page: record pairs of the page's path and a tag.
+// They are appended when the page is left, whichever way it is left, with
+// one append per file instead of one per record. Texts are encoded so that a
+// "[]" inside them cannot end a record early.
+class PageRecords {
+ public:
+  explicit PageRecords(const std::string& pagePath) : page_(EncodeRecordText(pagePath) + "[]") {}
+  ~PageRecords() {
+    Append(kExternalLinksFiles, kExternalLinksLinks, external_);
+    Append(kBrokenLinksFiles, kBrokenLinksLinks, broken_);
   }
-  if (ec || AppendText(filesName, store, EncodeRecordText(pagePath) + "[]") != 0) {
-    ++Counters().WriteErrors;
-    DebugReport({"A link record could not be written:", filesPath, "", "do_the_file.frmProcess"});
-    return;
-  }
-  if (AppendText(linksName, store, EncodeRecordText(tag) + "[]") != 0) {
-    std::filesystem::resize_file(filesPath, sizeBefore, ec);
-    ++Counters().WriteErrors;
-    DebugReport({"A link record could not be written:", store + linksName, "", "do_the_file.frmProcess"});
-  }
-}
+  PageRecords(const PageRecords&) = delete;
+  PageRecords& operator=(const PageRecords&) = delete;
 
-void RecordBroken(const std::string& pagePath, const std::string& tag) {
-  ++Counters().LinksBrokenCnt;
-  RecordPair(kBrokenLinksFiles, kBrokenLinksLinks, pagePath, tag);
-}
+  void External(const std::string& tag) { Add(external_, tag); }
+  void Broken(const std::string& tag) {
+    ++Counters().LinksBrokenCnt;
+    Add(broken_, tag);
+  }
+
+ private:
+  struct Pairs {
+    std::string files, links;  // records joined by CR LF; AppendText adds the last one
+  };
+
+  void Add(Pairs& pairs, const std::string& tag) {
+    if (!pairs.files.empty()) {
+      pairs.files += "\r\n";
+      pairs.links += "\r\n";
+    }
+    pairs.files += page_;
+    pairs.links += EncodeRecordText(tag);
+    pairs.links += "[]";
+  }
+
+  // Should the link file fail after the page file took its records, the page
+  // file is cut back, so the two never fall out of step.
+  static void Append(const char* filesName, const char* linksName, const Pairs& pairs) {
+    if (pairs.files.empty()) return;
+    const std::string store = StorePath();
+    const std::string filesPath = store + filesName;
+    std::error_code ec;
+    const auto sizeBefore = std::filesystem::exists(filesPath, ec) ? std::filesystem::file_size(filesPath, ec) : 0;
+    if (ec || AppendText(filesName, store, pairs.files) != 0) {
+      ++Counters().WriteErrors;
+      DebugReport({"Link records could not be written:", filesPath, "", "do_the_file.frmProcess"});
+      return;
+    }
+    if (AppendText(linksName, store, pairs.links) != 0) {
+      std::filesystem::resize_file(filesPath, sizeBefore, ec);
+      ++Counters().WriteErrors;
+      DebugReport({"Link records could not be written:", store + linksName, "", "do_the_file.frmProcess"});
+    }
+  }
+
+  std::string page_;
+  Pairs external_;
+  Pairs broken_;
+};
 
 void CountMediaLink(std::size_t row) {
   auto& counts = frmLists.lstMediaLinksCnt;
@@ -60,18 +91,24 @@ void CountMediaLink(std::size_t row) {
   ++Counters().LinksMedia;
 }
 
+// One exact pass: every occurrence of find replaced, left to right. Most
+// pages hold few of the patterns, so a page without one is not copied.
+void ReplacePass(std::string& text, const std::string& find, const std::string& replacement) {
+  if (::memmem(text.data(), text.size(), find.data(), find.size()) == nullptr) return;
+  text = ReplaceAll(text, find, replacement);
+}
+
 // Domain-prefixed and /imgs values made relative to the page's folder, and a
 // doubled '>' after a quote mended. The domain is compared in lower case, as
 // the page is, and in every quoting a value can have.
-std::string FinishPasses(std::string text, const std::string& prefix) {
+void FinishPasses(std::string& text, const std::string& prefix) {
   const std::string domain = LowerAscii(AppVars.DomainName);
-  static const char* const quotes[] = {"\"", "'", ""};
-  for (const char* q : quotes) text = ReplaceAll(text, "src=" + (q + domain) + "\\", std::string("src=") + q + prefix);
-  for (const char* q : quotes) text = ReplaceAll(text, "src=" + (q + domain) + "/", std::string("src=") + q + prefix);
-  for (const char* q : quotes)
-    text = ReplaceAll(text, "href=" + (q + domain) + "/", std::string("href=") + q + prefix);
-  text = ReplaceAll(text, "\"/imgs", "\"" + prefix + "imgs");
-  return ReplaceAll(text, "\">>", "\">");
+  static const std::string quotes[] = {"\"", "'", ""};
+  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "\\", "src=" + q + prefix);
+  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "/", "src=" + q + prefix);
+  for (const auto& q : quotes) ReplacePass(text, "href=" + q + domain + "/", "href=" + q + prefix);
+  ReplacePass(text, "\"/imgs", "\"" + prefix + "imgs");
+  ReplacePass(text, "\">>", "\">");
 }
 
 // The folder below the site folder, '/'-separated with a trailing '/' ("" at
@@ -129,6 +166,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   const std::string& raw = frmLists.RichTextBox1;
   const std::string& lower = frmLists.RichTextBox2;
 
+  PageRecords records(pagePath);
   std::string page;  // the new page, built chunk by chunk from the raw text
   page.reserve(raw.size() + raw.size() / 8);
   std::size_t cursor = 0;  // raw bytes already in the new page
@@ -145,7 +183,8 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
     const auto bounds = TagBoundsAt(lower, hit);
     if (!bounds) continue;  // no tag around this hit
-    std::string tag = StripSpacesAroundEquals(std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
+    const std::string_view tagText = std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1);
+    std::string tag = StripSpacesAroundEquals(tagText);
     std::string link = GetLinkAt(lower, hit);
     std::string backslashLink = ReplaceAll(link, "/", "\\");
     // Which "href" of its tag this hit is: the value to change is this one's,
@@ -156,7 +195,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     if (StartsWith(backslashLink, "\\") || StartsWith(link, ".")) {
       const std::string verdict = ResolveRelativeLink(link);
       if (verdict == kAboveSiteRoot) {
-        RecordBroken(pagePath, tag);
+        records.Broken(tag);
         continue;
       }
       tag = ReplaceHrefValue(tag, hitIndex, verdict);
@@ -167,12 +206,12 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const int kind = isLinkInternal(backslashLink, tag);
     if (kind == kLinkExternal) {
       ++Counters().LinksExternalCnt;
-      RecordPair(kExternalLinksFiles, kExternalLinksLinks, pagePath, tag);
+      records.External(tag);
       continue;
     }
     if (kind != kLinkInternal) continue;
     if (isLinkBroken(backslashLink) == kLinkBroken) {
-      RecordBroken(pagePath, tag);
+      records.Broken(tag);
       continue;
     }
     std::size_t mediaRow = 0;
@@ -210,14 +249,15 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
   page.append(raw, cursor, std::string::npos);
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
-  for (char& c : page) c = LowerAscii(c);
-  std::string text = FinishPasses(std::move(page), prefix);
-  text += "\r\n";
+  for (char& c : page)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  FinishPasses(page, prefix);
+  page += "\r\n";
 
   const std::string targetFolder = NewSitePath() + LowerAscii(*relative);
   const std::string target = targetFolder + LowerAscii(name);
   if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target) ||
-      !WriteWholeFile(target, text)) {
+      !WriteWholeFile(target, page)) {
     ++Counters().WriteErrors;
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
   }

@@ -50,13 +50,16 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
   };
   const Case cases[] = {
       {"three keywords", {"rates", "refinance", "mortgage"}, 3, "page.htm", ".htm", 3, 3},
-      {"clamped to the name's length, then too few words", {"rates", "refinance", "mortgage"}, 7, "a.htm", ".htm", 3, 5},
+      {"clamped to the name's length, then too few words",
+       {"rates", "refinance", "mortgage"}, 7, "a.htm", ".htm", 3, 5},
       {"no words asked for", {"rates"}, 0, "page.htm", ".htm", 0, 0},
       {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
       {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
       {"unsafe words are skipped, the rest lower-cased",
-       {"a/b", "..", "up..", "x\\y", "tab\tword", "nul\0x"s, "del\x7f", "", "Good Word"}, 9, "page.htm", ".htm", 1, 8},
+       {"a/b", "..", "up..", "x\\y", "tab\tword", "nul\0x"s, "del\x7f", "", "q\"uote", "apo's", "<b>", "a?b", "a#b",
+        "100%", "Good Word"},
+       15, "page.htm", ".htm", 1, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,10 +161,13 @@ TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
     std::string expected;
   };
   const Case cases[] = {
-      {R"(<a href="http://www.example.com/a/b.htm">)", "b.htm", 0, R"(<a href="http://www.example.com/a/451534-rates.htm">)"},
+      {R"(<a href="http://www.example.com/a/b.htm">)", "b.htm", 0,
+       R"(<a href="http://www.example.com/a/451534-rates.htm">)"},
       {R"(<a href="b.htm?x=1">)", "b.htm", 0, R"(<a href="451534-rates.htm?x=1">)"},
       {R"(<a href="example.com/a/">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm">)"},
       {R"(<a href="example.com/about">)", "index.htm", 0, R"(<a href="example.com/about/451534-rates.htm">)"},
+      {R"(<a href="http://www.example.com/about">)", "index.htm", 0,
+       R"(<a href="http://www.example.com/about/451534-rates.htm">)"},
       {R"(<a href="example.com/a?x=1">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm?x=1">)"},
       {R"(<a href = 'sub/b.htm'>)", "b.htm", 0, R"(<a href='sub/451534-rates.htm'>)"},
       {R"(<a href=b.htm class=x>)", "b.htm", 0, R"(<a href=451534-rates.htm class=x>)"},
@@ -260,7 +266,7 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
   EXPECT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
   EXPECT_EQ(Counters().WriteErrors, 1u);
   ASSERT_FALSE(fx.ui.messages.empty());
-  const std::string src = sitePath("sub/b.htm");
+  const std::string src = sitePath("Sub/B.htm");
   const std::string dest = newSite() + "sub/000042.htm";
   EXPECT_EQ(fx.ui.messages.back().text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
   EXPECT_EQ(Counters().LinksBrokenCnt, broken);

@@ -1,0 +1,22 @@
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "store/user_interface.h"
+#include "ui/frmSplash.h"
+#include "ui/qt_user_interface.h"
+
+int main(int argc, char* argv[]) {
+  // The browser windows need this before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+
+  tovalin::QtUserInterface ui;
+  tovalin::SetUserInterface(&ui);
+
+  // <App> is the executable's own folder.
+  auto* splash = new tovalin::frmSplash(QCoreApplication::applicationDirPath().toStdString() + "/");
+  splash->show();
+  const int code = app.exec();
+  tovalin::SetUserInterface(nullptr);
+  return code;
+}

@@ -1,0 +1,58 @@
+// The project files behind the first wizard pages: numbering and making a
+// project, the saved-project list, and the site folder. No Qt here, so the
+// rules can be tested without windows.
+//
+// Only the project number ever becomes part of a path; the name and the
+// domain the user typed are stored as they are and never name a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+// The domain as typed without a leading "http://" and "www." and without a
+// trailing "/" and "\" (in that order, case-sensitive).
+std::string CleanDomain(std::string_view typed);
+
+// The lowest project number, from "0001" on, whose new-site folder
+// <App>/NNNN/ does not exist; nullopt when every number the counter can reach
+// is taken.
+std::optional<std::string> FirstFreeProjectNumber();
+
+// Makes <App>/NNNN/ and <App>/NNNN_store/ for the lowest free number and
+// writes NNNN.name and NNNN.dom into the store. On a failure it shows the
+// error report, removes the folders it made itself and returns nullopt.
+std::optional<std::string> CreateProject(const std::string& projectName, const std::string& domainName);
+
+struct SavedProject {
+  std::string number;
+  std::string name;
+  std::string domain;
+};
+
+// The value of a project's name file (kind < 1) or domain file (kind >= 1);
+// empty text after an error report when the file is missing or has no end
+// mark.
+std::string getProjectName(const std::string& number, int kind);
+
+// The projects whose store folders exist, from 0001 up to the first gap.
+std::vector<SavedProject> LoadProjectList();
+
+// Where the site-folder page opens: the folder saved for the current project,
+// else volumeRoot + "!!/" when that exists, else <App>.
+std::string StartFolderForSitePage(const std::string& volumeRoot);
+
+// The volume (a mount point, ending in '/') that holds folder: the deepest of
+// volumes that folder lies in; "/" when none does.
+std::string VolumeOf(const std::string& folder, const std::vector<std::string>& volumes);
+
+enum class SiteFolderCheck { Ok, Unreadable, HoldsApp, InsideApp };
+
+// Whether folder may be the site folder. On Ok, canonical holds its
+// symlink-free form with a trailing '/'.
+SiteFolderCheck CheckSiteFolder(const std::string& folder, std::string* canonical);
+
+}  // namespace tovalin

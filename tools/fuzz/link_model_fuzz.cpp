@@ -1,0 +1,166 @@
+// libFuzzer target for the link model: arbitrary bytes are one page of a
+// small fixed site; every "href" hit goes through extraction, resolution and
+// classification as the page expansion takes it, and the whole input is also
+// tried as a bare link. Aborts when the link model hands the disk a path
+// outside the site folder or breaks one of the invariants below.
+//
+// The first input byte chooses the page's folder, the domain name and whether
+// the lists hold a blank line; the rest is the page.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/link_classification.h"
+#include "engine/link_disk.h"
+#include "engine/link_extraction.h"
+#include "engine/link_resolution.h"
+#include "engine/walk_folder.h"
+#include "store/app_vars.h"
+#include "store/file_services.h"
+#include "store/strings.h"
+#include "store/user_interface.h"
+
+namespace {
+
+using namespace tovalin;
+
+class SilentUI : public UserInterface {
+ public:
+  void ShowMessage(const std::string&, const std::string&) override {}
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void Beep() override {}
+  void EndProgram() override {}
+};
+
+SilentUI silent;
+std::string top;  // holds site/ and the bait beside it
+std::string site;
+
+void Fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "link model fuzz: %s: [%s]\n", what, detail.c_str());
+  abort();
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool InSite(const std::string& path) { return IsInsideRoot(site, path) && path.compare(0, site.size(), site) == 0; }
+
+void SetUpSite() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "tovalin-fuzz-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) Fail("mkdtemp", tmpl);
+  top = std::filesystem::canonical(tmpl).string() + "/";
+  site = top + "site/";
+  Write(site + "index.htm", "x");
+  Write(site + "pic.jpg", "x");
+  Write(site + "sub/page.htm", "x");
+  Write(site + "sub/a/b.htm", "x");
+  Write(site + "a/index.htm", "x");
+  Write(site + "about/default.htm", "x");
+  Write(site + "docs/notes.txt", "x");
+  std::filesystem::create_directories(site + "empty");
+  // Bait that no link may reach.
+  Write(top + "secret.htm", "x");
+  Write(top + "outside/index.htm", "x");
+  Write(top + "sitex/index.htm", "x");
+}
+
+void Configure(std::uint8_t config) {
+  static const char* const folders[] = {"", "sub", "sub/a", "a"};
+  std::string folder = site + folders[config & 3];
+  if (folder.back() == '/') folder.pop_back();
+  SetWalkFolder(folder);
+  AppVars.SiteDir = site;
+  AppVars.DomainName = (config & 4) ? "" : ((config & 8) ? "Example.COM" : "example.com");
+  frmLists.ListDomainExtensions = {".com", ".org", ".net"};
+  frmLists.ListIndexes = {"index.htm", "default.htm"};
+  frmLists.ListLinkTrash = {"mailto:", "javascript:"};
+  frmLists.lstMediaExtensions = {"jpg", "gif", "pdf"};
+  if (config & 16) {
+    frmLists.ListDomainExtensions.push_back("");
+    frmLists.ListIndexes.insert(frmLists.ListIndexes.begin(), "");
+    frmLists.ListLinkTrash.push_back("");
+    frmLists.lstMediaExtensions.push_back("");
+  }
+}
+
+// One link as the page expansion takes it.
+void ClassifyLink(std::string link, std::string tag) {
+  std::string backslashed = ReplaceAll(link, "/", "\\");
+  if (StartsWith(backslashed, "\\") || StartsWith(link, ".")) {
+    const std::string verdict = ResolveRelativeLink(link);
+    if (verdict == kAboveSiteRoot) return;  // broken
+    tag = ReplaceLinkInTag(tag, verdict);
+    link = verdict;
+    backslashed = ReplaceAll(link, "/", "\\");
+  }
+  const int kind = isLinkInternal(backslashed, tag);
+  if (kind != kLinkInternal && kind != kLinkExternal && kind != kLinkIgnored) Fail("isLinkInternal", link);
+  if (kind == kLinkInternal && isLinkBroken(backslashed) != kLinkBroken) {
+    if (!SitePathBelowRoot(AppVars.LinkFolder)) Fail("LinkFolder leaves the site", AppVars.LinkFolder);
+    std::size_t row = 0;
+    if (isLinkMedia(link, &row) == kLinkMedia && row >= frmLists.lstMediaExtensions.size()) Fail("media row", link);
+  }
+  GetFileFromLink(link, 0, 1);
+  GetFileFromLink(link, 1, 0);
+  AllAfterSiteRootNet(link, 0);
+  AllAfterSiteRootNet(link, 1);
+  const std::string path = LinkToSitePath(link);
+  if (!path.empty() && !InSite(AddSlash(path))) Fail("LinkToSitePath leaves the site", path);
+  const auto below = SitePathBelowRoot(link);
+  if (below && !InSite(*below)) Fail("SitePathBelowRoot leaves the site", *below);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetUpSite();
+  atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(top, ec);
+  });
+  SetUserInterface(&silent);
+  SetLinkDiskObserver([](const std::string& path) {
+    if (!InSite(path)) Fail("disk access outside the site folder", path);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  Configure(data[0]);
+  const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
+  frmLists.RichTextBox1 = page;
+  frmLists.RichTextBox2 = LowerAscii(page);
+  const std::string& lower = frmLists.RichTextBox2;
+
+  if (StripSpacesAroundEquals(page).size() > page.size()) Fail("thinning grew the text", page);
+
+  int hits = 0;
+  for (std::size_t hit = lower.find("href"); hit != std::string::npos && hits < 64;
+       hit = lower.find("href", hit + 1), ++hits) {
+    const auto tag = GetTagAt(hit);
+    const std::string link = GetLinkAt(hit);
+    if (link.size() > lower.size()) Fail("link longer than the page", link);
+    if (!tag) {
+      if (TagBoundsAt(lower, hit)) Fail("bounds without a tag", link);
+      continue;
+    }
+    const auto bounds = TagBoundsAt(lower, hit);
+    if (!bounds || tag->front() != '<' || tag->back() != '>' || tag->size() > bounds->end - bounds->start + 1)
+      Fail("tag", *tag);
+    GetLinkFromTag(*tag);
+    ClassifyLink(link, *tag);
+  }
+
+  // The whole input as a bare link, in a tag of its own.
+  ClassifyLink(lower, "<a href=\"" + lower + "\">");
+  return 0;
+}
