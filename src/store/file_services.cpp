@@ -178,7 +178,7 @@ class LookupCache {
 
  private:
   static constexpr std::size_t kMaxFolders = 8192;
-  static constexpr std::size_t kMaxFiles = 8192;
+  static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
   static constexpr std::size_t kMaxListed = 200000;
 
   struct Listing {
