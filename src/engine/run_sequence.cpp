@@ -1,6 +1,5 @@
 #include "engine/run_sequence.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
