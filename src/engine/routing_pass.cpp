@@ -153,8 +153,8 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
 }
 
 void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary) {
-  // A page takes a few microseconds of work and a few of the kernel's; one
-  // thread leaves the disk cache waiting.
+  // Each file is a few microseconds of work, here and in the kernel, and the
+  // files do not depend on each other: a few threads share them.
   const std::size_t threads =
       std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
   std::atomic<std::size_t> next{0};
