@@ -1,0 +1,48 @@
+#include "run_page_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "engine/frmProcess.h"
+#include "store/app_vars.h"
+
+namespace tovalin::test {
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+void ProjectTest::SetUp() {
+  // The browser's engine starts with the first browser window and reads these
+  // then; as root it runs only without its sandbox.
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+  UiTest::SetUp();
+  StartUp();
+  AppVars.ProjNum = "0001";
+  AppVars.ProjectName = "Test Project";
+  AppVars.DomainName = "example.com";
+  AppVars.ProjectMode = "create";
+  AppVars.SiteDir = Site();
+  AppVars.KeywordsPerFilename = 2;
+  AppVars.TotalKeywords = 3;
+  WriteFile(Store() + "0001.key", "rates\r\nmortgage\r\nrefinance\r\n");
+  WriteFile(NewSite() + ".keep", "");
+  RemoveAll(NewSite() + ".keep");
+}
+
+void ProjectTest::TearDown() {
+  SetRunPageHooks({});
+  UiTest::TearDown();
+}
+
+}  // namespace tovalin::test
