@@ -126,14 +126,6 @@ bool IsVisibleFile(const std::string& path) {
          !IsHiddenName(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// FileExists at exactly this path. The new site holds lower-case names only,
-// so the exact name is the only one a lower-case name can meet there; a
-// lookup that ignores case would read the whole, growing folder for every copy.
-bool NewSiteFileExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
@@ -314,14 +306,16 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
       name.size() > kMaxNameBytes)
     return 1;
   std::string dest = AddSlash(*destFolder) + name;
-  while (NewSiteFileExists(dest)) {
+  if (!IsInsideRoot(NewSitePath(), dest)) return 1;
+  // The copy itself finds a name taken (one lookup less per copy).
+  int copied;
+  while ((copied = CopyFileToFreeName(*source, dest)) == 2) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
   }
-  if (!IsInsideRoot(NewSitePath(), dest)) return 1;
 
-  if (CopyFile(*source, dest) != 0) {
+  if (copied != 0) {
     UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + *source + "\r\nTo:  " + dest);
     ++Counters().WriteErrors;
     return 1;

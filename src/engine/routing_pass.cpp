@@ -1,6 +1,11 @@
 #include "engine/routing_pass.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/folder_depth.h"
 #include "engine/run_control.h"
@@ -15,35 +20,16 @@ namespace tovalin {
 
 namespace {
 
-// Replaces every from by to in one left-to-right scan. A hit whose last
-// character is '/' and is followed by another '/' is a protocol-relative link
-// ("//host/x") and is left alone: "..//host/x" would be nonsense.
-std::string ReplaceLinks(const std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return text;
-  const bool slashEnd = from.back() == '/';
-  std::string out;
-  out.reserve(text.size() + 64);
-  std::size_t pos = 0;
-  for (;;) {
-    std::size_t hit = text.find(from, pos);
-    if (hit == std::string::npos) break;
-    const std::size_t after = hit + from.size();
-    out.append(text, pos, hit - pos);
-    if (slashEnd && after < text.size() && text[after] == '/')
-      out.append(from);
-    else
-      out.append(to);
-    pos = after;
-  }
-  if (pos == 0) return text;
-  out.append(text, pos, std::string::npos);
-  return out;
-}
+// A '/' that ends a replaced part must not be followed by another: "//host/x"
+// is a protocol-relative link to another host, and "..//host/x" nonsense.
+bool SingleSlashAt(std::string_view t, std::size_t slash) { return slash + 1 >= t.size() || t[slash + 1] != '/'; }
 
-// The page expansion makes domain-prefixed links relative whatever their
-// quoting; so does this pass, or a page's links would work from one folder
-// depth only.
-constexpr std::string_view kQuotes[] = {"\"", "'", ""};
+// Errors may come from several rewriting threads; the user interface hears
+// them one at a time.
+std::mutex& ReportMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 }  // namespace
 
@@ -55,59 +41,149 @@ std::string DepthPrefix(std::string_view path) {
   return StringMulti(static_cast<int>(levels), "../");
 }
 
+// One scan in place of the five passes over the whole text; the result is the
+// same as running them in order. At every "src=" and "href=" (with a double
+// quote, an apostrophe or no quote) the passes for that attribute are tried in
+// order on the value, and a later one sees what an earlier one left; every
+// double quote followed by "/imgs" gets the prefix before "imgs". The page
+// expansion makes domain-prefixed links relative whatever their quoting; so
+// does this pass, or a page would work from one folder depth only.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
+  const std::string t = LowerAscii(text);
   const std::string dom = LowerAscii(domain);
-  const std::string pre(prefix);
-  std::string out = LowerAscii(text);
-  for (std::string_view q : kQuotes) {
-    const std::string src = "src=" + std::string(q);
-    const std::string href = "href=" + std::string(q);
-    out = ReplaceLinks(out, src + dom + "\\", src + pre);
-    out = ReplaceLinks(out, src + dom + "/", src + pre);
-    out = ReplaceLinks(out, href + dom + "/", href + pre);
+  const std::string domBack = dom + "\\";
+  const std::string domSlash = dom + "/";
+  std::string out;
+  out.reserve(t.size() + 256);
+  std::size_t copied = 0;  // t before this is in out
+  auto at = [&t](std::size_t pos, std::string_view s) { return pos <= t.size() && t.compare(pos, s.size(), s) == 0; };
+  // Replaces the len bytes at pos by the prefix.
+  auto replace = [&](std::size_t pos, std::size_t len) {
+    out.append(t, copied, pos - copied);
+    out.append(prefix);
+    copied = pos + len;
+  };
+
+  // Only double quotes and '=' matter; both are found with memchr.
+  const char* const base = t.data();
+  auto next = [&](char c, std::size_t from) -> std::size_t {
+    if (from >= t.size()) return t.size();
+    const void* hit = std::memchr(base + from, c, t.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : t.size();
+  };
+  std::size_t nextQuote = next('"', 0);
+  std::size_t nextEquals = next('=', 0);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (nextQuote < i) nextQuote = next('"', i);
+    if (nextEquals < i) nextEquals = next('=', i);
+    i = std::min(nextQuote, nextEquals);
+    if (i >= t.size()) break;
+    if (t[i] == '"') {
+      if (at(i + 1, "/imgs")) {
+        replace(i + 1, 1);
+        ++i;
+      }
+      continue;
+    }
+    if (t[i] != '=') continue;
+    const bool src = i >= 3 && t.compare(i - 3, 3, "src") == 0;
+    const bool href = i >= 4 && t.compare(i - 4, 4, "href") == 0;
+    if (!src && !href) continue;
+    std::size_t value = i + 1;
+    const bool doubleQuote = value < t.size() && t[value] == '"';
+    if (value < t.size() && (t[value] == '"' || t[value] == '\'')) ++value;
+
+    // p: where the value goes on in t. Once a pass has put a non-empty
+    // prefix in front, no later pass can match this value.
+    std::size_t p = value;
+    bool done = false;
+    auto pass = [&](bool matches, std::size_t len) {
+      if (done || !matches) return;
+      replace(p, len);
+      p += len;
+      done = !prefix.empty();
+    };
+    if (src) {
+      pass(at(p, domBack), domBack.size());
+      pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
+    } else {
+      pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
+      pass(at(p, "/") && SingleSlashAt(t, p), 1);
+    }
+    if (p == value) continue;  // untouched: its quote is looked at next
+    if (!done && doubleQuote && at(p, "/imgs")) {
+      replace(p, 1);
+      p += 1;
+    }
+    i = p - 1;
   }
-  for (std::string_view q : kQuotes) {
-    const std::string href = "href=" + std::string(q);
-    out = ReplaceLinks(out, href + "/", href + pre);
-  }
-  return ReplaceLinks(out, "\"/imgs", "\"" + pre + "imgs");
+  out.append(t, copied, std::string::npos);
+  return out;
 }
 
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
-  if (!FileExists(path)) {
-    DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
-                 "RouteTheFile().frmProcess"});
-    return false;
-  }
   // Only the new site is ever rewritten.
   if (!IsInsideRoot(NewSitePath(), path)) return false;
-  auto bytes = LoadFile(path);
-  if (!bytes) {
-    DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
-                 "RouteTheFile().frmProcess"});
-    return false;
+  // In place: the new site is the program's own output, and a temporary file
+  // per page would cost more than the whole rewrite.
+  const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
+    if (leaveBinary && IsBinaryText(bytes)) return false;
+    bytes = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
+    bytes += "\r\n";
+    return true;
+  });
+  switch (result) {
+    case RewriteResult::Written:
+      return true;
+    case RewriteResult::Unchanged:
+      return false;
+    case RewriteResult::Missing: {
+      std::lock_guard<std::mutex> lock(ReportMutex());
+      DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
+                   "RouteTheFile().frmProcess"});
+      return false;
+    }
+    case RewriteResult::Failed:
+      break;
   }
-  if (leaveBinary && IsBinaryText(*bytes)) return false;
+  ++Counters().WriteErrors;
+  std::lock_guard<std::mutex> lock(ReportMutex());
+  ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
+  return false;
+}
 
-  std::string text = RouteText(*bytes, AppVars.DomainName, DepthPrefix(path));
-  bytes.reset();
-  text += "\r\n";
-  if (!WriteWholeFile(path, text)) {
-    ++Counters().WriteErrors;
-    ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
-    return false;
-  }
-  return true;
+void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary) {
+  // Each file is a few microseconds of work, here and in the kernel, and the
+  // files do not depend on each other: a few threads share them.
+  const std::size_t threads =
+      std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++) RouteTheFile(paths[i], leaveBinary[i] != 0);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& helper : helpers) helper.join();
 }
 
 void RouteNav(const std::string& folder, const RunControls& controls) {
   const std::string here = AddSlash(folder);
+  // The switch and the filters are read for every file, in list order; the
+  // rewrites themselves are independent of each other and share the work of
+  // a folder among a few threads.
+  std::vector<std::string> paths;
+  std::vector<char> leaveBinary;
   for (const auto& name : ListFiles(here)) {
     const bool useFilters = controls.UseFileExtensionFilters;
     AppVars.FilePasses = !useFilters || PassesFilter(name, controls.Filters());
-    if (AppVars.FilePasses) RouteTheFile(here + name, !useFilters);
+    if (AppVars.FilePasses) {
+      paths.push_back(here + name);
+      leaveBinary.push_back(!useFilters);
+    }
     AppVars.FilePasses = false;
   }
+  RouteFiles(paths, leaveBinary);
   for (const auto& sub : ListFolders(here)) RouteNav(sub, controls);
 }
 

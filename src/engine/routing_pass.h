@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin {
 
@@ -18,10 +19,15 @@ std::string DepthPrefix(std::string_view path);
 // domain and the depth prefix.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix);
 
-// Rewrites one file of the new site in place (text + CR LF). With
-// leaveBinary, a file holding a NUL byte is left as it is. False when the file
-// was not rewritten.
+// Rewrites one file of the new site, named as its folder lists it, in place
+// (text + CR LF). With leaveBinary, a file holding a NUL byte is left as it
+// is. False when the file was not rewritten.
 bool RouteTheFile(const std::string& path, bool leaveBinary = false);
+
+// RouteTheFile for each path (leaveBinary[i] for path i), shared among a few
+// threads; returns when all are done. Errors reach the user interface one at
+// a time.
+void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary);
 
 // Rewrites every passing file of folder and of all folders below it. Reads Use
 // File Extension Filters and the filters afresh for every file; never stops

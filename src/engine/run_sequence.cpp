@@ -1,6 +1,5 @@
 #include "engine/run_sequence.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -12,10 +11,6 @@
 #include "store/user_interface.h"
 
 namespace tovalin {
-
-// Until the page expansion is linked in, a run without a page handler copies
-// pages like any other file.
-void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) __attribute__((weak));
 
 namespace {
 
@@ -72,9 +67,7 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
   ResetRunState();
   DeleteLinkRecords();
 
-  PageHandler expand = hooks.ExpandPage;
-  if (!expand && do_the_file) expand = do_the_file;
-  if (!expand) expand = [](const std::string&, const std::string&, RunControls&) {};
+  const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
   ProcessTheDirectory(AppVars.SiteDir, controls, expand);
   const bool cancelled = AppVars.CancelRun || controls.IsCancelled();
   Counters().SetCurrentFile({});

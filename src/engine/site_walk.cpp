@@ -43,14 +43,13 @@ void CopyUnchanged(const std::string& path) {
   if (CopyFile(path, target) != 0) ++Counters().WriteErrors;
 }
 
-// True when the walk goes on; false when the file has gone.
-bool HandleFile(const std::string& folder, const std::string& name, RunControls& controls,
+void HandleFile(const std::string& folder, const std::string& name, RunControls& controls,
                 const PageHandler& expandPage) {
   const std::string path = folder + name;
   Counters().SetCurrentFile(path);
   if (!FileExists(path)) {
     ReportVanished(path);
-    return false;
+    return;
   }
 
   bool passes;
@@ -62,7 +61,7 @@ bool HandleFile(const std::string& folder, const std::string& name, RunControls&
     auto bytes = LoadFile(path);
     if (!bytes) {
       ReportVanished(path);
-      return false;
+      return;
     }
     passes = !IsBinaryText(*bytes);
   }
@@ -75,7 +74,6 @@ bool HandleFile(const std::string& folder, const std::string& name, RunControls&
   else
     CopyUnchanged(path);
   AppVars.FilePasses = false;
-  return true;
 }
 
 // The program's own folder is never walked: its new site would feed itself.

@@ -11,7 +11,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 #include "store/app_vars.h"
 #include "store/error_report.h"
@@ -24,12 +28,16 @@ namespace {
 
 enum class Kind { None, File, Folder, Other };
 
-Kind KindOf(const std::string& path) {
-  struct stat st;
+Kind KindOf(const std::string& path, struct stat& st) {
   if (::lstat(path.c_str(), &st) != 0) return Kind::None;
   if (S_ISREG(st.st_mode)) return Kind::File;
   if (S_ISDIR(st.st_mode)) return Kind::Folder;
   return Kind::Other;
+}
+
+Kind KindOf(const std::string& path) {
+  struct stat st;
+  return KindOf(path, st);
 }
 
 std::vector<std::string> SplitComponents(std::string_view path) {
@@ -44,18 +52,302 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   return parts;
 }
 
-// Names in folder, "." and ".." left out; all kinds.
-std::vector<std::string> RawNames(const std::string& folder) {
-  std::vector<std::string> names;
+struct Entry {
+  std::string name;
+  Kind kind;
+};
+
+// Entries of folder, "." and ".." left out; all kinds, from the listing's own
+// type where the file system gives it.
+std::vector<Entry> RawEntries(const std::string& folder) {
+  std::vector<Entry> entries;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
+  if (!dir) return entries;
+  const std::string base = AddSlash(folder);
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    names.push_back(std::move(name));
+    Kind kind;
+    switch (entry->d_type) {
+      case DT_REG: kind = Kind::File; break;
+      case DT_DIR: kind = Kind::Folder; break;
+      case DT_UNKNOWN: kind = KindOf(base + name); break;
+      default: kind = Kind::Other; break;
+    }
+    entries.push_back({std::move(name), kind});
   }
   ::closedir(dir);
-  return names;
+  return entries;
+}
+
+// Name lookups without regard to case reach the disk level by level, and a
+// name that is not there exactly means reading its whole folder. A run asks
+// for thousands of paths in the same few folders, so two caches:
+// - folders resolved before: the folder as asked -> its path on disk. Checked
+//   with one lstat on use (still a real folder), dropped when that fails.
+// - listings of folders that have not changed for a while (site folders
+//   during a run): lower-case name -> the name to use. A folder whose mtime
+//   is recent is read afresh every time, so a listing is never stale.
+// Lookups by string_view, without building a key string.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct PathEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+template <typename Value>
+using PathMap = std::unordered_map<std::string, Value, PathHash, PathEqual>;
+
+class LookupCache {
+ public:
+  std::optional<std::string> Folder(std::string_view asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = folders_.find(asked);
+    if (it == folders_.end()) return std::nullopt;
+    return it->second;
+  }
+  void RememberFolder(const std::string& asked, const std::string& real) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folders_.size() >= kMaxFolders) folders_.clear();
+    folders_[asked] = real;
+  }
+  void ForgetFolder(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folders_.erase(asked);
+  }
+
+  // Files found before: the path as asked -> the file on disk, known by its
+  // device and inode. One lstat of the file confirms it: a rename, a removal
+  // or a folder swapped for a link elsewhere gives another inode or none.
+  struct FoundFile {
+    std::string real;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  std::optional<FoundFile> File(std::string_view asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = files_.find(asked);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  void RememberFile(const std::string& asked, FoundFile found) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (files_.size() >= kMaxFiles) files_.clear();
+    files_[asked] = std::move(found);
+  }
+
+  // The name in folder (real, ending in '/') that equals part without regard
+  // to case, the smallest in byte order; empty when there is none.
+  std::string CaseVariant(const std::string& folder, const std::string& part) {
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    const std::string key = LowerAscii(part);
+    const bool stable = IsStable(st);
+    if (stable) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = listings_.find(folder);
+      if (it != listings_.end() && it->second.Same(st)) {
+        auto hit = it->second.byLower.find(key);
+        return hit == it->second.byLower.end() ? std::string() : hit->second;
+      }
+    }
+    Listing listing;
+    std::string best;
+    for (auto& entry : RawEntries(folder)) {
+      std::string lower = LowerAscii(entry.name);
+      if (lower == key && (best.empty() || entry.name < best)) best = entry.name;
+      if (stable) {
+        auto [it, added] = listing.byLower.emplace(std::move(lower), entry.name);
+        if (!added && entry.name < it->second) it->second = entry.name;
+      }
+    }
+    if (stable) {
+      listing.Stamp(st);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (listed_ + listing.byLower.size() > kMaxListed) {
+        listings_.clear();
+        listed_ = 0;
+      }
+      listed_ += listing.byLower.size();
+      listings_[folder] = std::move(listing);
+    }
+    return best;
+  }
+
+ private:
+  static constexpr std::size_t kMaxFolders = 8192;
+  static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
+  static constexpr std::size_t kMaxListed = 200000;
+
+  struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    std::unordered_map<std::string, std::string> byLower;
+    void Stamp(const struct stat& st) {
+      dev = st.st_dev;
+      ino = st.st_ino;
+      mtime = st.st_mtim;
+      ctime = st.st_ctim;
+    }
+    bool Same(const struct stat& st) const {
+      return dev == st.st_dev && ino == st.st_ino && mtime.tv_sec == st.st_mtim.tv_sec &&
+             mtime.tv_nsec == st.st_mtim.tv_nsec && ctime.tv_sec == st.st_ctim.tv_sec &&
+             ctime.tv_nsec == st.st_ctim.tv_nsec;
+    }
+  };
+
+  // Unchanged for over two seconds: a later change gives it a new mtime,
+  // whatever the file system's timestamp granularity.
+  static bool IsStable(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+  }
+
+  std::mutex mutex_;
+  PathMap<std::string> folders_;
+  PathMap<FoundFile> files_;
+  PathMap<Listing> listings_;
+  std::size_t listed_ = 0;
+};
+
+LookupCache& Cache() {
+  static LookupCache cache;
+  return cache;
+}
+
+struct Resolved {
+  std::string path;
+  Kind kind;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;  // as the lookup saw it
+};
+
+// A folder itself, not a symbolic link to one: lstat of "link/" would follow
+// the link, so the trailing '/' is dropped first.
+bool IsRealFolder(std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  return KindOf(std::string(folder)) == Kind::Folder;
+}
+
+// An absolute path without "//", "." or ".." components: already in the form
+// NormalizePath gives, so nothing needs splitting.
+bool IsNormalPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (std::size_t i = 0; i + 1 < path.size(); i = path.find('/', i + 1)) {
+    if (i == std::string_view::npos) break;
+    // path[i] is a '/': what follows must be a name other than "." and "..".
+    const char next = path[i + 1];
+    if (next == '/') return false;
+    if (next != '.') continue;
+    const std::size_t end = path.find('/', i + 1);
+    const std::size_t len = (end == std::string_view::npos ? path.size() : end) - (i + 1);
+    if (len == 1 || (len == 2 && path[i + 2] == '.')) return false;
+  }
+  return true;
+}
+
+// The entry named part in folder (real, ending in '/'): the name it has there
+// (in path) and its kind; the exact name first.
+std::optional<Resolved> FindEntry(const std::string& folder, std::string_view part) {
+  std::string name(part);
+  struct stat st;
+  Kind kind = KindOf(folder + name, st);
+  if (kind == Kind::None) {
+    name = Cache().CaseVariant(folder, name);
+    if (name.empty()) return std::nullopt;
+    kind = KindOf(folder + name, st);
+  }
+  if (kind == Kind::None) return std::nullopt;
+  return Resolved{std::move(name), kind, st.st_dev, st.st_ino, st.st_size};
+}
+
+// ResolveCase with the kind of what it found, from the disk.
+std::optional<Resolved> ResolveOnDisk(std::string_view path) {
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  // The usual case: a clean path in a folder resolved before.
+  if (path.size() > 1 && IsNormalPath(path)) {
+    const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    // A folder resolved before, asked for itself.
+    if (auto real = Cache().Folder(path.back() == '/' ? path : std::string(body) + "/")) {
+      if (IsRealFolder(*real)) {
+        if (path.back() != '/') real->pop_back();
+        return Resolved{std::move(*real), Kind::Folder};
+      }
+    }
+    const std::size_t slash = body.rfind('/');
+    if (auto real = Cache().Folder(body.substr(0, slash + 1))) {
+      if (IsRealFolder(*real)) {
+        auto entry = FindEntry(*real, body.substr(slash + 1));
+        if (!entry || entry->kind == Kind::Other) return std::nullopt;
+        std::string found = *real + entry->path;
+        if (path.back() == '/') found += '/';
+        return Resolved{std::move(found), entry->kind, entry->dev, entry->ino, entry->size};
+      }
+    }
+  }
+  const auto parts = SplitComponents(path);
+  if (parts.empty()) return Resolved{"/", Kind::Folder};
+  for (const auto& part : parts)
+    if (part == "." || part == "..") return std::nullopt;
+
+  // Start below the parent folder when it was resolved before.
+  std::string asked = "/";
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) asked += parts[i] + "/";
+  std::string current = "/";
+  std::size_t first = 0;
+  if (auto real = Cache().Folder(asked)) {
+    // Still a real folder. (A folder that appears later under the exact
+    // spelling asked for is not noticed while the other one stays.)
+    if (IsRealFolder(*real)) {
+      current = *real;
+      first = parts.size() - 1;
+    } else {
+      Cache().ForgetFolder(asked);
+    }
+  }
+  if (first == 0) asked = "/";
+
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    auto entry = FindEntry(current, part);
+    if (!entry) return std::nullopt;
+    const std::string& name = entry->path;
+    const Kind kind = entry->kind;
+    const bool last = i + 1 == parts.size();
+    if (kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
+    if (last) {
+      std::string found = current + name;
+      if (path.back() == '/') found += '/';
+      return Resolved{std::move(found), kind, entry->dev, entry->ino, entry->size};
+    }
+    if (kind != Kind::Folder) return std::nullopt;
+    current += name + "/";
+    asked += part + "/";
+    Cache().RememberFolder(asked, current);
+  }
+  return std::nullopt;
+}
+
+// A run asks for the same few files many times over (the target of a link is
+// tested, copied and read): a file found before costs one lstat.
+std::optional<Resolved> Resolve(std::string_view path) {
+  const bool fileLike = !path.empty() && path.back() != '/';
+  if (fileLike) {
+    if (auto known = Cache().File(path)) {
+      struct stat st;
+      if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino)
+        return Resolved{std::move(known->real), Kind::File, st.st_dev, st.st_ino, st.st_size};
+    }
+  }
+  auto found = ResolveOnDisk(path);
+  if (fileLike && found && found->kind == Kind::File)
+    Cache().RememberFile(std::string(path), {found->path, found->dev, found->ino});
+  return found;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -81,45 +373,22 @@ std::string AddSlash(std::string_view path) {
 bool IsHiddenName(std::string_view name) { return !name.empty() && name[0] == '.'; }
 
 std::optional<std::string> ResolveCase(std::string_view path) {
-  if (path.empty() || path[0] != '/') return std::nullopt;
-  std::string current = "/";
-  const auto parts = SplitComponents(path);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part == "." || part == "..") return std::nullopt;
-    std::string exact = current + part;
-    Kind kind = KindOf(exact);
-    if (kind == Kind::None) {
-      // Among names that differ only in ASCII case, the smallest in byte order.
-      std::string best;
-      for (const auto& name : RawNames(current))
-        if (EqualsNoCase(name, part) && (best.empty() || name < best)) best = name;
-      if (best.empty()) return std::nullopt;
-      exact = current + best;
-      kind = KindOf(exact);
-    }
-    const bool last = i + 1 == parts.size();
-    if (kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
-    if (!last && kind != Kind::Folder) return std::nullopt;
-    current = last ? exact : exact + "/";
-  }
-  if (parts.empty()) return std::string("/");
-  if (path.back() == '/' && current.back() != '/') current += '/';
-  return current;
+  auto found = Resolve(path);
+  if (!found) return std::nullopt;
+  return std::move(found->path);
 }
 
 bool FileExists(std::string_view path) {
   if (path.empty() || path.back() == '/') return false;
-  auto real = ResolveCase(path);
-  if (!real) return false;
-  std::size_t slash = real->find_last_of('/');
-  if (IsHiddenName(std::string_view(*real).substr(slash + 1))) return false;
-  return KindOf(*real) == Kind::File;
+  auto real = Resolve(path);
+  if (!real || real->kind != Kind::File) return false;
+  std::size_t slash = real->path.find_last_of('/');
+  return !IsHiddenName(std::string_view(real->path).substr(slash + 1));
 }
 
 bool ifDirExists(std::string_view path) {
-  auto real = ResolveCase(path);
-  return real && KindOf(*real) == Kind::Folder;
+  auto real = Resolve(path);
+  return real && real->kind == Kind::Folder;
 }
 
 bool ifDriveExists(std::string_view path) {
@@ -186,14 +455,70 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return ok;
 }
 
+RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
+  const std::string target(path);
+  // No symbolic link, and never wait on a pipe.
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return RewriteResult::Missing;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return RewriteResult::Missing;
+  }
+  // One byte more than the file has, so that the read that finds its end
+  // needs no more room; more only when the file has grown meanwhile.
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + 65536);
+    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return RewriteResult::Failed;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes.resize(have);
+  if (!change(bytes)) {
+    ::close(fd);
+    return RewriteResult::Unchanged;
+  }
+  // Written over the old bytes, cut only when shorter: truncating to nothing
+  // first makes ext4 flush the new data at close, as a rename over it does.
+  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes);
+  if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok ? RewriteResult::Written : RewriteResult::Failed;
+}
+
 std::optional<std::string> LoadFile(std::string_view path) {
-  auto real = ResolveCase(path);
-  if (!real || KindOf(*real) != Kind::File) return std::nullopt;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  auto real = Resolve(path);
+  if (!real || real->kind != Kind::File) return std::nullopt;
+  // Never waits on a pipe that took the file's place since the lookup.
+  int fd = ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string data;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  if (real->size > 0 && real->size < (1 << 30)) {
+    // One read for the whole file, sized as the lookup saw it: a read that
+    // comes short ends a regular file.
+    const auto size = static_cast<std::size_t>(real->size);
+    data.resize(size + 1);
+    ssize_t n;
+    do n = ::read(fd, data.data(), size + 1);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    data.resize(static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) <= size) {
+      ::close(fd);
+      return data;
+    }
+  }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -209,19 +534,66 @@ std::optional<std::string> LoadFile(std::string_view path) {
   return data;
 }
 
-int CopyFile(std::string_view source, std::string_view destination) {
-  if (!FileExists(source)) {
+namespace {
+
+// A new file written under its own name: a run copies many thousands of files
+// to names that are not taken, where a temporary file and a rename would cost
+// more than the copy. A failed write removes what it made.
+// errno is EEXIST when the name is taken.
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(path.c_str());
+    errno = EIO;
+  }
+  return ok;
+}
+
+}  // namespace
+
+namespace {
+
+// CopyFile; with freeNameOnly a regular file already at destination is left
+// alone and 2 returned, nothing reported.
+int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly) {
+  auto bytes = LoadFile(source);
+  if (!bytes && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
     return 1;
   }
-  // The destination's own folder, whatever its name looks like.
-  const std::size_t slash = destination.find_last_of('/');
-  if (slash != std::string_view::npos) MakeDir(destination.substr(0, slash + 1));
-  auto bytes = LoadFile(source);
-  if (bytes && WriteWholeFile(destination, *bytes)) return 0;
+  const std::string dest(destination);
+  bool taken = false;
+  auto write = [&] {
+    if (WriteNewFile(dest, *bytes)) return true;
+    if (errno != EEXIST) return false;
+    taken = freeNameOnly && KindOf(dest) == Kind::File;
+    return !taken && WriteWholeFile(dest, *bytes);
+  };
+  if (bytes) {
+    if (write()) return 0;
+    if (taken) return 2;
+    // The destination's own folder, whatever its name looks like, made when
+    // it is missing: most copies go to folders made before.
+    const std::size_t slash = destination.find_last_of('/');
+    if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1))) {
+      if (write()) return 0;
+      if (taken) return 2;
+    }
+  }
   ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                "CopyFile.FileHandle"});
   return 1;
+}
+
+}  // namespace
+
+int CopyFile(std::string_view source, std::string_view destination) { return CopyInto(source, destination, false); }
+
+int CopyFileToFreeName(std::string_view source, std::string_view destination) {
+  return CopyInto(source, destination, true);
 }
 
 int AppendText(std::string& buffer, std::string_view text) {
@@ -231,9 +603,15 @@ int AppendText(std::string& buffer, std::string_view text) {
 
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text) {
   const std::string path = AddSlash(folder) + std::string(fileName);
-  if (KindOf(path) == Kind::Other || KindOf(path) == Kind::Folder) return 1;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // Only a regular file is appended to; opening checks that without a lookup
+  // of its own (a record file grows by two lines per link).
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) return 1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return 1;
+  }
   std::string line(text);
   line += "\r\n";
   bool ok = WriteAll(fd, line);
@@ -243,23 +621,23 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
 
 std::vector<std::string> ListFiles(std::string_view folder) {
   std::vector<std::string> files;
-  auto real = ResolveCase(folder);
-  if (!real || KindOf(*real) != Kind::Folder) return files;
-  const std::string base = AddSlash(*real);
-  for (auto& name : RawNames(base))
-    if (!IsHiddenName(name) && KindOf(base + name) == Kind::File) files.push_back(std::move(name));
+  auto real = Resolve(folder);
+  if (!real || real->kind != Kind::Folder) return files;
+  const std::string base = AddSlash(real->path);
+  for (auto& entry : RawEntries(base))
+    if (!IsHiddenName(entry.name) && entry.kind == Kind::File) files.push_back(std::move(entry.name));
   std::sort(files.begin(), files.end());
   return files;
 }
 
 std::vector<std::string> ListFolders(std::string_view folder) {
   std::vector<std::string> folders;
-  auto real = ResolveCase(folder);
-  if (!real || KindOf(*real) != Kind::Folder) return folders;
-  const std::string base = AddSlash(*real);
+  auto real = Resolve(folder);
+  if (!real || real->kind != Kind::Folder) return folders;
+  const std::string base = AddSlash(real->path);
   std::vector<std::string> names;
-  for (auto& name : RawNames(base))
-    if (!IsHiddenName(name) && KindOf(base + name) == Kind::Folder) names.push_back(std::move(name));
+  for (auto& entry : RawEntries(base))
+    if (!IsHiddenName(entry.name) && entry.kind == Kind::Folder) names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end());
   for (auto& name : names) folders.push_back(base + name);
   return folders;
@@ -267,6 +645,7 @@ std::vector<std::string> ListFolders(std::string_view folder) {
 
 std::optional<std::string> NormalizePath(std::string_view path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
+  if (IsNormalPath(path)) return std::string(path);
   std::vector<std::string> stack;
   for (auto& part : SplitComponents(path)) {
     if (part == ".") continue;
@@ -288,6 +667,12 @@ std::optional<std::string> NormalizePath(std::string_view path) {
 }
 
 bool IsInsideRoot(std::string_view root, std::string_view path) {
+  // Clean paths compare as they are, without copies.
+  if (IsNormalPath(root) && IsNormalPath(path)) {
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (root.size() == 1) return true;  // "/"
+    return StartsWith(path, root) && (path.size() == root.size() || path[root.size()] == '/');
+  }
   auto r = NormalizePath(root);
   auto p = NormalizePath(path);
   if (!r || !p) return false;

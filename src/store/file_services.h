@@ -7,6 +7,7 @@
 // Symbolic links are never followed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ std::string FolderPart(std::string_view path);
 // folder. 0 when copied; 1 when not: a missing source adds 1 to
 // BrokenLinksCount, a failed copy shows the copy error report.
 int CopyFile(std::string_view source, std::string_view destination);
+// CopyFile to a name that is not taken: as CopyFile, but 2 (nothing written,
+// nothing reported) when a regular file has that name already. Spares a
+// lookup before every copy to a new name.
+int CopyFileToFreeName(std::string_view source, std::string_view destination);
 
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);
@@ -55,6 +60,14 @@ std::optional<std::string> LoadFile(std::string_view path);
 // is renamed into place, so a failed write leaves the old file. The folder
 // must exist. True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
+
+// Rewrites the regular file at exactly path (not through a symbolic link) in
+// place: change gets its bytes and edits them, returning false to leave the
+// file as it is. For rewriting the many files of a new site, where a lookup,
+// a temporary file and a rename per file cost more than the rewrite. A failed
+// write can leave the file part old, part new.
+enum class RewriteResult { Missing, Unchanged, Written, Failed };
+RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change);
 
 // Names (without folder) of the regular, non-hidden files in folder, in name
 // order; empty when the folder is missing.

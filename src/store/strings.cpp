@@ -1,5 +1,8 @@
 #include "store/strings.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tovalin {
 
 std::string StripString(std::string_view s, std::string_view token, int fromStart) {
@@ -15,6 +18,15 @@ std::string StripString(std::string_view s, std::string_view token, int fromStar
 
 std::string ReplaceAll(std::string_view s, std::string_view find, std::string_view replacement) {
   if (find.empty()) return std::string(s);
+  // One character for another ("/" and "\\" in links): in place, no search per hit.
+  if (find.size() == 1 && replacement.size() == 1) {
+    std::string out(s);
+    const char from = find[0];
+    const char to = replacement[0];
+    for (char& c : out)
+      if (c == from) c = to;
+    return out;
+  }
   std::string out;
   out.reserve(s.size());
   std::size_t pos = 0;
@@ -33,7 +45,21 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = LowerAscii(c);
+  // Eight bytes at a time: whole pages are lowered, several times per page.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= out.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, out.data() + i, 8);
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t aboveZ = low7 + (0x7f - 'Z') * kOnes;  // high bit: above 'Z'
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;   // high bit: 'A' or above
+    const std::uint64_t upper = ~x & (fromA ^ aboveZ) & kHigh;  // ASCII 'A'..'Z'
+    x |= upper >> 2;
+    std::memcpy(out.data() + i, &x, 8);
+  }
+  for (; i < out.size(); ++i) out[i] = LowerAscii(out[i]);
   return out;
 }
 

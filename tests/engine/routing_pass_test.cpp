@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "common/temp_dir.h"
 #include "engine/run_control.h"
 #include "engine/run_counters.h"
 #include "store/app_vars.h"
+#include "store/strings.h"
 
 namespace tovalin {
 namespace {
@@ -47,6 +50,47 @@ TEST(RouteTextTest, FivePassesOnLowerCasedText) {
       {"", "../", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(RouteText(c.text, "Example.com", c.prefix), c.routed) << c.text;
+}
+
+// The five passes the plain way, one after the other over the whole text,
+// each for the three quotings; RouteText must give the same in one scan.
+std::string FivePassesInTurn(std::string_view text, const std::string& dom, const std::string& pre) {
+  auto replaceAll = [](std::string& t, const std::string& from, const std::string& to) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit = t.find(from); hit != std::string::npos; hit = t.find(from, pos)) {
+      const std::size_t after = hit + from.size();
+      out.append(t, pos, hit - pos);
+      const bool protocolRelative = from.back() == '/' && after < t.size() && t[after] == '/';
+      out.append(protocolRelative ? from : to);
+      pos = after;
+    }
+    out.append(t, pos, std::string::npos);
+    t = out;
+  };
+  std::string t = LowerAscii(text);
+  const std::string quotes[] = {"\"", "'", ""};
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "\\", "src=" + q + pre);
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "/", "src=" + q + pre);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", "href=" + q + pre);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", "href=" + q + pre);
+  replaceAll(t, "\"/imgs", "\"" + pre + "imgs");
+  return t;
+}
+
+TEST(RouteTextTest, OneScanGivesWhatThePassesInTurnGive) {
+  const char* const pieces[] = {"src=", "SRC=", "href=", "hre", "f=", "\"", "'", "/", "//", "example.com",
+                                "Example.COM", "\\", "/imgs", "imgs", "a.htm", " ", ">", "=", "<a ", "x"};
+  const std::string prefixes[] = {"", "../", "../../"};
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    const std::string& pre = prefixes[rng() % 3];
+    ASSERT_EQ(RouteText(text, "example.com", pre), FivePassesInTurn(text, "example.com", pre))
+        << "text: " << text << "  prefix: " << pre;
+  }
 }
 
 class RoutingPassTest : public ::testing::Test {

@@ -143,6 +143,13 @@ TEST(StartupTest, ShippedListsAreWellFormed) {
     ASSERT_FALSE(word.empty());
     for (char c : word) ASSERT_TRUE(c >= 'a' && c <= 'z') << word;
   }
+  // Domain endings are found anywhere in a link: none may hide inside the
+  // extension of a page or a media file (".jp" in "photo.jpg").
+  std::vector<std::string> extensions = frmLists.lstMediaExtensions;
+  for (const char* page : {"htm", "html", "shtml", "php", "asp", "aspx", "jsp", "css", "js", "txt", "xml"})
+    extensions.push_back(page);
+  for (const auto& ending : frmLists.ListDomainExtensions)
+    for (const auto& ext : extensions) EXPECT_EQ(("." + ext).find(ending), std::string::npos) << ending << " in ." << ext;
   for (const auto& list : {frmLists.ListDomainExtensions, frmLists.ListLinkTrash, frmLists.ListIndexes,
                            frmLists.lstMediaExtensions})
     for (const auto& item : list) EXPECT_FALSE(item.empty());

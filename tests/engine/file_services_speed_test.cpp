@@ -1,0 +1,180 @@
+// The file services' shortcuts for bulk runs (remembered folders and
+// listings, copies without temporary files, rewrites in place) must answer as
+// the plain services do, also after the disk has changed under them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/temp_dir.h"
+#include "engine/run_counters.h"
+#include "store/app_vars.h"
+#include "store/file_services.h"
+#include "store/strings.h"
+
+namespace tovalin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::AppFixture;
+using testing::ReadFile;
+using testing::WriteFile;
+
+TEST(LowerAsciiBulkTest, EveryByteAtEveryOffsetAsOneByOne) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  for (std::size_t offset = 0; offset < 9; ++offset) {
+    const std::string text = std::string(offset, 'Q') + all + "XYZ";
+    std::string expected = text;
+    for (char& c : expected) c = LowerAscii(c);
+    EXPECT_EQ(LowerAscii(text), expected) << offset;
+  }
+}
+
+class FileServicesSpeedTest : public ::testing::Test {
+ protected:
+  AppFixture fx;
+  std::string root() const { return fx.app.path(); }
+};
+
+TEST_F(FileServicesSpeedTest, RememberedFoldersFollowTheDisk) {
+  WriteFile(root() + "Site/Docs/a.htm", "a");
+  ASSERT_EQ(ResolveCase(root() + "site/docs/a.htm"), root() + "Site/Docs/a.htm");
+
+  // The folder renamed: the old answer is not given again.
+  fs::rename(root() + "Site/Docs", root() + "Site/Papers");
+  EXPECT_FALSE(FileExists(root() + "site/docs/a.htm"));
+  EXPECT_EQ(ResolveCase(root() + "site/papers/A.HTM"), root() + "Site/Papers/a.htm");
+
+  // A folder that was found once and is now a symbolic link is not followed.
+  fs::rename(root() + "Site/Papers", root() + "Elsewhere");
+  fs::create_directory_symlink(root() + "Elsewhere", root() + "Site/Papers");
+  EXPECT_FALSE(FileExists(root() + "site/papers/a.htm"));
+  EXPECT_FALSE(LoadFile(root() + "Site/Papers/a.htm"));
+  EXPECT_TRUE(ListFiles(root() + "Site/Papers").empty());
+
+  // Names that appear after a lookup are found; names that go are not.
+  WriteFile(root() + "Elsewhere/B.htm", "b");
+  EXPECT_EQ(ResolveCase(root() + "elsewhere/b.htm"), root() + "Elsewhere/B.htm");
+  fs::remove(root() + "Elsewhere/B.htm");
+  EXPECT_FALSE(FileExists(root() + "elsewhere/b.htm"));
+  WriteFile(root() + "Elsewhere/b.HTM", "b2");
+  EXPECT_EQ(LoadFile(root() + "elsewhere/B.htm"), "b2");
+}
+
+TEST_F(FileServicesSpeedTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
+  WriteFile(root() + "old/Page.HTM", "p");
+  WriteFile(root() + "old/Other.htm", "o");
+  // Make the folder look unchanged for a long time, so its listing is kept.
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(root() + "old", longAgo);
+  EXPECT_EQ(ResolveCase(root() + "old/page.htm"), root() + "old/Page.HTM");
+  EXPECT_FALSE(FileExists(root() + "old/missing.htm"));
+
+  WriteFile(root() + "old/Missing.HTM", "m");  // the folder changes: its listing is read again
+  EXPECT_EQ(ResolveCase(root() + "old/missing.htm"), root() + "old/Missing.HTM");
+  fs::remove(root() + "old/Page.HTM");
+  EXPECT_FALSE(FileExists(root() + "old/page.htm"));
+}
+
+TEST_F(FileServicesSpeedTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolders) {
+  WriteFile(root() + "src/a.htm", "new");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/deep/a.htm"), 0);  // folders made
+  EXPECT_EQ(ReadFile(root() + "out/deep/a.htm"), "new");
+  WriteFile(root() + "out/b.htm", "old content, longer");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/b.htm"), 0);  // replaced
+  EXPECT_EQ(ReadFile(root() + "out/b.htm"), "new");
+
+  const long broken = AppVars.BrokenLinksCount;
+  EXPECT_EQ(CopyFile(root() + "src/gone.htm", root() + "out/c.htm"), 1);
+  EXPECT_EQ(AppVars.BrokenLinksCount, broken + 1);
+  EXPECT_FALSE(fs::exists(root() + "out/c.htm"));
+  EXPECT_TRUE(fx.ui.messages.empty());
+
+  // A symbolic link in the destination's place is replaced, never written through.
+  WriteFile(root() + "target.htm", "keep");
+  fs::create_symlink(root() + "target.htm", root() + "out/link.htm");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/link.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "target.htm"), "keep");
+  EXPECT_EQ(ReadFile(root() + "out/link.htm"), "new");
+}
+
+TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
+  WriteFile(root() + "src/a.htm", "new");
+  WriteFile(root() + "out/taken.htm", "old");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/taken.htm"), 2);
+  EXPECT_EQ(ReadFile(root() + "out/taken.htm"), "old");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/sub/free.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/sub/free.htm"), "new");
+  EXPECT_TRUE(fx.ui.messages.empty());
+  // A folder in the way is no name to skip: the copy fails and says so.
+  testing::MakeFolders(root() + "out/folder.htm");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
+TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
+  auto setTo = [](std::string text) {
+    return [text](std::string& bytes) {
+      bytes = text;
+      return true;
+    };
+  };
+  WriteFile(root() + "a.htm", "0123456789");
+  EXPECT_EQ(RewriteFile(root() + "a.htm", setTo("abc")), RewriteResult::Written);
+  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc");
+  std::string seen;
+  EXPECT_EQ(RewriteFile(root() + "a.htm",
+                        [&](std::string& bytes) {
+                          seen = bytes;
+                          bytes += std::string(100000, 'z');
+                          return true;
+                        }),
+            RewriteResult::Written);
+  EXPECT_EQ(seen, "abc");
+  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc" + std::string(100000, 'z'));
+  EXPECT_EQ(RewriteFile(root() + "a.htm", [](std::string& bytes) {
+              bytes = "ignored";
+              return false;
+            }),
+            RewriteResult::Unchanged);
+  EXPECT_EQ(ReadFile(root() + "a.htm").size(), 100003u);
+
+  EXPECT_EQ(RewriteFile(root() + "missing.htm", setTo("x")), RewriteResult::Missing);
+  EXPECT_FALSE(fs::exists(root() + "missing.htm"));
+  EXPECT_EQ(RewriteFile(root() + "A.HTM", setTo("x")), RewriteResult::Missing);  // exactly this name
+  WriteFile(root() + "target.htm", "keep");
+  fs::create_symlink(root() + "target.htm", root() + "link.htm");
+  EXPECT_EQ(RewriteFile(root() + "link.htm", setTo("x")), RewriteResult::Missing);
+  EXPECT_EQ(ReadFile(root() + "target.htm"), "keep");
+  ASSERT_EQ(::mkfifo((root() + "pipe.htm").c_str(), 0600), 0);
+  EXPECT_EQ(RewriteFile(root() + "pipe.htm", setTo("x")), RewriteResult::Missing);  // no wait on a pipe
+}
+
+TEST_F(FileServicesSpeedTest, AppendTextOnlyToRegularFiles) {
+  EXPECT_EQ(AppendText("r.sav", root(), "one"), 0);
+  EXPECT_EQ(AppendText("r.sav", root(), "two"), 0);
+  EXPECT_EQ(ReadFile(root() + "r.sav"), "one\r\ntwo\r\n");
+  testing::MakeFolders(root() + "dir.sav");
+  EXPECT_EQ(AppendText("dir.sav", root(), "x"), 1);
+  WriteFile(root() + "target.sav", "keep");
+  fs::create_symlink(root() + "target.sav", root() + "link.sav");
+  EXPECT_EQ(AppendText("link.sav", root(), "x"), 1);
+  EXPECT_EQ(ReadFile(root() + "target.sav"), "keep");
+  ASSERT_EQ(::mkfifo((root() + "pipe.sav").c_str(), 0600), 0);
+  EXPECT_EQ(AppendText("pipe.sav", root(), "x"), 1);
+}
+
+TEST_F(FileServicesSpeedTest, LoadFileReadsWholeFilesOfAnySize) {
+  for (std::size_t size : {0u, 1u, 4095u, 65536u, 200000u}) {
+    std::string bytes(size, 'x');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteFile(root() + "f.bin", bytes);
+    EXPECT_EQ(LoadFile(root() + "f.bin"), bytes) << size;
+  }
+}
+
+}  // namespace
+}  // namespace tovalin

@@ -1,0 +1,64 @@
+// tovalin-make-site FOLDER [--pages N] [--internal N] [--external N]
+//   [--broken N] [--media N] [--bytes N] [--per-folder N] [--domain D] [--seed N]
+// Writes a test site into FOLDER (which must not exist yet).
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "site_generator.h"
+
+int main(int argc, char** argv) {
+  using tovalin::sitegen::SiteSpec;
+  if (argc < 2) {
+    std::cerr << "usage: tovalin-make-site FOLDER [--pages N] [--internal N] [--external N] [--broken N]"
+                 " [--media N] [--bytes N] [--per-folder N] [--domain D] [--seed N]\n";
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  SiteSpec spec;
+  for (int i = 2; i < argc; i += 2) {
+    if (i + 1 >= argc) {
+      std::cerr << "tovalin-make-site: " << argv[i] << " needs a value\n";
+      return 2;
+    }
+    const std::string opt = argv[i];
+    const std::string value = argv[i + 1];
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+    const bool number = !value.empty() && *end == '\0';
+    if (opt == "--domain") {
+      spec.domain = value;
+      continue;
+    }
+    if (!number) {
+      std::cerr << "tovalin-make-site: " << opt << " needs a number\n";
+      return 2;
+    }
+    if (opt == "--pages") spec.pages = n;
+    else if (opt == "--internal") spec.internalLinks = n;
+    else if (opt == "--external") spec.externalLinks = n;
+    else if (opt == "--broken") spec.brokenLinks = n;
+    else if (opt == "--media") spec.mediaLinks = n;
+    else if (opt == "--bytes") spec.pageBytes = n;
+    else if (opt == "--per-folder") spec.pagesPerFolder = n;
+    else if (opt == "--seed") spec.seed = n;
+    else {
+      std::cerr << "tovalin-make-site: unknown option " << opt << "\n";
+      return 2;
+    }
+  }
+  if (std::filesystem::exists(root)) {
+    std::cerr << "tovalin-make-site: " << root.string() << " exists already\n";
+    return 2;
+  }
+  try {
+    const auto site = tovalin::sitegen::GenerateSite(root, spec);
+    std::cout << "pages: " << site.pages.size() << "\nmedia files: " << site.media.size()
+              << "\nfolders: " << site.folders.size() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "tovalin-make-site: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

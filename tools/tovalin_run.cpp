@@ -1,0 +1,136 @@
+// tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]
+//
+// Runs the expansion of a stored project without windows, for tests and
+// benchmarks: the project's values are read from its store as the wizard pages
+// leave them, the run goes with both run switches on, then the report step.
+// Prints the eight counters, one a line. Bad input: a message on standard
+// error, exit status 2, nothing written.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "engine/link_resolution.h"
+#include "engine/routing_pass.h"
+#include "engine/run_control.h"
+#include "engine/run_counters.h"
+#include "engine/run_sequence.h"
+#include "reports/report_generation.h"
+#include "store/app_vars.h"
+#include "store/file_services.h"
+#include "store/list_files.h"
+#include "store/random.h"
+#include "store/settings.h"
+#include "store/startup.h"
+#include "store/strings.h"
+
+namespace {
+
+using namespace tovalin;
+
+int Fail(const std::string& why) {
+  std::cerr << "tovalin-run: " << why << "\n";
+  return 2;
+}
+
+bool ParseNumber(const std::string& text, unsigned long long& n) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
+  n = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// The value of a value file, or nothing when it is missing or has no end mark.
+bool ReadValue(const std::string& path, std::string& value) {
+  const ValueFile file = ReadTextFile(path);
+  if (file.status != ValueFile::Status::Ok) return false;
+  value = file.value;
+  return true;
+}
+
+class StderrProgress : public ReportProgress {
+ public:
+  bool failed = false;
+  void Failed(const std::string& why) override {
+    failed = true;
+    std::cerr << "tovalin-run: the report step failed: " << why << "\n";
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--seed"))
+    return Fail("usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]");
+  unsigned long long seed = 0;
+  if (argc == 5 && !ParseNumber(argv[4], seed)) return Fail("the seed must be a whole number: " + std::string(argv[4]));
+
+  const auto app = CanonicalFolder(argv[1]);
+  if (!app) return Fail("no such folder: " + std::string(argv[1]));
+  unsigned long long number = 0;
+  if (!ParseNumber(argv[2], number) || number < 1 || number > 9999)
+    return Fail("the project number must be a number from 1 to 9999: " + std::string(argv[2]));
+
+  Init_Vars(*app);
+  AppVars.ProjNum = PadNumber(static_cast<long>(number), 4);
+  AppVars.ProjectMode = "load";
+  const std::string store = StorePath();
+  if (!ifDirExists(store)) return Fail("no such project: " + AppVars.ProjNum + " (no folder " + store + ")");
+
+  ReadValue(store + AppVars.ProjNum + ".name", AppVars.ProjectName);
+  if (!ReadValue(store + AppVars.ProjNum + ".dom", AppVars.DomainName) || AppVars.DomainName.empty())
+    return Fail("project " + AppVars.ProjNum + " has no domain name (" + store + AppVars.ProjNum + ".dom)");
+  std::string siteDir;
+  if (!ReadValue(store + AppVars.ProjNum + ".dir", siteDir) || siteDir.empty())
+    return Fail("project " + AppVars.ProjNum + " has no site folder (" + store + AppVars.ProjNum + ".dir)");
+  if (!ifDirExists(siteDir)) return Fail("the site folder of project " + AppVars.ProjNum + " is missing: " + siteDir);
+  AppVars.SiteDir = AddSlash(siteDir);
+
+  if (!FileExists(store + AppVars.ProjNum + ".key") || !RefreshMasterKeywordList())
+    return Fail("project " + AppVars.ProjNum + " has no keyword list (" + store + AppVars.ProjNum + ".key)");
+  std::size_t keywords = 0;
+  for (const auto& k : frmLists.lstKeywords)
+    if (!k.empty()) ++keywords;
+  if (keywords == 0) return Fail("the keyword list of project " + AppVars.ProjNum + " is empty");
+  AppVars.TotalKeywords = static_cast<long>(frmLists.lstKeywords.size());
+
+  std::string perName;
+  unsigned long long n = 0;
+  AppVars.KeywordsPerFilename =
+      ReadValue(store + "NumberOfKeywords.sav", perName) && ParseNumber(perName, n) ? static_cast<long>(n) : 3;
+  AppVars.UsingCorvane = EqualsNoCase(GetVariable("UsingCorvane", 1), "True");
+
+  RunControls controls;
+  controls.IncludeSubdirectories = true;
+  controls.UseFileExtensionFilters = true;
+  controls.SetFilters(LoadFilterList());
+
+  // The site folder must not hold the program's folder, nor lie inside it.
+  if (!CheckRunFolders()) return Fail("the site folder cannot be expanded: " + AppVars.SiteDir);
+
+  if (argc == 5) SeedRandom(seed);
+
+  StderrProgress progress;
+  RunHooks hooks;
+  hooks.ReportStep = [&] {
+    ReportStepHooks reportHooks;
+    reportHooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
+    reportHooks.RouteNav = [&controls](const std::string& folder) {
+      RouteNav(folder, controls);
+      return true;
+    };
+    GenerateReport(progress, reportHooks);
+  };
+  const RunOutcome outcome = RunExpansion(controls, hooks);
+  if (outcome == RunOutcome::Refused) return 2;
+
+  const CounterValues v = Counters().Snapshot();
+  std::cout << "Files Processed: " << v.FilesCnt << "\n"
+            << "Pages added to site: " << v.PagesAdded << "\n"
+            << "Keywords added to site: " << v.KeywordsAdded << "\n"
+            << "Internal Links Processed: " << v.LinksInternalCnt << "\n"
+            << "External Links Found: " << v.LinksExternalCnt << "\n"
+            << "Broken Links Found: " << v.LinksBrokenCnt << "\n"
+            << "Media Links Found: " << v.LinksMedia << "\n"
+            << "Media Files Found: " << v.MediaFilesFound << "\n";
+  if (v.WriteErrors) std::cerr << "tovalin-run: " << v.WriteErrors << " files could not be written\n";
+  return progress.failed || v.WriteErrors ? 1 : 0;
+}
