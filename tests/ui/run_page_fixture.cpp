@@ -22,10 +22,6 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 void ProjectTest::SetUp() {
-  // The browser's engine starts with the first browser window and reads these
-  // then; as root it runs only without its sandbox.
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
   UiTest::SetUp();
   StartUp();
   AppVars.ProjNum = "0001";

@@ -103,9 +103,6 @@ std::vector<std::string> WordsOf(const std::string& path) {
 class WholeRoadTest : public UiTest {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     UiTest::SetUp();
     WriteSite(Site());
     siteBefore_ = Snapshot(Site());
