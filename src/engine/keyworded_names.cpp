@@ -240,14 +240,22 @@ std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, co
     head = ToSlashes(head);
     rest = ToSlashes(rest);
   }
-  return FilenameSplice{tag.substr(0, span->start) + head, rest + tag.substr(span->start + span->length)};
+  const bool unquoted = span->start == 0 || (tag[span->start - 1] != '"' && tag[span->start - 1] != '\'');
+  return FilenameSplice{tag.substr(0, span->start) + head, rest + tag.substr(span->start + span->length),
+                        span->start, rest.size(), unquoted};
+}
+
+std::string FilenameSplice::Join(const std::string& name) const {
+  if (!unquoted || name.find_first_of(" \t\r\n\f") == std::string::npos) return before + name + after;
+  return before.substr(0, valueStart) + '"' + before.substr(valueStart) + name + after.substr(0, valueEnd) + '"' +
+         after.substr(valueEnd);
 }
 
 std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
                                    std::size_t hitIndex) {
   const auto splice = PlanFilenameInsert(origName, tag, hitIndex);
   if (!splice) return StripSpacesAroundEquals(tag);
-  return splice->before + newName + splice->after;
+  return splice->Join(newName);
 }
 
 bool EnsureNewSiteFolder(const std::string& folderIn) {

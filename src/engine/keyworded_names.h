@@ -54,6 +54,14 @@ std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::st
 struct FilenameSplice {
   std::string before;
   std::string after;
+  // Where the href value begins in before and ends in after, and whether it
+  // stands without quotes.
+  std::size_t valueStart = 0;
+  std::size_t valueEnd = 0;
+  bool unquoted = false;
+  // The tag with name spliced in. An unquoted value that would hold a blank
+  // (a keyword phrase) is put in double quotes, or the link would end there.
+  std::string Join(const std::string& name) const;
 };
 
 // Finds where a new name replaces origName in the value of the tag's

@@ -241,7 +241,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     if (!AppVars.UsingCorvane) Counters().KeywordsAdded += 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
     ++Counters().PagesAdded;
     page.append(raw, cursor, bounds->start - cursor);
-    page.append(splice->before).append(finalName).append(splice->after);
+    page.append(splice->Join(finalName));
     cursor = bounds->end + 1;
     ++AppVars.LinksInternalCount;
     ++Counters().LinksInternalCnt;

@@ -187,6 +187,19 @@ TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
+TEST_F(KeywordedNameTest, AnUnquotedValueIsQuotedWhenTheNewNameHoldsABlank) {
+  const struct {
+    std::string tag;
+    std::string expected;
+  } cases[] = {
+      {R"(<a href=b.htm class=x>)", R"(<a href="451534-home loan.htm" class=x>)"},
+      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href="http://www.example.com/a/451534-home loan.htm?x=1">)"},
+      {R"(<a href="b.htm">)", R"(<a href="451534-home loan.htm">)"},
+      {R"(<a href='b.htm'>)", R"(<a href='451534-home loan.htm'>)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
+}
+
 TEST_F(KeywordedNameTest, InsertReportsWhatItCannotPlace) {
   // No place for the name: the tag stays, with the report.
   EXPECT_EQ(InsertFilenameIntoLink("y.htm", "451534-rates.htm", R"(<a href="http://other.org/x">)"),
