@@ -29,10 +29,7 @@ void frmAbout::ShowWindow(QWidget* current) {
 frmAbout::frmAbout() : WizardPage("frmAbout", MenuKind::About) {
   SetCloseBoxAsksExit(false);
   QWidget* page = Canvas();
-  Label1 = new QLabel("About", page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 200, 17);
+  Label1 = MakeHeading(page, "Label1", "About", QRect(8, 0, 200, 17));
 
   Image2 = new PictureBox(page);
   Image2->setObjectName("Image2");
@@ -41,23 +38,10 @@ frmAbout::frmAbout() : WizardPage("frmAbout", MenuKind::About) {
   imgLogo->setObjectName("imgLogo");
   imgLogo->setGeometry(40, 104, 128, 128);
 
-  lblDetails = new QLabel(page);
-  lblDetails->setObjectName("lblDetails");
-  lblDetails->setTextFormat(Qt::PlainText);
-  lblDetails->setWordWrap(true);
-  lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblDetails->setGeometry(192, 104, 368, 200);
+  lblDetails = MakePlainLabel(page, "lblDetails", QRect(192, 104, 368, 200));
 
-  hlpTitle = new PictureBox(page);
-  hlpTitle->setObjectName("hlpTitle");
-  hlpTitle->SetStandInText("?");
-  hlpTitle->setGeometry(560, 4, 25, 25);
-  hlpTitle->setCursor(Qt::PointingHandCursor);
-  btnDone = new PictureBox(page);
-  btnDone->setObjectName("btnDone");
-  btnDone->SetStandInText("Done");
-  btnDone->setGeometry(496, 356, 89, 33);
-  btnDone->setCursor(Qt::PointingHandCursor);
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
+  btnDone = MakePicture(page, "btnDone", QRect(496, 356, 89, 33), "Done");
 
   connect(btnDone, &PictureBox::clicked, this, &frmAbout::btnDone_Click);
   connect(hlpTitle, &PictureBox::clicked, this, &frmAbout::hlpTitle_Click);

@@ -32,30 +32,14 @@ void frmErrorReporting::ShowWindow(QWidget* current) {
 frmErrorReporting::frmErrorReporting() : WizardPage("frmErrorReporting", MenuKind::ErrorReporting) {
   SetCloseBoxAsksExit(false);
   QWidget* page = Canvas();
-  Label1 = new QLabel("Reporting Errors", page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 200, 17);
+  Label1 = MakeHeading(page, "Label1", "Reporting Errors", QRect(8, 0, 200, 17));
 
-  lblDetails = new QLabel(page);
-  lblDetails->setObjectName("lblDetails");
-  lblDetails->setTextFormat(Qt::PlainText);
-  lblDetails->setWordWrap(true);
-  lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblDetails = MakePlainLabel(page, "lblDetails", QRect(40, 64, 520, 120));
   // The address is selectable, so it can be copied into a mail program.
   lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblDetails->setGeometry(40, 64, 520, 120);
 
-  hlpTitle = new PictureBox(page);
-  hlpTitle->setObjectName("hlpTitle");
-  hlpTitle->SetStandInText("?");
-  hlpTitle->setGeometry(560, 4, 25, 25);
-  hlpTitle->setCursor(Qt::PointingHandCursor);
-  btnDone = new PictureBox(page);
-  btnDone->setObjectName("btnDone");
-  btnDone->SetStandInText("Done");
-  btnDone->setGeometry(496, 356, 89, 33);
-  btnDone->setCursor(Qt::PointingHandCursor);
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
+  btnDone = MakePicture(page, "btnDone", QRect(496, 356, 89, 33), "Done");
 
   connect(btnDone, &PictureBox::clicked, this, &frmErrorReporting::btnDone_Click);
   connect(hlpTitle, &PictureBox::clicked, this, &frmErrorReporting::hlpTitle_Click);

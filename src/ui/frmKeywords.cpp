@@ -100,24 +100,6 @@ KeywordFileChooser& Chooser() {
   return chooser;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at, bool wrap = false) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
-  label->setWordWrap(wrap);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
-
-PictureBox* MakePicture(QWidget* parent, const char* name, const QRect& at, const QString& standIn) {
-  auto* box = new PictureBox(parent);
-  box->setObjectName(name);
-  box->setGeometry(at);
-  box->SetStandInText(standIn);
-  box->setCursor(Qt::PointingHandCursor);
-  return box;
-}
-
 }  // namespace
 
 void AddKeywordItem(QListWidget* list, const std::string& keyword) {
@@ -163,8 +145,7 @@ void SetKeywordFileChooser(KeywordFileChooser chooser) {
 
 frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
-  lblTitle = MakeLabel(page, "lblTitle", "Keywords", QRect(8, 0, 200, 17));
-  lblTitle->setFont(PageFont("MS Sans Serif", 9.75, true));
+  lblTitle = MakeFieldName(page, "lblTitle", "Keywords", QRect(8, 0, 200, 17));
   hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
 
   Label2 = new ClickLabel(
