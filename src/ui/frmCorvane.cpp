@@ -49,9 +49,7 @@ void frmCorvane::Form_Load() {
   AppVars.UsingCorvane = stored == "True";
   chkUsingCorvane->setChecked(AppVars.UsingCorvane);
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
-  QString desc = QString::fromLatin1(kDescription);
-  desc.replace("\r\n", "\n");
-  lblDesc->setText(desc);
+  lblDesc->setText(FromCrLf(QString::fromLatin1(kDescription)));
 }
 
 bool frmCorvane::SaveOption(const char* handler) {

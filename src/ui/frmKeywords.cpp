@@ -58,12 +58,6 @@ const char* const kNoKeywords =
     "You have not entered any keywords for your website.  In order to optimize your site you must provide keywords "
     "that target your page.";
 
-QString FromCrLf(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace("\r\n", "\n");
-  return s;
-}
-
 // The desktop program shows these boxes itself, with the icon the page asks
 // for; elsewhere (tests, the headless driver) they go through the core's
 // interface, which records or prints them.

@@ -139,9 +139,7 @@ void frmKeywordsHowMany::Form_Load() {
   const std::string value = LowerAscii(stored) == "filenotexist" ? std::string(1, '3') : stored;
   txtKeywordsPerFilename->setText(QString::fromStdString(value));
   AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(value));
-  QString desc = QString::fromLatin1(kTopicText);
-  desc.replace("\r\n", "\n");
-  lblDesc->setText(desc);
+  lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
 
 bool frmKeywordsHowMany::SaveValue(const char* handler) {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QString>
+#include <string>
 
 #include "ui/picture_box.h"
 
@@ -89,6 +90,14 @@ inline PictureBox* MakePicture(QWidget* parent, const char* name, const QRect& a
   box->setCursor(Qt::PointingHandCursor);
   return box;
 }
+
+// The program keeps its texts with CR LF line ends; Qt's widgets break lines
+// at LF alone.
+inline QString FromCrLf(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+inline QString FromCrLf(const std::string& text) { return FromCrLf(QString::fromStdString(text)); }
 
 // A rectangle given in twips (15 to the pixel), in pixels.
 constexpr QRect Twips(int left, int top, int width, int height) {
