@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "ui/page_controls.h"
 #include "ui/window_openers.h"
 
 namespace tovalin {
@@ -26,59 +25,28 @@ void frmAbout::ShowWindow(QWidget* current) {
   ShowBeside(TheWindow().data(), current);
 }
 
-frmAbout::frmAbout() : WizardPage("frmAbout", MenuKind::About) {
-  SetCloseBoxAsksExit(false);
+frmAbout::frmAbout() : InfoWindow("frmAbout", MenuKind::About, "About", QRect(192, 104, 368, 200)) {
   QWidget* page = Canvas();
-  Label1 = new QLabel("About", page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 200, 17);
-
   Image2 = new PictureBox(page);
   Image2->setObjectName("Image2");
   Image2->setGeometry(40, 32, 286, 54);
   imgLogo = new PictureBox(page);
   imgLogo->setObjectName("imgLogo");
   imgLogo->setGeometry(40, 104, 128, 128);
-
-  lblDetails = new QLabel(page);
-  lblDetails->setObjectName("lblDetails");
-  lblDetails->setTextFormat(Qt::PlainText);
-  lblDetails->setWordWrap(true);
-  lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblDetails->setGeometry(192, 104, 368, 200);
-
-  hlpTitle = new PictureBox(page);
-  hlpTitle->setObjectName("hlpTitle");
-  hlpTitle->SetStandInText("?");
-  hlpTitle->setGeometry(560, 4, 25, 25);
-  hlpTitle->setCursor(Qt::PointingHandCursor);
-  btnDone = new PictureBox(page);
-  btnDone->setObjectName("btnDone");
-  btnDone->SetStandInText("Done");
-  btnDone->setGeometry(496, 356, 89, 33);
-  btnDone->setCursor(Qt::PointingHandCursor);
-
-  connect(btnDone, &PictureBox::clicked, this, &frmAbout::btnDone_Click);
-  connect(hlpTitle, &PictureBox::clicked, this, &frmAbout::hlpTitle_Click);
   Form_Load();
 }
 
 void frmAbout::Form_Load() {
-  SetupPage("bg_main01.jpg", false, false);
+  LoadFramePictures();
   lblDetails->setText(
       QStringLiteral("Tovalin software is dedicated to producing amazing results for your personal website or "
                      "online business with regards to garnering tremendous attention from (and higher ranking "
                      "through) the world's leading search engines.\n\n") +
       kSecondParagraph);
-  btnDone->LoadPicture(ImgPath("btnDone.jpg"));
-  hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
   imgLogo->LoadPicture(ImgPath("logoAbout.jpg"));
   Image2->LoadPicture(ImgPath("title_sm.jpg"));
   // The menu kind has switched off Options, Tools and Help > About.
 }
-
-void frmAbout::btnDone_Click() { Unload(); }
 
 void frmAbout::hlpTitle_Click() {
   ShowHelp("About",

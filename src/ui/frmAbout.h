@@ -2,13 +2,11 @@
 // current window by Help > About; Done closes it.
 #pragma once
 
-#include <QLabel>
-
-#include "ui/page_frame.h"
+#include "ui/info_window.h"
 
 namespace tovalin {
 
-class frmAbout : public WizardPage {
+class frmAbout : public InfoWindow {
   Q_OBJECT
 
  public:
@@ -18,15 +16,10 @@ class frmAbout : public WizardPage {
   // The open window, or nullptr.
   static frmAbout* Loaded();
 
-  void btnDone_Click();
-  void hlpTitle_Click();
+  void hlpTitle_Click() override;
 
-  QLabel* Label1 = nullptr;
   PictureBox* Image2 = nullptr;
   PictureBox* imgLogo = nullptr;
-  QLabel* lblDetails = nullptr;
-  PictureBox* hlpTitle = nullptr;
-  PictureBox* btnDone = nullptr;
 
  private:
   frmAbout();

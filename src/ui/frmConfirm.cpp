@@ -10,21 +10,6 @@ namespace tovalin {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at, bool heading) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  if (heading) {
-    label->setFont(PageFont("MS Sans Serif", 9.75, true));
-  } else {
-    // Values are shown as they are: a long folder wraps anywhere.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-  }
-  return label;
-}
-
 QFrame* MakeShape(QWidget* parent, const char* name, const QRect& at) {
   auto* shape = new QFrame(parent);
   shape->setObjectName(name);
@@ -37,31 +22,27 @@ QFrame* MakeShape(QWidget* parent, const char* name, const QRect& at) {
 
 frmConfirm::frmConfirm(QWidget* parent) : WizardPage("frmConfirm", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
-  Label1 = MakeLabel(page, "Label1", "Confirm your information", Twips(120, 0, 2895, 255), true);
+  Label1 = MakeFieldName(page, "Label1", "Confirm your information", Twips(120, 0, 2895, 255));
   Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
   Shape1 = MakeShape(page, "Shape1", Twips(360, 840, 4335, 3255));
-  Label2 = MakeLabel(page, "Label2", "Project Name:", Twips(480, 1080, 4095, 255), true);
-  lblProjName = MakeLabel(page, "lblProjName", {}, Twips(480, 1320, 4095, 255), false);
-  Label3 = MakeLabel(page, "Label3", "Site location to be expanded:", Twips(480, 1680, 4095, 255), true);
-  lblOrigSiteDir = MakeLabel(page, "lblOrigSiteDir", {}, Twips(480, 1920, 4095, 495), false);
-  Label4 = MakeLabel(page, "Label4", "Your new site will be stored in:", Twips(480, 2520, 4095, 255), true);
-  lblNewSiteDir = MakeLabel(page, "lblNewSiteDir", {}, Twips(480, 2760, 4095, 615), false);
-  Label5 = MakeLabel(page, "Label5", "Domain name to be used:", Twips(480, 3360, 4095, 255), true);
-  lblDomainName = MakeLabel(page, "lblDomainName", {}, Twips(480, 3600, 4095, 255), false);
+  Label2 = MakeFieldName(page, "Label2", "Project Name:", Twips(480, 1080, 4095, 255));
+  lblProjName = MakePlainLabel(page, "lblProjName", Twips(480, 1320, 4095, 255));
+  Label3 = MakeFieldName(page, "Label3", "Site location to be expanded:", Twips(480, 1680, 4095, 255));
+  lblOrigSiteDir = MakePlainLabel(page, "lblOrigSiteDir", Twips(480, 1920, 4095, 495));
+  Label4 = MakeFieldName(page, "Label4", "Your new site will be stored in:", Twips(480, 2520, 4095, 255));
+  lblNewSiteDir = MakePlainLabel(page, "lblNewSiteDir", Twips(480, 2760, 4095, 615));
+  Label5 = MakeFieldName(page, "Label5", "Domain name to be used:", Twips(480, 3360, 4095, 255));
+  lblDomainName = MakePlainLabel(page, "lblDomainName", Twips(480, 3600, 4095, 255));
 
   Shape2 = MakeShape(page, "Shape2", Twips(4920, 840, 3615, 3255));
-  lblKeywordList = MakeLabel(page, "lblKeywordList", "Your Master Keyword List:", Twips(5040, 960, 3375, 255), true);
+  lblKeywordList = MakeFieldName(page, "lblKeywordList", "Your Master Keyword List:", Twips(5040, 960, 3375, 255));
   lstKeywords = new QListWidget(page);
   lstKeywords->setObjectName("lstKeywords");
   lstKeywords->setGeometry(Twips(5160, 1200, 3135, 2400));
-  Label7 = MakeLabel(page, "Label7", "Total Keywords:", Twips(5040, 3720, 1695, 255), true);
-  lblTotalKeywords = MakeLabel(page, "lblTotalKeywords", {}, Twips(6840, 3720, 615, 255), false);
+  Label7 = MakeFieldName(page, "Label7", "Total Keywords:", Twips(5040, 3720, 1695, 255));
+  lblTotalKeywords = MakePlainLabel(page, "lblTotalKeywords", Twips(6840, 3720, 615, 255));
 
-  btnExpand = new PictureBox(page);
-  btnExpand->setObjectName("btnExpand");
-  btnExpand->SetStandInText("Expand");
-  btnExpand->setGeometry(Twips(7200, 5040, 1335, 495));
-  btnExpand->setCursor(Qt::PointingHandCursor);
+  btnExpand = MakePicture(page, "btnExpand", Twips(7200, 5040, 1335, 495), "Expand");
   btnBack->setGeometry(Twips(5640, 5040, 1335, 495));
 
   connect(btnBack, &PictureBox::clicked, this, &frmConfirm::btnBack_Click);

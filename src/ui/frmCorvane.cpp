@@ -24,10 +24,7 @@ const char* const kDescription =
 
 frmCorvane::frmCorvane(QWidget* parent) : WizardPage("frmCorvane", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
-  Label1 = new QLabel("Using Corvane", page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 300, 17);
+  Label1 = MakeHeading(page, "Label1", "Using Corvane", QRect(8, 0, 300, 17));
 
   chkUsingCorvane = new QCheckBox(page);
   chkUsingCorvane->setObjectName("chkUsingCorvane");
@@ -35,18 +32,9 @@ frmCorvane::frmCorvane(QWidget* parent) : WizardPage("frmCorvane", MenuKind::Wiz
   Label2 = new QLabel("I am using Corvane", page);
   Label2->setObjectName("Label2");
   Label2->setGeometry(64, 61, 200, 18);
-  hlpTitle = new PictureBox(page);
-  hlpTitle->setObjectName("hlpTitle");
-  hlpTitle->SetStandInText("?");
-  hlpTitle->setGeometry(270, 57, 25, 25);
-  hlpTitle->setCursor(Qt::PointingHandCursor);
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(270, 57, 25, 25), "?");
 
-  lblDesc = new QLabel(page);
-  lblDesc->setObjectName("lblDesc");
-  lblDesc->setTextFormat(Qt::PlainText);
-  lblDesc->setWordWrap(true);
-  lblDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblDesc->setGeometry(40, 104, 520, 200);
+  lblDesc = MakePlainLabel(page, "lblDesc", QRect(40, 104, 520, 200));
 
   connect(btnBack, &PictureBox::clicked, this, &frmCorvane::btnBack_Click);
   connect(btnNext, &PictureBox::clicked, this, &frmCorvane::btnNext_Click);
@@ -61,9 +49,7 @@ void frmCorvane::Form_Load() {
   AppVars.UsingCorvane = stored == "True";
   chkUsingCorvane->setChecked(AppVars.UsingCorvane);
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
-  QString desc = QString::fromLatin1(kDescription);
-  desc.replace("\r\n", "\n");
-  lblDesc->setText(desc);
+  lblDesc->setText(FromCrLf(QString::fromLatin1(kDescription)));
 }
 
 bool frmCorvane::SaveOption(const char* handler) {

@@ -10,32 +10,13 @@ namespace tovalin {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at, bool wrap = false) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
-  label->setWordWrap(wrap);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
-
-PictureBox* MakeHelpIcon(QWidget* parent, const char* name, QPoint at) {
-  auto* icon = new PictureBox(parent);
-  icon->setObjectName(name);
-  icon->SetStandInText("?");
-  icon->setGeometry(QRect(at, QSize(25, 25)));
-  icon->setCursor(Qt::PointingHandCursor);
-  return icon;
-}
-
 QString Example() { return QStringLiteral("(example:  %1)").arg(kExampleDomain); }
 
 }  // namespace
 
 frmCreate::frmCreate(QWidget* parent) : WizardPage("frmCreate", MenuKind::WizardNoTools, parent) {
   QWidget* page = Canvas();
-  Label1 = MakeLabel(page, "Label1", "Create a New Project", QRect(8, 0, 300, 17));
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
+  Label1 = MakeFieldName(page, "Label1", "Create a New Project", QRect(8, 0, 300, 17));
   Label3 = MakeLabel(page, "Label3",
                      "Create a name for your new project so it can be saved.  You can later come back, modify your "
                      "project, and run it again.  You can make this name anything you choose.",
@@ -43,7 +24,7 @@ frmCreate::frmCreate(QWidget* parent) : WizardPage("frmCreate", MenuKind::Wizard
 
   Label2 = MakeLabel(page, "Label2", "Name your project:", QRect(40, 100, 200, 18));
   Label2->adjustSize();
-  hlpProjName = MakeHelpIcon(page, "hlpProjName", QPoint(Label2->geometry().right() + 10, 96));
+  hlpProjName = MakePicture(page, "hlpProjName", QRect(Label2->geometry().right() + 10, 96, 25, 25), "?");
   txtProjName = new QLineEdit(page);
   txtProjName->setObjectName("txtProjName");
   txtProjName->setGeometry(40, 124, 320, 24);
@@ -55,7 +36,7 @@ frmCreate::frmCreate(QWidget* parent) : WizardPage("frmCreate", MenuKind::Wizard
                      QRect(40, 192, 520, 48), true);
   Label5 = MakeLabel(page, "Label5", "Your Site's Domain Name:", QRect(40, 252, 200, 18));
   Label5->adjustSize();
-  hlpDomainName = MakeHelpIcon(page, "hlpDomainName", QPoint(Label5->geometry().right() + 10, 248));
+  hlpDomainName = MakePicture(page, "hlpDomainName", QRect(Label5->geometry().right() + 10, 248, 25, 25), "?");
   txtDomainName = new QLineEdit(page);
   txtDomainName->setObjectName("txtDomainName");
   txtDomainName->setGeometry(40, 276, 320, 24);

@@ -35,15 +35,6 @@ VolumeLister& Lister() {
   return lister;
 }
 
-PictureBox* MakeHelpIcon(QWidget* parent, const char* name, const QRect& at) {
-  auto* icon = new PictureBox(parent);
-  icon->setObjectName(name);
-  icon->SetStandInText("?");
-  icon->setGeometry(at);
-  icon->setCursor(Qt::PointingHandCursor);
-  return icon;
-}
-
 const char* const kChooseYourSite = "Choose Your Site";
 
 }  // namespace
@@ -52,10 +43,7 @@ void SetVolumeLister(VolumeLister lister) { Lister() = lister ? std::move(lister
 
 frmDirectory::frmDirectory(QWidget* parent) : WizardPage("frmDirectory", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
-  Label1 = new QLabel("Choose the location of your site", page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 400, 17);
+  Label1 = MakeHeading(page, "Label1", "Choose the location of your site", QRect(8, 0, 400, 17));
 
   Drive1 = new QComboBox(page);
   Drive1->setObjectName("Drive1");
@@ -74,7 +62,7 @@ frmDirectory::frmDirectory(QWidget* parent) : WizardPage("frmDirectory", MenuKin
   Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label6->setGeometry(248, 32, 300, 100);
 
-  hlpTitle = MakeHelpIcon(page, "hlpTitle", QRect(556, 32, 25, 25));
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(556, 32, 25, 25), "?");
 
   Label3 = new QLabel("(example:  C:\\My Web Projects\\Tovalin\\)", page);
   Label3->setObjectName("Label3");
@@ -88,7 +76,7 @@ frmDirectory::frmDirectory(QWidget* parent) : WizardPage("frmDirectory", MenuKin
   txtDomainName->setObjectName("txtDomainName");
   txtDomainName->setGeometry(248, 234, 300, 24);
 
-  hlpDomain = MakeHelpIcon(page, "hlpDomain", QRect(556, 234, 25, 25));
+  hlpDomain = MakePicture(page, "hlpDomain", QRect(556, 234, 25, 25), "?");
 
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
   connect(btnNext, &PictureBox::clicked, this, &frmDirectory::btnNext_Click);

@@ -3,10 +3,9 @@
 // window by Help > Reporting Errors; Done closes it.
 #pragma once
 
-#include <QLabel>
 #include <QString>
 
-#include "ui/page_frame.h"
+#include "ui/info_window.h"
 
 namespace tovalin {
 
@@ -14,7 +13,7 @@ namespace tovalin {
 // support address.
 QString ErrorReportingSentence();
 
-class frmErrorReporting : public WizardPage {
+class frmErrorReporting : public InfoWindow {
   Q_OBJECT
 
  public:
@@ -24,13 +23,7 @@ class frmErrorReporting : public WizardPage {
   // The open window, or nullptr.
   static frmErrorReporting* Loaded();
 
-  void btnDone_Click();
-  void hlpTitle_Click();
-
-  QLabel* Label1 = nullptr;
-  QLabel* lblDetails = nullptr;
-  PictureBox* hlpTitle = nullptr;
-  PictureBox* btnDone = nullptr;
+  void hlpTitle_Click() override;
 
  private:
   frmErrorReporting();

@@ -39,23 +39,6 @@ void HandToRuns(const std::vector<std::string>& filters) {
 const char* const kClearQuestion = "Are you sure you want to clear the filters list?";
 const char* const kConfirmTitle = "Clear Filters List";
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
-
-PictureBox* MakePicture(QWidget* parent, const char* name, QPoint at, QSize size, const QString& standIn) {
-  auto* box = new PictureBox(parent);
-  box->setObjectName(name);
-  box->setGeometry(QRect(at, size));
-  box->SetStandInText(standIn);
-  box->setCursor(Qt::PointingHandCursor);
-  return box;
-}
-
 }  // namespace
 
 frmFilters* frmFilters::Loaded() { return TheInstance().data(); }
@@ -80,24 +63,23 @@ std::vector<std::string> frmFilters::FiltersForRun() {
 frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   SetCloseBoxAsksExit(false);
   QWidget* page = Canvas();
-  Label1 = MakeLabel(page, "Label1", "Manage Your Filters", QRect(8, 0, 300, 17));
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
+  Label1 = MakeFieldName(page, "Label1", "Manage Your Filters", QRect(8, 0, 300, 17));
   Label3 = MakeLabel(page, "Label3", "Enter a filter below", QRect(24, 72, 185, 16));
   Text1 = new QLineEdit(page);
   Text1->setObjectName("Text1");
   Text1->setGeometry(24, 88, 185, 25);
-  btnAddFilter = MakePicture(page, "btnAddFilter", {216, 80}, {89, 33}, "Add Filter");
-  hlpAddFilter = MakePicture(page, "hlpAddFilter", {312, 80}, {25, 25}, "?");
+  btnAddFilter = MakePicture(page, "btnAddFilter", QRect(216, 80, 89, 33), "Add Filter");
+  hlpAddFilter = MakePicture(page, "hlpAddFilter", QRect(312, 80, 25, 25), "?");
   Label2 = MakeLabel(page, "Label2", "Filter List", QRect(136, 128, 73, 16));
   List1 = new QListWidget(page);
   List1->setObjectName("List1");
   List1->setGeometry(136, 144, 73, 147);
-  btnRemoveFilter = MakePicture(page, "btnRemoveFilter", {216, 160}, {75, 33}, "Remove");
-  hlpRemoveFilter = MakePicture(page, "hlpRemoveFilter", {296, 160}, {25, 25}, "?");
-  btnClearList = MakePicture(page, "btnClearList", {216, 208}, {75, 33}, "Clear");
-  hlpClearList = MakePicture(page, "hlpClearList", {296, 208}, {25, 25}, "?");
-  btnResetList = MakePicture(page, "btnResetList", {216, 256}, {75, 33}, "Reset");
-  hlpResetList = MakePicture(page, "hlpResetList", {296, 256}, {25, 25}, "?");
+  btnRemoveFilter = MakePicture(page, "btnRemoveFilter", QRect(216, 160, 75, 33), "Remove");
+  hlpRemoveFilter = MakePicture(page, "hlpRemoveFilter", QRect(296, 160, 25, 25), "?");
+  btnClearList = MakePicture(page, "btnClearList", QRect(216, 208, 75, 33), "Clear");
+  hlpClearList = MakePicture(page, "hlpClearList", QRect(296, 208, 25, 25), "?");
+  btnResetList = MakePicture(page, "btnResetList", QRect(216, 256, 75, 33), "Reset");
+  hlpResetList = MakePicture(page, "hlpResetList", QRect(296, 256, 25, 25), "?");
   lblFilterCount = MakeLabel(page, "lblFilterCount", "0", QRect(136, 296, 30, 16));
   Label4 = MakeLabel(page, "Label4", "Filters", QRect(168, 296, 60, 16));
   lblDetails = MakeLabel(page, "lblDetails", {}, QRect(344, 64, 240, 266));
@@ -108,7 +90,7 @@ frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   QFont small = lblDetails->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
   lblDetails->setFont(small);
-  btnDone = MakePicture(page, "btnDone", {376, 336}, {89, 33}, "Done");
+  btnDone = MakePicture(page, "btnDone", QRect(376, 336, 89, 33), "Done");
 
   Text1->installEventFilter(this);
   connect(btnAddFilter, &PictureBox::clicked, this, &frmFilters::btnAddFilter_Click);

@@ -58,12 +58,6 @@ const char* const kNoKeywords =
     "You have not entered any keywords for your website.  In order to optimize your site you must provide keywords "
     "that target your page.";
 
-QString FromCrLf(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace("\r\n", "\n");
-  return s;
-}
-
 // The desktop program shows these boxes itself, with the icon the page asks
 // for; elsewhere (tests, the headless driver) they go through the core's
 // interface, which records or prints them.
@@ -98,24 +92,6 @@ QString ChooseWithDialog(QWidget* parent) {
 KeywordFileChooser& Chooser() {
   static KeywordFileChooser chooser = ChooseWithDialog;
   return chooser;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at, bool wrap = false) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
-  label->setWordWrap(wrap);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
-
-PictureBox* MakePicture(QWidget* parent, const char* name, const QRect& at, const QString& standIn) {
-  auto* box = new PictureBox(parent);
-  box->setObjectName(name);
-  box->setGeometry(at);
-  box->SetStandInText(standIn);
-  box->setCursor(Qt::PointingHandCursor);
-  return box;
 }
 
 }  // namespace
@@ -163,8 +139,7 @@ void SetKeywordFileChooser(KeywordFileChooser chooser) {
 
 frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
-  lblTitle = MakeLabel(page, "lblTitle", "Keywords", QRect(8, 0, 200, 17));
-  lblTitle->setFont(PageFont("MS Sans Serif", 9.75, true));
+  lblTitle = MakeFieldName(page, "lblTitle", "Keywords", QRect(8, 0, 200, 17));
   hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
 
   Label2 = new ClickLabel(

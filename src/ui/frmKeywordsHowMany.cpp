@@ -114,10 +114,7 @@ long KeywordsPerFilenameOf(double number) {
 frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent)
     : WizardPage("frmKeywordsHowMany", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
-  Label1 = new QLabel(kTopicHeading, page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 300, 17);
+  Label1 = MakeHeading(page, "Label1", kTopicHeading, QRect(8, 0, 300, 17));
 
   Label2 = new QLabel("Number of keywords per file name:", page);
   Label2->setObjectName("Label2");
@@ -125,18 +122,9 @@ frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent)
   txtKeywordsPerFilename = new QLineEdit(page);
   txtKeywordsPerFilename->setObjectName("txtKeywordsPerFilename");
   txtKeywordsPerFilename->setGeometry(264, 57, 56, 24);
-  hlpTitle = new PictureBox(page);
-  hlpTitle->setObjectName("hlpTitle");
-  hlpTitle->SetStandInText("?");
-  hlpTitle->setGeometry(330, 57, 25, 25);
-  hlpTitle->setCursor(Qt::PointingHandCursor);
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(330, 57, 25, 25), "?");
 
-  lblDesc = new QLabel(page);
-  lblDesc->setObjectName("lblDesc");
-  lblDesc->setTextFormat(Qt::PlainText);
-  lblDesc->setWordWrap(true);
-  lblDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblDesc->setGeometry(40, 104, 520, 230);
+  lblDesc = MakePlainLabel(page, "lblDesc", QRect(40, 104, 520, 230));
 
   connect(btnBack, &PictureBox::clicked, this, &frmKeywordsHowMany::btnBack_Click);
   connect(btnNext, &PictureBox::clicked, this, &frmKeywordsHowMany::btnNext_Click);
@@ -151,9 +139,7 @@ void frmKeywordsHowMany::Form_Load() {
   const std::string value = LowerAscii(stored) == "filenotexist" ? std::string(1, '3') : stored;
   txtKeywordsPerFilename->setText(QString::fromStdString(value));
   AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(value));
-  QString desc = QString::fromLatin1(kTopicText);
-  desc.replace("\r\n", "\n");
-  lblDesc->setText(desc);
+  lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
 
 bool frmKeywordsHowMany::SaveValue(const char* handler) {

@@ -10,10 +10,7 @@ namespace tovalin {
 
 frmLoad::frmLoad(QWidget* parent) : WizardPage("frmLoad", MenuKind::WizardNoTools, parent) {
   QWidget* page = Canvas();
-  Label1 = new QLabel("Load a Saved Project", page);
-  Label1->setObjectName("Label1");
-  Label1->setFont(PageFont("MS Sans Serif", 9.75, true));
-  Label1->setGeometry(8, 0, 300, 17);
+  Label1 = MakeHeading(page, "Label1", "Load a Saved Project", QRect(8, 0, 300, 17));
 
   Label3 = new QLabel("Here are your available saved projects", page);
   Label3->setObjectName("Label3");
@@ -24,11 +21,7 @@ frmLoad::frmLoad(QWidget* parent) : WizardPage("frmLoad", MenuKind::WizardNoTool
   lstProjNames->setSelectionMode(QAbstractItemView::SingleSelection);
   lstProjNames->setGeometry(40, 68, 480, 264);
 
-  hlpList = new PictureBox(page);
-  hlpList->setObjectName("hlpList");
-  hlpList->SetStandInText("?");
-  hlpList->setGeometry(528, 68, 25, 25);
-  hlpList->setCursor(Qt::PointingHandCursor);
+  hlpList = MakePicture(page, "hlpList", QRect(528, 68, 25, 25), "?");
 
   connect(btnNext, &PictureBox::clicked, this, &frmLoad::btnNext_Click);
   connect(btnBack, &PictureBox::clicked, this, &frmLoad::btnBack_Click);

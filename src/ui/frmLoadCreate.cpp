@@ -55,10 +55,7 @@ PictureBox* MakeHelpArea(QWidget* parent, const char* name) {
 
 frmLoadCreate::frmLoadCreate(QWidget* parent) : WizardPage("frmLoadCreate", MenuKind::WizardNoTools, parent) {
   QWidget* page = Canvas();
-  lblTitle = new QLabel("Load or Create Menu", page);
-  lblTitle->setObjectName("lblTitle");
-  lblTitle->setFont(PageFont("MS Sans Serif", 9.75, true));
-  lblTitle->setGeometry(8, 0, 200, 17);
+  lblTitle = MakeHeading(page, "lblTitle", "Load or Create Menu", QRect(8, 0, 200, 17));
 
   const QFont big = PageFont("Arial", 20.25, true);
   const QFont small = PageFont("Arial", 9);

@@ -9,16 +9,7 @@ namespace tovalin {
 
 namespace {
 
-PictureBox* MakePicture(QWidget* parent, const char* name, const QRect& at, const QString& standIn = {}) {
-  auto* box = new PictureBox(parent);
-  box->setObjectName(name);
-  box->setGeometry(at);
-  if (!standIn.isEmpty()) box->SetStandInText(standIn);
-  box->setCursor(Qt::PointingHandCursor);
-  return box;
-}
-
-ClickLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QRect& at) {
+ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QRect& at) {
   auto* label = new ClickLabel(text, parent);
   label->setObjectName(name);
   label->setFont(font);
@@ -32,10 +23,7 @@ ClickLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, co
 
 frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTools, parent) {
   QWidget* page = Canvas();
-  lblTitle = new QLabel("Main Menu", page);
-  lblTitle->setObjectName("lblTitle");
-  lblTitle->setFont(PageFont("MS Sans Serif", 9.75, true));
-  lblTitle->setGeometry(Twips(120, 0, 1335, 255));
+  lblTitle = MakeHeading(page, "lblTitle", "Main Menu", Twips(120, 0, 1335, 255));
 
   const QFont caption = PageFont("Impact", 26.25);
   const QFont line = PageFont("MS Sans Serif", 9.75);
@@ -45,18 +33,18 @@ frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTool
   // icon at its right end. The buttons are placed by the load step.
   btnTovalin = MakePicture(page, "btnTovalin", Twips(0, 0, 8370, 1185), "Tovalin");
   imgTitle = MakePicture(page, "imgTitle", Twips(1935, 1170, 4290, 810));
-  Label1 = MakeLabel(page, "Label1", "Boost your site's size, relevance, and ranking!", line, Twips(2175, 1935, 4200, 255));
+  Label1 = MakeClickLabel(page, "Label1", "Boost your site's size, relevance, and ranking!", line, Twips(2175, 1935, 4200, 255));
   hlpTovalin = MakePicture(page, "hlpTovalin", Twips(8325, 1680, 375, 375), "?");
 
   btnFAQ = MakePicture(page, "btnFAQ", Twips(0, 0, 8370, 1185), "FAQ");
-  Label2 = MakeLabel(page, "Label2", "FAQ", caption, Twips(1800, 2640, 3135, 615));
-  Label3 = MakeLabel(page, "Label3", "Find answers to Frequently Asked Questions here.", line,
+  Label2 = MakeClickLabel(page, "Label2", "FAQ", caption, Twips(1800, 2640, 3135, 615));
+  Label3 = MakeClickLabel(page, "Label3", "Find answers to Frequently Asked Questions here.", line,
                      Twips(1920, 3360, 5175, 255));
   hlpFAQ = MakePicture(page, "hlpFAQ", Twips(8325, 3240, 375, 375), "?");
 
   btnContact = MakePicture(page, "btnContact", Twips(0, 0, 8370, 1185), "Support");
-  Label4 = MakeLabel(page, "Label4", "Support", caption, Twips(1815, 4275, 3615, 615));
-  Label5 = MakeLabel(page, "Label5", "Need a hand?  Come talk to me or find out more about the software.", line,
+  Label4 = MakeClickLabel(page, "Label4", "Support", caption, Twips(1815, 4275, 3615, 615));
+  Label5 = MakeClickLabel(page, "Label5", "Need a hand?  Come talk to me or find out more about the software.", line,
                      Twips(1935, 4995, 6015, 255));
   hlpContact = MakePicture(page, "hlpContact", Twips(8325, 4800, 375, 375), "?");
 

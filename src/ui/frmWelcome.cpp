@@ -8,21 +8,14 @@ namespace tovalin {
 
 frmWelcome::frmWelcome(QWidget* parent) : WizardPage("frmWelcome", MenuKind::Silent, parent) {
   QWidget* page = Canvas();
-  lblTitle = new QLabel("Welcome", page);
-  lblTitle->setObjectName("lblTitle");
-  lblTitle->setFont(PageFont("MS Sans Serif", 9.75, true));
-  lblTitle->setGeometry(Twips(120, 0, 1095, 255));
+  lblTitle = MakeHeading(page, "lblTitle", "Welcome", Twips(120, 0, 1095, 255));
 
   Label1 = new QLabel("Welcome to", page);
   Label1->setObjectName("Label1");
   Label1->setFont(PageFont("Arial", 27.75, true));
   Label1->setGeometry(Twips(2595, 1320, 3495, 615));
 
-  hlpWelcome = new PictureBox(page);
-  hlpWelcome->setObjectName("hlpWelcome");
-  hlpWelcome->SetStandInText("?");
-  hlpWelcome->setGeometry(Twips(360, 2280, 375, 375));
-  hlpWelcome->setCursor(Qt::PointingHandCursor);
+  hlpWelcome = MakePicture(page, "hlpWelcome", Twips(360, 2280, 375, 375), "?");
 
   imgTitle = new PictureBox(page);
   imgTitle->setObjectName("imgTitle");

@@ -13,6 +13,7 @@
 #include "store/app_vars.h"
 #include "store/error_report.h"
 #include "store/settings.h"
+#include "ui/page_controls.h"
 #include "ui/show_welcome.h"
 #include "ui/window_openers.h"
 
@@ -32,12 +33,6 @@ constexpr QPoint kNextAt{496, 356};
 
 const QColor kPageFill(0xf3, 0xf5, 0xf9);
 const QColor kPanelFill(0xdf, 0xe7, 0xf2);
-
-QString PlainText(const QString& text) {
-  QString s = text;
-  s.replace("\r\n", "\n");
-  return s;
-}
 
 PictureBox* MakeButton(QWidget* parent, const char* name, const QString& standIn) {
   auto* button = new PictureBox(parent);
@@ -180,7 +175,7 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
     help_open_ = !help_open_;
   }
   textHBHeading->setText(heading);
-  textHBText->setText(PlainText(text));
+  textHBText->setText(FromCrLf(text));
   help_text_area_->verticalScrollBar()->setValue(0);
 }
 

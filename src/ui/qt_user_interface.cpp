@@ -8,6 +8,8 @@
 #include <iostream>
 #include <type_traits>
 
+#include "ui/page_controls.h"
+
 namespace tovalin {
 namespace {
 
@@ -26,18 +28,11 @@ auto OnGuiThread(F f) -> std::invoke_result_t<F> {
   }
 }
 
-// The core builds its texts with CR LF line ends.
-QString BoxText(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace("\r\n", "\n");
-  return s;
-}
-
 }  // namespace
 
 void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
   OnGuiThread([&] {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), BoxText(text),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
   });
@@ -45,7 +40,7 @@ void QtUserInterface::ShowMessage(const std::string& title, const std::string& t
 
 bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
   return OnGuiThread([&] {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), BoxText(text),
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), FromCrLf(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     // No is the default, so a stray Enter does not end the program.
     box.setDefaultButton(QMessageBox::No);

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace tovalin::testing {
 
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "tovalin-test-XXXXXX").string();
+TempDir::TempDir(std::string_view label) {
+  std::string tmpl = (fs::temp_directory_path() / (std::string(label) + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   path_ = fs::canonical(tmpl).string() + "/";
 }
@@ -33,7 +33,7 @@ TempDir::~TempDir() {
 
 void MakeFolders(const std::string& path) { fs::create_directories(path); }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string& path, std::string_view bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -44,6 +44,16 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+void RemoveAll(const std::string& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
 }
 
 std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& root) {
@@ -70,8 +80,10 @@ AppFixture::~AppFixture() {
   ResetAppVars();
 }
 
-void AppFixture::CopyShippedData() {
-  fs::copy(TOVALIN_DATA_DIR, app.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+void CopyShippedData(const std::string& folder) {
+  fs::copy(TOVALIN_DATA_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
+
+void AppFixture::CopyShippedData() { testing::CopyShippedData(app.path()); }
 
 }  // namespace tovalin::testing

@@ -1,8 +1,11 @@
-// Test helpers: a temporary folder that removes itself, byte-exact file I/O,
-// and a user interface that records what would have been shown.
+// Test helpers shared by the core and the window tests: a temporary folder
+// that removes itself, byte-exact file I/O, and a user interface that records
+// what would have been shown. Qt-free, so both test programs can use them.
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,7 +15,7 @@ namespace tovalin::testing {
 
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(std::string_view label = "tovalin-test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -23,13 +26,18 @@ class TempDir {
   std::string path_;
 };
 
-// Writes bytes to path, making its folders.
-void WriteFile(const std::string& path, const std::string& bytes);
+// Writes bytes as the whole file, making its folders.
+void WriteFile(const std::string& path, std::string_view bytes);
 // The file's bytes; "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
 void MakeFolders(const std::string& path);
+// Whether anything stands at path; a link counts, whatever it points at.
+bool PathExists(const std::string& path);
+void RemoveAll(const std::string& path);
 // Every regular file below root, as "relative/path" -> bytes, sorted.
 std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& root);
+// Copies the shipped data files (the source data/ folder) into folder.
+void CopyShippedData(const std::string& folder);
 
 class RecordingUI : public UserInterface {
  public:
@@ -38,6 +46,8 @@ class RecordingUI : public UserInterface {
   };
   std::vector<Message> messages;
   std::vector<Message> questions;
+  // AskYesNo's answers in turn; once they are used up, `answer`.
+  std::deque<bool> answers;
   bool answer = false;
   int beeps = 0;
   int ends = 0;
@@ -45,7 +55,10 @@ class RecordingUI : public UserInterface {
   void ShowMessage(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
   bool AskYesNo(const std::string& title, const std::string& text) override {
     questions.push_back({title, text});
-    return answer;
+    if (answers.empty()) return answer;
+    const bool next = answers.front();
+    answers.pop_front();
+    return next;
   }
   void Beep() override { ++beeps; }
   void EndProgram() override { ++ends; }

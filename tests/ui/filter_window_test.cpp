@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "store/app_vars.h"
 #include "ui/frmDirectory.h"
 #include "ui/frmFilters.h"
@@ -140,7 +140,7 @@ TEST_F(FilterWindowTest, DoneSavesAndCloseBoxDropsTheEdits) {
   EXPECT_EQ(frmFilters::Loaded(), nullptr);
   EXPECT_EQ(ReadFile(FilterFile()), "\r\n");
   EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_EQ(ui_.endings, 0);
+  EXPECT_EQ(ui_.ends, 0);
 }
 
 TEST_F(FilterWindowTest, AFailedSaveIsReportedAndTheWindowStays) {

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 class FolderListTest : public UiTest {
  protected:
-  TestDir top_{"tovalin-folders"};
-  std::string top() const { return top_.Path(); }  // ends in '/'
+  TempDir top_{"tovalin-folders"};
+  std::string top() const { return top_.path(); }  // ends in '/'
   std::string topNoSlash() const { return top().substr(0, top().size() - 1); }
 
   void SetUp() override {

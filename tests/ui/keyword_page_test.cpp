@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "store/app_vars.h"
 #include "ui/frmDirectory.h"
 #include "ui/frmKeywords.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "engine/frmProcess.h"
 #include "run_page_fixture.h"
 #include "store/app_vars.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "store/app_vars.h"
 #include "ui/frmDirectory.h"
 #include "ui/help_pages.h"
@@ -14,20 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace tovalin::test {
-
-void MakeFolders(const std::string& path) { fs::create_directories(path); }
-
-std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& root) {
-  std::vector<std::pair<std::string, std::string>> files;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->is_regular_file(ec) && !it->is_symlink(ec))
-      files.emplace_back(fs::relative(it->path(), root).string(), ReadFile(it->path().string()));
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 std::vector<std::string> ProjectEntries(const std::string& app) {
   std::vector<std::string> names;
@@ -69,12 +55,6 @@ std::string PagesTest::app() const { return AppVars.AppPath; }
 
 std::vector<std::pair<std::string, std::string>> PagesTest::Store(const std::string& number) const {
   return Snapshot(app() + number + "_store");
-}
-
-void PagesTest::SaveProject(const std::string& number, const std::string& name, const std::string& domain) {
-  MakeFolders(app() + number);
-  WriteFile(app() + number + "_store/" + number + ".name", name + "[]\r\n");
-  WriteFile(app() + number + "_store/" + number + ".dom", domain + "[]\r\n");
 }
 
 }  // namespace tovalin::test

@@ -29,8 +29,8 @@ const char* const kNoDomainText =
 class ProjectPagesTest : public PagesTest {
  protected:
   // A user's site: a folder outside <App> with two subfolders.
-  TestDir site_{"tovalin-site"};
-  std::string site() const { return site_.Path(); }
+  TempDir site_{"tovalin-site"};
+  std::string site() const { return site_.path(); }
   void SetUp() override {
     PagesTest::SetUp();
     MakeFolders(site() + "images");
@@ -125,8 +125,8 @@ TEST_F(ProjectPagesTest, CreatedProjectWalksForwardAndBack) {
 }
 
 TEST_F(ProjectPagesTest, LoadedProjectWalksForwardAndBack) {
-  SaveProject("0001", "First", "first.example");
-  SaveProject("0002", "Second", "second.example");
+  MakeProject("0001", "First", "first.example");
+  MakeProject("0002", "Second", "second.example");
   WriteFile(app() + "0002_store/0002.dir", site() + "[]\r\n");
   WriteFile(app() + "0002_store/0002.key", "kept\r\n");
   const Files before = Store("0002");
@@ -185,10 +185,10 @@ TEST_F(ProjectPagesTest, LoadedProjectWalksForwardAndBack) {
 }
 
 TEST_F(ProjectPagesTest, LoadListStopsAtAGapAndListsBrokenProjectsWithEmptyValues) {
-  SaveProject("0001", "Same", "one.example");
-  SaveProject("0002", "Same", "two.example");
+  MakeProject("0001", "Same", "one.example");
+  MakeProject("0002", "Same", "two.example");
   MakeFolders(app() + "0003_store");  // neither name nor domain
-  SaveProject("0005", "After the gap", "five.example");
+  MakeProject("0005", "After the gap", "five.example");
 
   auto* load = Open<frmLoad>();
   ASSERT_EQ(load->lstProjNames->count(), 3);
@@ -316,7 +316,7 @@ class SiteFolderPageTest : public ProjectPagesTest {
  protected:
   void SetUp() override {
     ProjectPagesTest::SetUp();
-    SaveProject("0001", "Site", "site.example");
+    MakeProject("0001", "Site", "site.example");
     AppVars.ProjNum = "0001";
     AppVars.ProjectName = "Site";
     AppVars.DomainName = "site.example";
@@ -416,11 +416,11 @@ TEST_F(SiteFolderPageTest, HelpTopicsAndLabels) {
 }
 
 TEST_F(SiteFolderPageTest, DriveListOpensTheVolumeAndIgnoresOneThatIsGone) {
-  TestDir other("tovalin-volume");
-  MakeFolders(other.Path() + "www");
+  TempDir other("tovalin-volume");
+  MakeFolders(other.path() + "www");
   const std::string gone = site() + "gone/";
   MakeFolders(gone);
-  SetVolumeLister([&] { return std::vector<std::string>{"/", other.Path(), gone}; });
+  SetVolumeLister([&] { return std::vector<std::string>{"/", other.path(), gone}; });
   WriteFile(app() + "0001_store/0001.dir", site() + "pages/[]\r\n");
 
   auto* dir = Open<frmDirectory>();
@@ -428,14 +428,14 @@ TEST_F(SiteFolderPageTest, DriveListOpensTheVolumeAndIgnoresOneThatIsGone) {
   EXPECT_EQ(dir->Dir1->path(), site() + "pages");
   EXPECT_EQ(dir->Drive1->currentText().toStdString(), "/");
 
-  dir->Drive1->setCurrentIndex(dir->Drive1->findText(QString::fromStdString(other.Path())));
-  EXPECT_EQ(dir->Dir1->path(), NoSlash(other.Path()));
+  dir->Drive1->setCurrentIndex(dir->Drive1->findText(QString::fromStdString(other.path())));
+  EXPECT_EQ(dir->Dir1->path(), NoSlash(other.path()));
   EXPECT_EQ(dir->Dir1->folderCount(), 1);
 
   RemoveAll(gone);
   dir->Drive1->setCurrentIndex(dir->Drive1->findText(QString::fromStdString(gone)));
-  EXPECT_EQ(dir->Dir1->path(), NoSlash(other.Path()));
-  EXPECT_EQ(dir->Drive1->currentText().toStdString(), other.Path());
+  EXPECT_EQ(dir->Dir1->path(), NoSlash(other.path()));
+  EXPECT_EQ(dir->Drive1->currentText().toStdString(), other.path());
 }
 
 TEST_F(SiteFolderPageTest, ASavedFolderThatIsGoneOpensAtTheProgramFolder) {

@@ -32,8 +32,7 @@ void ProjectTest::SetUp() {
   AppVars.KeywordsPerFilename = 2;
   AppVars.TotalKeywords = 3;
   WriteFile(Store() + "0001.key", "rates\r\nmortgage\r\nrefinance\r\n");
-  WriteFile(NewSite() + ".keep", "");
-  RemoveAll(NewSite() + ".keep");
+  MakeFolders(NewSite());
 }
 
 void ProjectTest::TearDown() {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "ui/ui_fixture.h"
 
 namespace tovalin::test {
@@ -20,11 +20,11 @@ class ProjectTest : public UiTest {
   void SetUp() override;
   void TearDown() override;
 
-  std::string Site() const { return site_.Path(); }
+  std::string Site() const { return site_.path(); }
   std::string Store() const { return App() + "0001_store/"; }
   std::string NewSite() const { return App() + "0001/"; }
 
-  TestDir site_{"tovalin-site"};
+  TempDir site_{"tovalin-site"};
 };
 
 }  // namespace tovalin::test

@@ -159,14 +159,14 @@ TEST_F(BrowserTest, ClosingTheReportWindowAsksToExit) {
   }
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->FinalReportBrowser->Title(), "Media Report");
-  EXPECT_EQ(ui_.endings, 0);
+  EXPECT_EQ(ui_.ends, 0);
 
   // Yes ends the program, by either way.
   ui_.answers = {true, true};
   w->close();
-  EXPECT_EQ(ui_.endings, 1);
+  EXPECT_EQ(ui_.ends, 1);
   w->Close_Report->trigger();
-  EXPECT_EQ(ui_.endings, 2);
+  EXPECT_EQ(ui_.ends, 2);
 }
 
 TEST_F(BrowserTest, HelpWindowOpensTheLocalProductSiteAndIsReused) {

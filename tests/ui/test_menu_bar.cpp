@@ -188,7 +188,7 @@ TEST_F(MenuBarTest, ExitAnsweredNoLeavesThePageAndItsTicks) {
   ASSERT_EQ(ui_.questions.size(), 1u);
   EXPECT_EQ(ui_.questions[0].title, "Exit");
   EXPECT_EQ(ui_.questions[0].text, "Are you sure you want to exit?");
-  EXPECT_EQ(ui_.endings, 0);
+  EXPECT_EQ(ui_.ends, 0);
   ASSERT_FALSE(page.isNull());
   EXPECT_TRUE(page->isVisible());
   EXPECT_FALSE(page->Menu().optSubdirs->isChecked());
@@ -196,7 +196,7 @@ TEST_F(MenuBarTest, ExitAnsweredNoLeavesThePageAndItsTicks) {
 
   ui_.answers = {true};
   page->Menu().optFile_Exit->trigger();
-  EXPECT_EQ(ui_.endings, 1);
+  EXPECT_EQ(ui_.ends, 1);
 }
 
 // The run reads the switches on its own thread; only the window they are

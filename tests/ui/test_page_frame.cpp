@@ -235,14 +235,14 @@ TEST_F(PageFrameTest, CloseBoxOfAPageAsksTheExitQuestion) {
   ASSERT_EQ(ui_.questions.size(), 1u);
   EXPECT_EQ(ui_.questions[0].title, "Exit");
   EXPECT_EQ(ui_.questions[0].text, "Are you sure you want to exit?");
-  EXPECT_EQ(ui_.endings, 0);
+  EXPECT_EQ(ui_.ends, 0);
   ASSERT_FALSE(page.isNull());
   EXPECT_TRUE(page->isVisible());
 
   ui_.answers = {true};
   page->close();
   EXPECT_EQ(ui_.questions.size(), 2u);
-  EXPECT_EQ(ui_.endings, 1);
+  EXPECT_EQ(ui_.ends, 1);
 
   // A side window's close box only closes it.
   QPointer<TwoTopicPage> side = NewPage(MenuKind::About, "", false, false);

@@ -29,6 +29,8 @@ void CaptureMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 }  // namespace
 
+UiTest::UiTest() { testing::CopyShippedData(app_.path()); }
+
 void UiTest::SetUp() {
   ResetAppVars();
   SetUserInterface(&ui_);
@@ -70,6 +72,13 @@ void UiTest::RemovePictures() { RemoveAll(App() + "imgs"); }
 
 void UiTest::WriteGlobalSetting(const std::string& name, const std::string& value) {
   WriteFile(App() + "variables.sav", "|||" + name + "|||" + value + "\r\n");
+}
+
+void UiTest::MakeProject(const std::string& number, const std::string& name, const std::string& domain) {
+  const std::string store = App() + number + "_store/";
+  MakeFolders(App() + number);
+  WriteFile(store + number + ".name", name + "[]\r\n");
+  WriteFile(store + number + ".dom", domain + "[]\r\n");
 }
 
 QStringList UiTest::PictureLog() const {

@@ -11,54 +11,53 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "store/user_interface.h"
 
 namespace tovalin::test {
 
-class RecordingUserInterface : public UserInterface {
- public:
-  struct Message {
-    std::string title;
-    std::string text;
-  };
-
-  void ShowMessage(const std::string& title, const std::string& text) override {
-    messages.push_back({title, text});
-  }
-  bool AskYesNo(const std::string& title, const std::string& text) override {
-    questions.push_back({title, text});
-    if (answers.empty()) return false;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void Beep() override { ++beeps; }
-  void EndProgram() override { ++endings; }
-
-  std::vector<Message> messages;
-  std::vector<Message> questions;
-  std::deque<bool> answers;  // for AskYesNo, in turn; No when none is left
-  int beeps = 0;
-  int endings = 0;
-};
+using testing::MakeFolders;
+using testing::PathExists;
+using testing::ReadFile;
+using testing::RecordingUI;
+using testing::RemoveAll;
+using testing::Snapshot;
+using testing::TempDir;
+using testing::WriteFile;
 
 class UiTest : public ::testing::Test {
  protected:
+  UiTest();
   void SetUp() override;
   void TearDown() override;
 
-  std::string App() const { return app_.Path(); }
+  std::string App() const { return app_.path(); }
   // The start values with this test's <App>, as the splash gives them.
   void StartUp();
   // Writes small pictures under <App>/imgs/, one colour each.
   void WritePictures(const QStringList& names);
   void RemovePictures();
   void WriteGlobalSetting(const std::string& name, const std::string& value);
+  // Makes a project's two folders and its name and domain files.
+  void MakeProject(const std::string& number, const std::string& name, const std::string& domain);
+
+  // A new page of that kind, shown.
+  template <class Page>
+  Page* Open() {
+    auto* page = new Page;
+    page->show();
+    return page;
+  }
+  // The one visible window of that name, as a Page; nullptr when there is
+  // none (or several).
+  template <class Page>
+  static Page* Shown(const char* objectName) {
+    Settle();
+    return qobject_cast<Page*>(OnlyWindow(objectName));
+  }
 
   // Lines logged by the picture loader since the test began.
   QStringList PictureLog() const;
@@ -70,10 +69,11 @@ class UiTest : public ::testing::Test {
   static void Settle();
   static void Click(QWidget* widget);
 
-  RecordingUserInterface ui_;
+  RecordingUI ui_;
 
  private:
-  TestAppDir app_;
+  // A copy of the shipped data files.
+  TempDir app_{"tovalin-app"};
 };
 
 }  // namespace tovalin::test

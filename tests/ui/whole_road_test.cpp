@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "engine/frmProcess.h"
 #include "pages_test_support.h"
 #include "reports/frmReport.h"
@@ -113,7 +113,7 @@ class WholeRoadTest : public UiTest {
     UiTest::TearDown();
   }
 
-  std::string Site() const { return site_.Path(); }
+  std::string Site() const { return site_.path(); }
   std::string Store() const { return App() + "0001_store/"; }
   std::string NewSite() const { return App() + "0001/"; }
 
@@ -130,12 +130,6 @@ class WholeRoadTest : public UiTest {
     auto* menu = Shown<frmMenu>("frmMenu");
     EXPECT_EQ(OnlyWindow("frmSplash"), nullptr);
     return menu;
-  }
-
-  template <class Page>
-  static Page* Shown(const char* objectName) {
-    Settle();
-    return qobject_cast<Page*>(OnlyWindow(objectName));
   }
 
   static void TypeKeyword(frmKeywords* page, const QString& keyword) {
@@ -211,7 +205,7 @@ class WholeRoadTest : public UiTest {
     firstCounters_ = RunFromGoAhead(go);
   }
 
-  TestDir site_{"tovalin-road-site"};
+  TempDir site_{"tovalin-road-site"};
   Files siteBefore_;
   std::map<std::string, std::string> firstCounters_;
 };
@@ -303,7 +297,7 @@ TEST_F(WholeRoadTest, CreateSetUpAndRunAProject) {
   Settle();
   ASSERT_FALSE(ui_.questions.empty());
   EXPECT_EQ(ui_.questions.back().title, "Exit");
-  EXPECT_EQ(ui_.endings, 0);
+  EXPECT_EQ(ui_.ends, 0);
 }
 
 TEST_F(WholeRoadTest, LoadTheProjectChangeItAndRunItAgain) {

@@ -1,6 +1,6 @@
 #include "ui/wizard_test_support.h"
 
-#include "common/test_dirs.h"
+#include "common/temp_dir.h"
 #include "store/app_vars.h"
 #include "ui/frmKeywords.h"
 #include "ui/help_pages.h"
@@ -31,13 +31,6 @@ void WizardTest::TearDown() {
   SetPageOpener("frmKeywords", nullptr);
   SetHelpPageOpener(nullptr);
   UiTest::TearDown();
-}
-
-void WizardTest::MakeProject(const std::string& number, const std::string& name, const std::string& domain) {
-  WriteFile(App() + number + "/.made", "");
-  RemoveAll(App() + number + "/.made");
-  WriteFile(Store(number) + number + ".name", name + "[]\r\n");
-  WriteFile(Store(number) + number + ".dom", domain + "[]\r\n");
 }
 
 }  // namespace tovalin::test

@@ -18,20 +18,6 @@ class WizardTest : public UiTest {
   void TearDown() override;
 
   std::string Store(const std::string& number = "0001") const { return App() + number + "_store/"; }
-  // Makes a project's two folders and its name and domain files.
-  void MakeProject(const std::string& number, const std::string& name, const std::string& domain);
-
-  template <class Page>
-  Page* Open() {
-    auto* page = new Page;
-    page->show();
-    return page;
-  }
-  template <class Page>
-  static Page* Shown(const char* objectName) {
-    Settle();
-    return qobject_cast<Page*>(OnlyWindow(objectName));
-  }
 
   // The files the keyword page's Load button is given in turn ("" for a
   // cancelled dialog).
