@@ -536,14 +536,51 @@ std::optional<std::string> LoadFile(std::string_view path) {
 
 namespace {
 
-// A new file written under its own name: a run copies many thousands of files
-// to names that are not taken, where a temporary file and a rename would cost
-// more than the copy. A failed write removes what it made.
+// Copies the whole of in, from its start, to out. The bytes go from file to
+// file inside the kernel where it can (the copies of a run are never looked
+// at on the way); through a buffer where it cannot (another file system, an
+// older kernel). seen is the size the lookup saw: a copy that comes short
+// after that much ends a regular file, as in LoadFile.
+bool CopyBytes(int in, int out, off_t seen) {
+  off_t offset = 0;
+  bool inKernel = true;
+  for (;;) {
+    if (inKernel) {
+      const std::size_t want = offset < seen ? std::min<std::size_t>(static_cast<std::size_t>(seen - offset) + 1, 1 << 30)
+                                             : std::size_t{1} << 20;
+      off_t from = offset;
+      const ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+      if (n > 0) {
+        offset += n;
+        if (static_cast<std::size_t>(n) < want && offset >= seen) return true;
+        continue;
+      }
+      if (n == 0) return true;
+      if (errno == EINTR) continue;
+      // Not between these two files: whatever was copied is kept, the rest
+      // goes through the buffer.
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+        return false;
+      inKernel = false;
+    }
+    char buf[65536];
+    const ssize_t n = ::pread(in, buf, sizeof buf, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(out, std::string_view(buf, static_cast<std::size_t>(n)))) return false;
+    offset += n;
+  }
+}
+
+// A copy of in written as a new file under its own name: a run copies many
+// thousands of files to names that are not taken, where a temporary file and
+// a rename would cost more than the copy. A failed copy removes what it made.
 // errno is EEXIST when the name is taken.
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
+bool CopyToNewFile(int in, off_t seen, const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = CopyBytes(in, fd, seen);
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(path.c_str());
@@ -552,40 +589,63 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
-}  // namespace
-
-namespace {
+// A copy of in in place of the file at target, through a temporary file that
+// is renamed into place (see WriteWholeFile).
+bool ReplaceWithCopy(int in, off_t seen, const std::string& target) {
+  static std::atomic<unsigned> serial{0};
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  const std::string temp =
+      target.substr(0, slash + 1) + ".tovalin-copy-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  if (!CopyToNewFile(in, seen, temp)) return false;
+  bool ok = KindOf(target) != Kind::Folder && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
 
 // CopyFile; with freeNameOnly a regular file already at destination is left
 // alone and 2 returned, nothing reported.
 int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly) {
-  auto bytes = LoadFile(source);
-  if (!bytes && !FileExists(source)) {
+  const auto real = Resolve(source);
+  // Never waits on a pipe that took the file's place since the lookup.
+  const int in = real && real->kind == Kind::File
+                     ? ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                     : -1;
+  if (in < 0 && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
     return 1;
   }
   const std::string dest(destination);
   bool taken = false;
   auto write = [&] {
-    if (WriteNewFile(dest, *bytes)) return true;
+    if (CopyToNewFile(in, real->size, dest)) return true;
     if (errno != EEXIST) return false;
     taken = freeNameOnly && KindOf(dest) == Kind::File;
-    return !taken && WriteWholeFile(dest, *bytes);
+    return !taken && ReplaceWithCopy(in, real->size, dest);
   };
-  if (bytes) {
-    if (write()) return 0;
-    if (taken) return 2;
-    // The destination's own folder, whatever its name looks like, made when
-    // it is missing: most copies go to folders made before.
-    const std::size_t slash = destination.find_last_of('/');
-    if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1))) {
-      if (write()) return 0;
-      if (taken) return 2;
+  int result = 1;
+  if (in >= 0) {
+    if (write()) {
+      result = 0;
+    } else if (taken) {
+      result = 2;
+    } else {
+      // The destination's own folder, whatever its name looks like, made when
+      // it is missing: most copies go to folders made before.
+      const std::size_t slash = destination.find_last_of('/');
+      if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1))) {
+        if (write())
+          result = 0;
+        else if (taken)
+          result = 2;
+      }
     }
+    ::close(in);
   }
-  ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
-               "CopyFile.FileHandle"});
-  return 1;
+  if (result == 1)
+    ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
+                 "CopyFile.FileHandle"});
+  return result;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the plain services do, also after the disk has changed under them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -113,6 +114,44 @@ TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
   testing::MakeFolders(root() + "out/folder.htm");
   EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
   EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
+// Copies go from file to file without passing through memory, or through a
+// buffer where the two files cannot share that: either way every byte arrives,
+// also of a file that grew after the lookup saw it.
+TEST_F(FileServicesSpeedTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
+  std::string big;
+  for (std::size_t i = 0; i < 3 * 65536 + 7; ++i) big += static_cast<char>(i * 7 % 251);
+  const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"one", "x"}, {"big", big}};
+  for (const auto& [name, bytes] : cases) {
+    WriteFile(root() + "src/" + name + ".htm", bytes);
+    EXPECT_EQ(CopyFileToFreeName(root() + "src/" + name + ".htm", root() + "out/" + name + ".htm"), 0) << name;
+    EXPECT_EQ(ReadFile(root() + "out/" + name + ".htm"), bytes) << name;
+  }
+
+  // Grown after the lookup: the copy has the bytes the file has now.
+  ASSERT_TRUE(FileExists(root() + "src/one.htm"));
+  WriteFile(root() + "src/one.htm", "x" + big);
+  EXPECT_EQ(CopyFile(root() + "src/one.htm", root() + "out/grown.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/grown.htm"), "x" + big);
+
+  // Over an existing file, through a temporary one that does not stay.
+  EXPECT_EQ(CopyFile(root() + "src/big.htm", root() + "out/one.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/one.htm"), big);
+  for (const auto& entry : fs::directory_iterator(root() + "out"))
+    EXPECT_EQ(entry.path().filename().string().find(".tovalin"), std::string::npos) << entry.path();
+
+  // From another file system, where there is one at hand (/dev/shm).
+  struct stat here {}, shm {};
+  if (::stat(root().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+      ::access("/dev/shm", W_OK) == 0) {
+    const std::string source = "/dev/shm/tovalin-copy-test-" + std::to_string(::getpid());
+    WriteFile(source, big);
+    EXPECT_EQ(CopyFile(source, root() + "out/other-fs.htm"), 0);
+    fs::remove(source);
+    EXPECT_EQ(ReadFile(root() + "out/other-fs.htm"), big);
+  }
+  EXPECT_TRUE(fx.ui.messages.empty());
 }
 
 TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
