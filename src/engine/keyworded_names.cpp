@@ -117,15 +117,6 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// What FileExists tells, for a path already resolved: a regular file whose
-// name is not hidden.
-bool IsVisibleFile(const std::string& path) {
-  struct stat st;
-  const std::size_t slash = path.rfind('/');
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         !IsHiddenName(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace
 
 std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
@@ -287,8 +278,8 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   // Links are lower case, the site may not be: the source is looked up once,
   // and copied under the name it has on disk, so the copy need not look again.
   const auto linked = SitePathBelowRoot(folder + origName);
-  const auto source = linked ? ResolveCase(*linked) : std::nullopt;
-  if (!source || !IsVisibleFile(*source)) {
+  const auto source = linked ? ResolveFile(*linked) : std::nullopt;
+  if (!source) {
     ++Counters().LinksBrokenCnt;
     return 1;
   }

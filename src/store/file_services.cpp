@@ -378,13 +378,16 @@ std::optional<std::string> ResolveCase(std::string_view path) {
   return std::move(found->path);
 }
 
-bool FileExists(std::string_view path) {
-  if (path.empty() || path.back() == '/') return false;
+std::optional<std::string> ResolveFile(std::string_view path) {
+  if (path.empty() || path.back() == '/') return std::nullopt;
   auto real = Resolve(path);
-  if (!real || real->kind != Kind::File) return false;
+  if (!real || real->kind != Kind::File) return std::nullopt;
   std::size_t slash = real->path.find_last_of('/');
-  return !IsHiddenName(std::string_view(real->path).substr(slash + 1));
+  if (IsHiddenName(std::string_view(real->path).substr(slash + 1))) return std::nullopt;
+  return std::move(real->path);
 }
+
+bool FileExists(std::string_view path) { return ResolveFile(path).has_value(); }
 
 bool ifDirExists(std::string_view path) {
   auto real = Resolve(path);

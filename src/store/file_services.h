@@ -24,6 +24,9 @@ std::optional<std::string> ResolveCase(std::string_view path);
 
 // A regular, non-hidden file at exactly this path (letter case aside).
 bool FileExists(std::string_view path);
+// FileExists and ResolveCase in one lookup: the file's path with the letter
+// case it has on disk; nullopt when FileExists would be false.
+std::optional<std::string> ResolveFile(std::string_view path);
 // A folder (a trailing '/' is allowed).
 bool ifDirExists(std::string_view path);
 // An absolute path whose volume is there.
