@@ -199,12 +199,20 @@ class LookupCache {
     }
   };
 
-  // Unchanged for over two seconds: a later change gives it a new mtime,
-  // whatever the file system's timestamp granularity.
+  // Unchanged for longer than one step of the file system's timestamps, so
+  // a later change gives it new ones. Stamps in whole seconds (FAT's step is
+  // two seconds) need over two seconds. Stamps with a fraction of a second
+  // come from a clock that moves at least every kernel tick (a few
+  // milliseconds): a tenth of a second is ample, and a site made just before
+  // a run is not read afresh for every missing name.
   static bool IsStable(const struct stat& st) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+    if (st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0)
+      return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+    constexpr long long kStep = 100'000'000;  // ns
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return ns(st.st_mtim) + kStep < ns(now) && ns(st.st_ctim) + kStep < ns(now);
   }
 
   std::mutex mutex_;

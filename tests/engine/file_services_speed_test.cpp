@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "common/temp_dir.h"
 #include "engine/run_counters.h"
@@ -114,6 +116,26 @@ TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
   testing::MakeFolders(root() + "out/folder.htm");
   EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
   EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
+// A folder's listing is kept once its stamps are a moment old (those of a
+// site made just before a run are); a change right after the listing was
+// kept still gives the folder new stamps, and the listing is read again.
+TEST_F(FileServicesSpeedTest, AListingKeptAMomentAfterAChangeMeetsTheNextOne) {
+  WriteFile(root() + "new/Page.HTM", "p");
+  struct stat st {};
+  ASSERT_EQ(::stat((root() + "new").c_str(), &st), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec != 0 ? 250 : 3100));
+  EXPECT_FALSE(FileExists(root() + "new/missing.htm"));  // listed, and kept
+  EXPECT_EQ(ResolveCase(root() + "new/page.htm"), root() + "new/Page.HTM");
+  for (int i = 0; i < 3; ++i) {
+    WriteFile(root() + "new/Missing" + std::to_string(i) + ".HTM", "m");
+    EXPECT_EQ(ResolveCase(root() + "new/missing" + std::to_string(i) + ".htm"),
+              root() + "new/Missing" + std::to_string(i) + ".HTM");
+  }
+  fs::rename(root() + "new/Page.HTM", root() + "new/Renamed.HTM");
+  EXPECT_FALSE(FileExists(root() + "new/page.htm"));
+  EXPECT_EQ(ResolveCase(root() + "new/renamed.htm"), root() + "new/Renamed.HTM");
 }
 
 // Copies go from file to file without passing through memory, or through a
