@@ -370,6 +370,21 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// WriteAll at offset 0 of a file whose own offset has moved (it was read).
+bool WriteAllFromStart(int fd, std::string_view bytes) {
+  off_t at = 0;
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AddSlash(std::string_view path) {
@@ -476,14 +491,16 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
     ::close(fd);
     return RewriteResult::Missing;
   }
-  // One byte more than the file has, so that the read that finds its end
-  // needs no more room; more only when the file has grown meanwhile.
+  // One byte more than the file has: a read that comes short once the size
+  // fstat gave is in ends a regular file (as in LoadFile), so one read does
+  // for most files; more room only when the file has grown meanwhile.
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t have = 0;
   for (;;) {
     if (have == bytes.size()) bytes.resize(have + 65536);
-    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    const std::size_t want = bytes.size() - have;
+    ssize_t n = ::read(fd, bytes.data() + have, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -491,6 +508,7 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
     }
     if (n == 0) break;
     have += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < want && have >= static_cast<std::size_t>(st.st_size)) break;
   }
   bytes.resize(have);
   if (!change(bytes)) {
@@ -499,7 +517,7 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
   }
   // Written over the old bytes, cut only when shorter: truncating to nothing
   // first makes ext4 flush the new data at close, as a rename over it does.
-  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes);
+  bool ok = WriteAllFromStart(fd, bytes);
   if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok ? RewriteResult::Written : RewriteResult::Failed;
