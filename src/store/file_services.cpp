@@ -468,6 +468,15 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   const std::string target(path);
   std::size_t slash = target.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  // Nothing there yet, so no old file to keep: written under its own name,
+  // without a temporary file and a rename (a run writes thousands of new
+  // pages). A failed write removes what it made.
+  if (int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666); fd >= 0) {
+    bool ok = WriteAll(fd, bytes);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlink(target.c_str());
+    return ok;
+  }
   // A short hidden name: the target's own name may already be near the 255-byte limit.
   const std::string temp =
       target.substr(0, slash + 1) + ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);

@@ -60,8 +60,9 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
 std::optional<std::string> LoadFile(std::string_view path);
 
 // Writes bytes as the whole new content of path through a temporary file that
-// is renamed into place, so a failed write leaves the old file. The folder
-// must exist. True on success.
+// is renamed into place, so a failed write leaves the old file (a new file is
+// written in place, and removed when the write fails). The folder must exist.
+// True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
 // Rewrites the regular file at exactly path (not through a symbolic link) in
