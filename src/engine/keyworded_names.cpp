@@ -243,11 +243,25 @@ std::string InsertFilenameIntoLink(const std::string& origName, const std::strin
 
 bool EnsureNewSiteFolder(const std::string& folderIn) {
   static std::unordered_set<std::string> known;
+  // Folders made or found before, as they were asked for (one entry per
+  // folder of the new site and spelling of it), for the project they were
+  // checked for: most copies go to such a folder.
+  static std::unordered_map<std::string, std::string> asked;
+  static std::string askedApp, askedProject;
+  if (AppVars.AppPath != askedApp || AppVars.ProjNum != askedProject) {
+    asked.clear();
+    askedApp = AppVars.AppPath;
+    askedProject = AppVars.ProjNum;
+  }
+  if (auto it = asked.find(folderIn); it != asked.end() && IsFolder(it->second)) return true;
   if (folderIn.find('\0') != std::string::npos) return false;
   const auto normal = NormalizePath(AddSlash(folderIn));
   if (!normal || !IsInsideRoot(NewSitePath(), *normal)) return false;
   const std::string folder = AddSlash(*normal);
-  if (known.count(folder) && IsFolder(folder)) return true;
+  if (known.count(folder) && IsFolder(folder)) {
+    asked[folderIn] = folder;
+    return true;
+  }
 
   // Level by level below <App>, under exactly this spelling: a folder that
   // differs only in letter case is not the one the lower-case links name.
@@ -264,6 +278,7 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
     if (!IsFolder(current)) return false;
   }
   known.insert(folder);
+  asked[folderIn] = folder;
   return true;
 }
 
