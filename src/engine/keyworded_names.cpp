@@ -315,7 +315,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (!IsInsideRoot(NewSitePath(), dest)) return 1;
   // The copy itself finds a name taken (one lookup less per copy).
   int copied;
-  while ((copied = CopyFileToFreeName(*source, dest)) == 2) {
+  while ((copied = CopyFoundFileToFreeName(*source, dest)) == 2) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;

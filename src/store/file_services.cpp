@@ -599,6 +599,10 @@ bool CopyBytes(int in, int out, off_t seen) {
       // goes through the buffer.
       if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
         return false;
+      // Only a regular file is read through the buffer: a device or a pipe
+      // that took the file's place could go on without end.
+      struct stat st;
+      if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return false;
       inKernel = false;
     }
     char buf[65536];
@@ -643,12 +647,19 @@ bool ReplaceWithCopy(int in, off_t seen, const std::string& target) {
 
 // CopyFile; with freeNameOnly a regular file already at destination is left
 // alone and 2 returned, nothing reported.
-int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly) {
-  const auto real = Resolve(source);
+// found: source is a file ResolveFile has just given, opened as it is named
+// without another lookup.
+int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly, bool found = false) {
+  off_t seen = 0;  // the size the lookup saw
+  int in = -1;
   // Never waits on a pipe that took the file's place since the lookup.
-  const int in = real && real->kind == Kind::File
-                     ? ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
-                     : -1;
+  constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  if (found) {
+    in = ::open(std::string(source).c_str(), kOpenFlags);
+  } else if (const auto real = Resolve(source); real && real->kind == Kind::File) {
+    seen = real->size;
+    in = ::open(real->path.c_str(), kOpenFlags);
+  }
   if (in < 0 && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
     return 1;
@@ -656,10 +667,10 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
   const std::string dest(destination);
   bool taken = false;
   auto write = [&] {
-    if (CopyToNewFile(in, real->size, dest)) return true;
+    if (CopyToNewFile(in, seen, dest)) return true;
     if (errno != EEXIST) return false;
     taken = freeNameOnly && KindOf(dest) == Kind::File;
-    return !taken && ReplaceWithCopy(in, real->size, dest);
+    return !taken && ReplaceWithCopy(in, seen, dest);
   };
   int result = 1;
   if (in >= 0) {
@@ -692,6 +703,10 @@ int CopyFile(std::string_view source, std::string_view destination) { return Cop
 
 int CopyFileToFreeName(std::string_view source, std::string_view destination) {
   return CopyInto(source, destination, true);
+}
+
+int CopyFoundFileToFreeName(std::string_view found, std::string_view destination) {
+  return CopyInto(found, destination, true, true);
 }
 
 int AppendText(std::string& buffer, std::string_view text) {

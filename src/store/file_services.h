@@ -50,6 +50,9 @@ int CopyFile(std::string_view source, std::string_view destination);
 // nothing reported) when a regular file has that name already. Spares a
 // lookup before every copy to a new name.
 int CopyFileToFreeName(std::string_view source, std::string_view destination);
+// CopyFileToFreeName from a file that ResolveFile has just given: it is
+// opened as it is named, without another lookup.
+int CopyFoundFileToFreeName(std::string_view found, std::string_view destination);
 
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);

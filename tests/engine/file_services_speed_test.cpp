@@ -173,7 +173,17 @@ TEST_F(FileServicesSpeedTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
     fs::remove(source);
     EXPECT_EQ(ReadFile(root() + "out/other-fs.htm"), big);
   }
+
+  // From a file a lookup has just given, opened without a second lookup.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/found.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/found.htm"), big);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/found.htm"), 2);
   EXPECT_TRUE(fx.ui.messages.empty());
+  // A pipe that took its place is not read (nor waited on): the copy fails.
+  ASSERT_EQ(::mkfifo((root() + "src/pipe.htm").c_str(), 0644), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/pipe.htm", root() + "out/pipe.htm"), 1);
+  EXPECT_FALSE(fs::exists(root() + "out/pipe.htm"));
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
 }
 
 TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
