@@ -1,7 +1,6 @@
 #include "engine/routing_pass.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <cstring>
@@ -157,21 +156,6 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
   std::lock_guard<std::mutex> lock(ReportMutex());
   ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
   return false;
-}
-
-void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary) {
-  // Each file is a few microseconds of work, here and in the kernel, and the
-  // files do not depend on each other: a few threads share them.
-  const std::size_t threads =
-      std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < paths.size(); i = next++) RouteTheFile(paths[i], leaveBinary[i] != 0);
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& helper : helpers) helper.join();
 }
 
 namespace {
