@@ -117,15 +117,6 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// What FileExists tells, for a path already resolved: a regular file whose
-// name is not hidden.
-bool IsVisibleFile(const std::string& path) {
-  struct stat st;
-  const std::size_t slash = path.rfind('/');
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         !IsHiddenName(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace
 
 std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
@@ -260,11 +251,25 @@ std::string InsertFilenameIntoLink(const std::string& origName, const std::strin
 
 bool EnsureNewSiteFolder(const std::string& folderIn) {
   static std::unordered_set<std::string> known;
+  // Folders made or found before, as they were asked for (one entry per
+  // folder of the new site and spelling of it), for the project they were
+  // checked for: most copies go to such a folder.
+  static std::unordered_map<std::string, std::string> asked;
+  static std::string askedApp, askedProject;
+  if (AppVars.AppPath != askedApp || AppVars.ProjNum != askedProject) {
+    asked.clear();
+    askedApp = AppVars.AppPath;
+    askedProject = AppVars.ProjNum;
+  }
+  if (auto it = asked.find(folderIn); it != asked.end() && IsFolder(it->second)) return true;
   if (folderIn.find('\0') != std::string::npos) return false;
   const auto normal = NormalizePath(AddSlash(folderIn));
   if (!normal || !IsInsideRoot(NewSitePath(), *normal)) return false;
   const std::string folder = AddSlash(*normal);
-  if (known.count(folder) && IsFolder(folder)) return true;
+  if (known.count(folder) && IsFolder(folder)) {
+    asked[folderIn] = folder;
+    return true;
+  }
 
   // Level by level below <App>, under exactly this spelling: a folder that
   // differs only in letter case is not the one the lower-case links name.
@@ -281,6 +286,7 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
     if (!IsFolder(current)) return false;
   }
   known.insert(folder);
+  asked[folderIn] = folder;
   return true;
 }
 
@@ -295,8 +301,8 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   // Links are lower case, the site may not be: the source is looked up once,
   // and copied under the name it has on disk, so the copy need not look again.
   const auto linked = SitePathBelowRoot(folder + origName);
-  const auto source = linked ? ResolveCase(*linked) : std::nullopt;
-  if (!source || !IsVisibleFile(*source)) {
+  const auto source = linked ? ResolveFile(*linked) : std::nullopt;
+  if (!source) {
     ++Counters().LinksBrokenCnt;
     return 1;
   }
@@ -317,7 +323,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (!IsInsideRoot(NewSitePath(), dest)) return 1;
   // The copy itself finds a name taken (one lookup less per copy).
   int copied;
-  while ((copied = CopyFileToFreeName(*source, dest)) == 2) {
+  while ((copied = CopyFoundFileToFreeName(*source, dest)) == 2) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;

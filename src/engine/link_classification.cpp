@@ -57,8 +57,9 @@ int isLinkBroken(std::string_view link) {
   return found ? kLinkIgnored : kLinkBroken;
 }
 
-int isLinkMedia(std::string_view link, std::size_t* mediaRow) {
+int isLinkMedia(std::string_view link, std::size_t* mediaRow, std::string* filePart) {
   const std::string file = GetFileFromLink(link, 0, 1);
+  if (filePart) *filePart = file;
   const std::size_t dot = file.rfind('.');
   const std::string ext = dot == std::string::npos ? file : file.substr(dot + 1);
   const auto& extensions = frmLists.lstMediaExtensions;

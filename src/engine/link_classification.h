@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tovalin {
@@ -47,6 +48,8 @@ int isLinkBroken(std::string_view link);
 // an item of frmLists.lstMediaExtensions, else kLinkInternal (-1). On
 // kLinkMedia, *mediaRow (when given) is the first equal row, the row of
 // lstMediaLinksCnt to count.
-int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr);
+// The link's file part it looked at goes to *filePart, which spares the
+// caller another look (at the disk too, for a folder's index page).
+int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr, std::string* filePart = nullptr);
 
 }  // namespace tovalin

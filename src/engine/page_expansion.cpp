@@ -215,13 +215,13 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
       continue;
     }
     std::size_t mediaRow = 0;
-    if (isLinkMedia(link, &mediaRow) == kLinkMedia) {
+    std::string file;  // the link's file part, as the media test found it
+    if (isLinkMedia(link, &mediaRow, &file) == kLinkMedia) {
       CountMediaLink(mediaRow);
       continue;
     }
 
     // A page link: copy the target under a keyworded name and point the tag at it.
-    const std::string file = GetFileFromLink(link, 0, 1);
     if (file.empty() || file == kFolderMissing) continue;
     // A tag that began inside text already written (a second "href" of a
     // rewritten tag) cannot be rewritten again.

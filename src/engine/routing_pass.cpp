@@ -1,7 +1,8 @@
 #include "engine/routing_pass.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,11 @@ namespace {
 // A '/' that ends a replaced part must not be followed by another: "//host/x"
 // is a protocol-relative link to another host, and "..//host/x" nonsense.
 bool SingleSlashAt(std::string_view t, std::size_t slash) { return slash + 1 >= t.size() || t[slash + 1] != '/'; }
+
+struct Item {
+  std::string path;
+  bool leaveBinary = false;
+};
 
 // Errors may come from several rewriting threads; the user interface hears
 // them one at a time.
@@ -152,39 +158,117 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
   return false;
 }
 
-void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary) {
-  // Each file is a few microseconds of work, here and in the kernel, and the
-  // files do not depend on each other: a few threads share them.
-  const std::size_t threads =
-      std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), (paths.size() + 63) / 64});
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < paths.size(); i = next++) RouteTheFile(paths[i], leaveBinary[i] != 0);
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& helper : helpers) helper.join();
-}
+namespace {
 
-void RouteNav(const std::string& folder, const RunControls& controls) {
+// The files of the whole pass go to a few threads as the folders are listed,
+// so no thread is made or waited for per folder. The queue is bounded: past
+// kMaxQueued paths the lister rewrites files itself until there is room.
+class RoutePool {
+ public:
+  RoutePool() {
+    const std::size_t threads = std::min<std::size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+    for (std::size_t t = 1; t < threads; ++t) helpers_.emplace_back([this] { Help(); });
+  }
+  ~RoutePool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& helper : helpers_) helper.join();
+  }
+  RoutePool(const RoutePool&) = delete;
+  RoutePool& operator=(const RoutePool&) = delete;
+
+  void Add(std::vector<Item>&& items) {
+    if (items.empty()) return;
+    while (RouteOne(kMaxQueued)) {
+    }
+    bool idle;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& item : items) queue_.push_back(std::move(item));
+      idle = waiting_ > 0;
+    }
+    // Waking a thread costs more than a file: only idle ones are woken.
+    if (idle) wake_.notify_all();
+  }
+  // Rewrites what is left, with the helpers; returns when all is done.
+  void Finish() {
+    while (RouteOne(0)) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return busy_ == 0; });
+  }
+
+ private:
+  static constexpr std::size_t kMaxQueued = 4096;
+
+  // Takes one file from the queue while it holds more than keep, and
+  // rewrites it; false when it held no more.
+  bool RouteOne(std::size_t keep) {
+    Item item;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queue_.size() <= keep) return false;
+      item = std::move(queue_.front());
+      queue_.pop_front();
+      ++busy_;
+    }
+    RouteTheFile(item.path, item.leaveBinary);
+    Done();
+    return true;
+  }
+  void Done() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
+  }
+  void Help() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++waiting_;
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      --waiting_;
+      if (queue_.empty()) return;  // stopping
+      Item item = std::move(queue_.front());
+      queue_.pop_front();
+      ++busy_;
+      lock.unlock();
+      RouteTheFile(item.path, item.leaveBinary);
+      lock.lock();
+      if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Item> queue_;
+  std::size_t waiting_ = 0, busy_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+void RouteFolder(const std::string& folder, const RunControls& controls, RoutePool& pool) {
   const std::string here = AddSlash(folder);
   // The switch and the filters are read for every file, in list order; the
-  // rewrites themselves are independent of each other and share the work of
-  // a folder among a few threads.
-  std::vector<std::string> paths;
-  std::vector<char> leaveBinary;
+  // rewrites themselves are independent of each other.
+  std::vector<Item> items;
   for (const auto& name : ListFiles(here)) {
     const bool useFilters = controls.UseFileExtensionFilters;
     AppVars.FilePasses = !useFilters || PassesFilter(name, controls.Filters());
-    if (AppVars.FilePasses) {
-      paths.push_back(here + name);
-      leaveBinary.push_back(!useFilters);
-    }
+    if (AppVars.FilePasses) items.push_back({here + name, !useFilters});
     AppVars.FilePasses = false;
   }
-  RouteFiles(paths, leaveBinary);
-  for (const auto& sub : ListFolders(here)) RouteNav(sub, controls);
+  pool.Add(std::move(items));
+  for (const auto& sub : ListFolders(here)) RouteFolder(sub, controls, pool);
+}
+
+}  // namespace
+
+void RouteNav(const std::string& folder, const RunControls& controls) {
+  RoutePool pool;
+  RouteFolder(folder, controls, pool);
+  pool.Finish();
 }
 
 }  // namespace tovalin

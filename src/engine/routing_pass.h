@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovalin {
 
@@ -23,11 +22,6 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
 // (text + CR LF). With leaveBinary, a file holding a NUL byte is left as it
 // is. False when the file was not rewritten.
 bool RouteTheFile(const std::string& path, bool leaveBinary = false);
-
-// RouteTheFile for each path (leaveBinary[i] for path i), shared among a few
-// threads; returns when all are done. Errors reach the user interface one at
-// a time.
-void RouteFiles(const std::vector<std::string>& paths, const std::vector<char>& leaveBinary);
 
 // Rewrites every passing file of folder and of all folders below it. Reads Use
 // File Extension Filters and the filters afresh for every file; never stops

@@ -199,12 +199,20 @@ class LookupCache {
     }
   };
 
-  // Unchanged for over two seconds: a later change gives it a new mtime,
-  // whatever the file system's timestamp granularity.
+  // Unchanged for longer than one step of the file system's timestamps, so
+  // a later change gives it new ones. Stamps in whole seconds (FAT's step is
+  // two seconds) need over two seconds. Stamps with a fraction of a second
+  // come from a clock that moves at least every kernel tick (a few
+  // milliseconds): a tenth of a second is ample, and a site made just before
+  // a run is not read afresh for every missing name.
   static bool IsStable(const struct stat& st) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+    if (st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0)
+      return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+    constexpr long long kStep = 100'000'000;  // ns
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return ns(st.st_mtim) + kStep < ns(now) && ns(st.st_ctim) + kStep < ns(now);
   }
 
   std::mutex mutex_;
@@ -362,6 +370,21 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// WriteAll at offset 0 of a file whose own offset has moved (it was read).
+bool WriteAllFromStart(int fd, std::string_view bytes) {
+  off_t at = 0;
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AddSlash(std::string_view path) {
@@ -378,13 +401,16 @@ std::optional<std::string> ResolveCase(std::string_view path) {
   return std::move(found->path);
 }
 
-bool FileExists(std::string_view path) {
-  if (path.empty() || path.back() == '/') return false;
+std::optional<std::string> ResolveFile(std::string_view path) {
+  if (path.empty() || path.back() == '/') return std::nullopt;
   auto real = Resolve(path);
-  if (!real || real->kind != Kind::File) return false;
+  if (!real || real->kind != Kind::File) return std::nullopt;
   std::size_t slash = real->path.find_last_of('/');
-  return !IsHiddenName(std::string_view(real->path).substr(slash + 1));
+  if (IsHiddenName(std::string_view(real->path).substr(slash + 1))) return std::nullopt;
+  return std::move(real->path);
 }
+
+bool FileExists(std::string_view path) { return ResolveFile(path).has_value(); }
 
 bool ifDirExists(std::string_view path) {
   auto real = Resolve(path);
@@ -442,6 +468,15 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   const std::string target(path);
   std::size_t slash = target.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  // Nothing there yet, so no old file to keep: written under its own name,
+  // without a temporary file and a rename (a run writes thousands of new
+  // pages). A failed write removes what it made.
+  if (int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666); fd >= 0) {
+    bool ok = WriteAll(fd, bytes);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlink(target.c_str());
+    return ok;
+  }
   // A short hidden name: the target's own name may already be near the 255-byte limit.
   const std::string temp =
       target.substr(0, slash + 1) + ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
@@ -465,14 +500,16 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
     ::close(fd);
     return RewriteResult::Missing;
   }
-  // One byte more than the file has, so that the read that finds its end
-  // needs no more room; more only when the file has grown meanwhile.
+  // One byte more than the file has: a read that comes short once the size
+  // fstat gave is in ends a regular file (as in LoadFile), so one read does
+  // for most files; more room only when the file has grown meanwhile.
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t have = 0;
   for (;;) {
     if (have == bytes.size()) bytes.resize(have + 65536);
-    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    const std::size_t want = bytes.size() - have;
+    ssize_t n = ::read(fd, bytes.data() + have, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -480,6 +517,7 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
     }
     if (n == 0) break;
     have += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < want && have >= static_cast<std::size_t>(st.st_size)) break;
   }
   bytes.resize(have);
   if (!change(bytes)) {
@@ -488,7 +526,7 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
   }
   // Written over the old bytes, cut only when shorter: truncating to nothing
   // first makes ext4 flush the new data at close, as a rename over it does.
-  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes);
+  bool ok = WriteAllFromStart(fd, bytes);
   if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok ? RewriteResult::Written : RewriteResult::Failed;
@@ -536,14 +574,55 @@ std::optional<std::string> LoadFile(std::string_view path) {
 
 namespace {
 
-// A new file written under its own name: a run copies many thousands of files
-// to names that are not taken, where a temporary file and a rename would cost
-// more than the copy. A failed write removes what it made.
+// Copies the whole of in, from its start, to out. The bytes go from file to
+// file inside the kernel where it can (the copies of a run are never looked
+// at on the way); through a buffer where it cannot (another file system, an
+// older kernel). seen is the size the lookup saw: a copy that comes short
+// after that much ends a regular file, as in LoadFile.
+bool CopyBytes(int in, int out, off_t seen) {
+  off_t offset = 0;
+  bool inKernel = true;
+  for (;;) {
+    if (inKernel) {
+      const std::size_t want = offset < seen ? std::min<std::size_t>(static_cast<std::size_t>(seen - offset) + 1, 1 << 30)
+                                             : std::size_t{1} << 20;
+      off_t from = offset;
+      const ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+      if (n > 0) {
+        offset += n;
+        if (static_cast<std::size_t>(n) < want && offset >= seen) return true;
+        continue;
+      }
+      if (n == 0) return true;
+      if (errno == EINTR) continue;
+      // Not between these two files: whatever was copied is kept, the rest
+      // goes through the buffer.
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+        return false;
+      // Only a regular file is read through the buffer: a device or a pipe
+      // that took the file's place could go on without end.
+      struct stat st;
+      if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+      inKernel = false;
+    }
+    char buf[65536];
+    const ssize_t n = ::pread(in, buf, sizeof buf, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(out, std::string_view(buf, static_cast<std::size_t>(n)))) return false;
+    offset += n;
+  }
+}
+
+// A copy of in written as a new file under its own name: a run copies many
+// thousands of files to names that are not taken, where a temporary file and
+// a rename would cost more than the copy. A failed copy removes what it made.
 // errno is EEXIST when the name is taken.
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
+bool CopyToNewFile(int in, off_t seen, const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = CopyBytes(in, fd, seen);
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(path.c_str());
@@ -552,40 +631,70 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
-}  // namespace
-
-namespace {
+// A copy of in in place of the file at target, through a temporary file that
+// is renamed into place (see WriteWholeFile).
+bool ReplaceWithCopy(int in, off_t seen, const std::string& target) {
+  static std::atomic<unsigned> serial{0};
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  const std::string temp =
+      target.substr(0, slash + 1) + ".tovalin-copy-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  if (!CopyToNewFile(in, seen, temp)) return false;
+  bool ok = KindOf(target) != Kind::Folder && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
 
 // CopyFile; with freeNameOnly a regular file already at destination is left
 // alone and 2 returned, nothing reported.
-int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly) {
-  auto bytes = LoadFile(source);
-  if (!bytes && !FileExists(source)) {
+// found: source is a file ResolveFile has just given, opened as it is named
+// without another lookup.
+int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly, bool found = false) {
+  off_t seen = 0;  // the size the lookup saw
+  int in = -1;
+  // Never waits on a pipe that took the file's place since the lookup.
+  constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  if (found) {
+    in = ::open(std::string(source).c_str(), kOpenFlags);
+  } else if (const auto real = Resolve(source); real && real->kind == Kind::File) {
+    seen = real->size;
+    in = ::open(real->path.c_str(), kOpenFlags);
+  }
+  if (in < 0 && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
     return 1;
   }
   const std::string dest(destination);
   bool taken = false;
   auto write = [&] {
-    if (WriteNewFile(dest, *bytes)) return true;
+    if (CopyToNewFile(in, seen, dest)) return true;
     if (errno != EEXIST) return false;
     taken = freeNameOnly && KindOf(dest) == Kind::File;
-    return !taken && WriteWholeFile(dest, *bytes);
+    return !taken && ReplaceWithCopy(in, seen, dest);
   };
-  if (bytes) {
-    if (write()) return 0;
-    if (taken) return 2;
-    // The destination's own folder, whatever its name looks like, made when
-    // it is missing: most copies go to folders made before.
-    const std::size_t slash = destination.find_last_of('/');
-    if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1))) {
-      if (write()) return 0;
-      if (taken) return 2;
+  int result = 1;
+  if (in >= 0) {
+    if (write()) {
+      result = 0;
+    } else if (taken) {
+      result = 2;
+    } else {
+      // The destination's own folder, whatever its name looks like, made when
+      // it is missing: most copies go to folders made before.
+      const std::size_t slash = destination.find_last_of('/');
+      if (errno == ENOENT && slash != std::string_view::npos && MakeDir(destination.substr(0, slash + 1))) {
+        if (write())
+          result = 0;
+        else if (taken)
+          result = 2;
+      }
     }
+    ::close(in);
   }
-  ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
-               "CopyFile.FileHandle"});
-  return 1;
+  if (result == 1)
+    ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
+                 "CopyFile.FileHandle"});
+  return result;
 }
 
 }  // namespace
@@ -594,6 +703,10 @@ int CopyFile(std::string_view source, std::string_view destination) { return Cop
 
 int CopyFileToFreeName(std::string_view source, std::string_view destination) {
   return CopyInto(source, destination, true);
+}
+
+int CopyFoundFileToFreeName(std::string_view found, std::string_view destination) {
+  return CopyInto(found, destination, true, true);
 }
 
 int AppendText(std::string& buffer, std::string_view text) {

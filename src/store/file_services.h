@@ -24,6 +24,9 @@ std::optional<std::string> ResolveCase(std::string_view path);
 
 // A regular, non-hidden file at exactly this path (letter case aside).
 bool FileExists(std::string_view path);
+// FileExists and ResolveCase in one lookup: the file's path with the letter
+// case it has on disk; nullopt when FileExists would be false.
+std::optional<std::string> ResolveFile(std::string_view path);
 // A folder (a trailing '/' is allowed).
 bool ifDirExists(std::string_view path);
 // An absolute path whose volume is there.
@@ -47,6 +50,9 @@ int CopyFile(std::string_view source, std::string_view destination);
 // nothing reported) when a regular file has that name already. Spares a
 // lookup before every copy to a new name.
 int CopyFileToFreeName(std::string_view source, std::string_view destination);
+// CopyFileToFreeName from a file that ResolveFile has just given: it is
+// opened as it is named, without another lookup.
+int CopyFoundFileToFreeName(std::string_view found, std::string_view destination);
 
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);
@@ -57,8 +63,9 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
 std::optional<std::string> LoadFile(std::string_view path);
 
 // Writes bytes as the whole new content of path through a temporary file that
-// is renamed into place, so a failed write leaves the old file. The folder
-// must exist. True on success.
+// is renamed into place, so a failed write leaves the old file (a new file is
+// written in place, and removed when the write fails). The folder must exist.
+// True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
 // Rewrites the regular file at exactly path (not through a symbolic link) in

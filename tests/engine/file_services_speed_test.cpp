@@ -3,9 +3,12 @@
 // the plain services do, also after the disk has changed under them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "common/temp_dir.h"
 #include "engine/run_counters.h"
@@ -112,6 +115,74 @@ TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
   // A folder in the way is no name to skip: the copy fails and says so.
   testing::MakeFolders(root() + "out/folder.htm");
   EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
+// A folder's listing is kept once its stamps are a moment old (those of a
+// site made just before a run are); a change right after the listing was
+// kept still gives the folder new stamps, and the listing is read again.
+TEST_F(FileServicesSpeedTest, AListingKeptAMomentAfterAChangeMeetsTheNextOne) {
+  WriteFile(root() + "new/Page.HTM", "p");
+  struct stat st {};
+  ASSERT_EQ(::stat((root() + "new").c_str(), &st), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec != 0 ? 250 : 3100));
+  EXPECT_FALSE(FileExists(root() + "new/missing.htm"));  // listed, and kept
+  EXPECT_EQ(ResolveCase(root() + "new/page.htm"), root() + "new/Page.HTM");
+  for (int i = 0; i < 3; ++i) {
+    WriteFile(root() + "new/Missing" + std::to_string(i) + ".HTM", "m");
+    EXPECT_EQ(ResolveCase(root() + "new/missing" + std::to_string(i) + ".htm"),
+              root() + "new/Missing" + std::to_string(i) + ".HTM");
+  }
+  fs::rename(root() + "new/Page.HTM", root() + "new/Renamed.HTM");
+  EXPECT_FALSE(FileExists(root() + "new/page.htm"));
+  EXPECT_EQ(ResolveCase(root() + "new/renamed.htm"), root() + "new/Renamed.HTM");
+}
+
+// Copies go from file to file without passing through memory, or through a
+// buffer where the two files cannot share that: either way every byte arrives,
+// also of a file that grew after the lookup saw it.
+TEST_F(FileServicesSpeedTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
+  std::string big;
+  for (std::size_t i = 0; i < 3 * 65536 + 7; ++i) big += static_cast<char>(i * 7 % 251);
+  const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"one", "x"}, {"big", big}};
+  for (const auto& [name, bytes] : cases) {
+    WriteFile(root() + "src/" + name + ".htm", bytes);
+    EXPECT_EQ(CopyFileToFreeName(root() + "src/" + name + ".htm", root() + "out/" + name + ".htm"), 0) << name;
+    EXPECT_EQ(ReadFile(root() + "out/" + name + ".htm"), bytes) << name;
+  }
+
+  // Grown after the lookup: the copy has the bytes the file has now.
+  ASSERT_TRUE(FileExists(root() + "src/one.htm"));
+  WriteFile(root() + "src/one.htm", "x" + big);
+  EXPECT_EQ(CopyFile(root() + "src/one.htm", root() + "out/grown.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/grown.htm"), "x" + big);
+
+  // Over an existing file, through a temporary one that does not stay.
+  EXPECT_EQ(CopyFile(root() + "src/big.htm", root() + "out/one.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/one.htm"), big);
+  for (const auto& entry : fs::directory_iterator(root() + "out"))
+    EXPECT_EQ(entry.path().filename().string().find(".tovalin"), std::string::npos) << entry.path();
+
+  // From another file system, where there is one at hand (/dev/shm).
+  struct stat here {}, shm {};
+  if (::stat(root().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+      ::access("/dev/shm", W_OK) == 0) {
+    const std::string source = "/dev/shm/tovalin-copy-test-" + std::to_string(::getpid());
+    WriteFile(source, big);
+    EXPECT_EQ(CopyFile(source, root() + "out/other-fs.htm"), 0);
+    fs::remove(source);
+    EXPECT_EQ(ReadFile(root() + "out/other-fs.htm"), big);
+  }
+
+  // From a file a lookup has just given, opened without a second lookup.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/found.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/found.htm"), big);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/found.htm"), 2);
+  EXPECT_TRUE(fx.ui.messages.empty());
+  // A pipe that took its place is not read (nor waited on): the copy fails.
+  ASSERT_EQ(::mkfifo((root() + "src/pipe.htm").c_str(), 0644), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/pipe.htm", root() + "out/pipe.htm"), 1);
+  EXPECT_FALSE(fs::exists(root() + "out/pipe.htm"));
   EXPECT_EQ(fx.ui.messages.size(), 1u);
 }
 

@@ -152,8 +152,11 @@ TEST_F(LinkSiteTest, IsLinkMediaGivesTheRowOfTheExtension) {
   };
   for (const auto& c : cases) {
     std::size_t row = 99;
-    EXPECT_EQ(isLinkMedia(c.link, &row), c.result) << c.link;
+    std::string file = "stale";
+    EXPECT_EQ(isLinkMedia(c.link, &row, &file), c.result) << c.link;
     EXPECT_EQ(row, c.row) << c.link;
+    // The page expansion copies the file part the media test saw.
+    EXPECT_EQ(file, GetFileFromLink(c.link, 0, 1)) << c.link;
   }
   frmLists.lstMediaExtensions = {"JPG"};  // case-sensitive
   EXPECT_EQ(isLinkMedia("pic.jpg"), kLinkInternal);

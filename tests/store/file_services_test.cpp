@@ -167,6 +167,23 @@ TEST_F(FileServicesTest, WriteWholeFileLeavesNoTemporaryFile) {
   EXPECT_EQ(all[0].second, "two");
 }
 
+// A new file is written in place; whatever stands at the name (a file, a
+// symbolic link, even one that leads nowhere) is replaced, never written
+// through.
+TEST_F(FileServicesTest, WriteWholeFileReplacesLinksAndNeverWritesThroughThem) {
+  WriteFile(root() + "outside/keep.txt", "keep");
+  MakeFolders(root() + "site");
+  fs::create_symlink(root() + "outside/keep.txt", root() + "site/link.txt");
+  fs::create_symlink(root() + "outside/none.txt", root() + "site/dangling.txt");
+  for (const char* name : {"link.txt", "dangling.txt", "new.txt"}) {
+    EXPECT_TRUE(WriteWholeFile(root() + "site/" + name, "new")) << name;
+    EXPECT_FALSE(fs::is_symlink(root() + "site/" + name)) << name;
+    EXPECT_EQ(ReadFile(root() + "site/" + name), "new") << name;
+  }
+  EXPECT_EQ(ReadFile(root() + "outside/keep.txt"), "keep");
+  EXPECT_FALSE(fs::exists(root() + "outside/none.txt"));
+}
+
 TEST(PathTest, NormalizeAndConfine) {
   struct Case {
     const char* in;
