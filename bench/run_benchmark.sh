@@ -10,6 +10,7 @@
 #   BUILD_DIR  a build of this repository (default: build); use a release
 #              build (-DCMAKE_BUILD_TYPE=Release or RelWithDebInfo).
 #   PAGES      site sizes (default: 1000 5000).
+# Each size is run TOVALIN_BENCH_REPEAT times (default 5); the medians count.
 # Set TOVALIN_BENCH_DIR to keep the generated folders there instead of a
 # temporary folder that is removed at the end.
 set -euo pipefail
@@ -35,6 +36,8 @@ fi
 
 now() { date +%s.%N; }
 secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+repeat=${TOVALIN_BENCH_REPEAT:-5}
 
 declare -A run_s cp_s files rss_kib
 for n in "${sizes[@]}"; do
@@ -56,22 +59,36 @@ for n in "${sizes[@]}"; do
   printf '3[][]\r\n' > "$store/NumberOfKeywords.sav"
   printf '|||UsingCorvane|||False\r\n' > "$store/variables.sav"
 
-  start=$(now)
-  /usr/bin/time -v -o "$work/time-$n.txt" "$bin/tovalin-run" "$app" 1 --seed 1 > "$work/run-$n.txt" 2> "$work/err-$n.txt" || {
-    echo "tovalin-run failed on $n pages:" >&2
-    cat "$work/err-$n.txt" >&2
-    exit 1
-  }
-  run_s[$n]=$(secs "$start" "$(now)")
-  rss_kib[$n]=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time-$n.txt")
-  files[$n]=$(find "$app/0001" -type f | wc -l)
+  # Each step is timed $repeat times on a fresh new site and the median is
+  # kept: on a shared machine single timings of a second or less vary by 20%.
+  runs=()
+  copies=()
+  rss_kib[$n]=0
+  for ((i = 0; i < repeat; i++)); do
+    rm -rf "$app/0001" "$store"/*.sav.tmp* "$work/copy-$n"
+    mkdir -p "$app/0001"
+    sync
+    start=$(now)
+    /usr/bin/time -v -o "$work/time-$n.txt" "$bin/tovalin-run" "$app" 1 --seed 1 > "$work/run-$n.txt" 2> "$work/err-$n.txt" || {
+      echo "tovalin-run failed on $n pages:" >&2
+      cat "$work/err-$n.txt" >&2
+      exit 1
+    }
+    runs+=("$(secs "$start" "$(now)")")
+    kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time-$n.txt")
+    ((kib > rss_kib[$n])) && rss_kib[$n]=$kib
 
-  # cp -r of the same new site, once to warm the cache, then timed.
-  cp -r "$app/0001" "$work/copy-$n" && rm -rf "$work/copy-$n"
-  start=$(now)
-  cp -r "$app/0001" "$work/copy-$n"
-  cp_s[$n]=$(secs "$start" "$(now)")
-  rm -rf "$work/copy-$n"
+    # cp -r of the same new site, once to warm the cache, then timed.
+    cp -r "$app/0001" "$work/copy-$n" && rm -rf "$work/copy-$n"
+    sync
+    start=$(now)
+    cp -r "$app/0001" "$work/copy-$n"
+    copies+=("$(secs "$start" "$(now)")")
+    rm -rf "$work/copy-$n"
+  done
+  run_s[$n]=$(median "${runs[@]}")
+  cp_s[$n]=$(median "${copies[@]}")
+  files[$n]=$(find "$app/0001" -type f | wc -l)
   [ -n "${TOVALIN_BENCH_DIR:-}" ] || rm -rf "$site" "$app"
 done
 
