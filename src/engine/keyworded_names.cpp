@@ -291,7 +291,7 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
 }
 
 int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName, const std::string& origName,
-                             std::string* finalName) {
+                             std::string* finalName, const std::string* found) {
   // The target's folder below the site root, found as the broken-link test
   // finds it, so the copy comes from the file that test saw.
   const std::string folder = LinkFolderOf(link);
@@ -300,8 +300,12 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (origName.empty()) return 1;
   // Links are lower case, the site may not be: the source is looked up once,
   // and copied under the name it has on disk, so the copy need not look again.
-  const auto linked = SitePathBelowRoot(folder + origName);
-  const auto source = linked ? ResolveFile(*linked) : std::nullopt;
+  std::optional<std::string> source;
+  if (found && !found->empty()) {
+    source = *found;
+  } else if (const auto linked = SitePathBelowRoot(folder + origName)) {
+    source = ResolveFile(*linked);
+  }
   if (!source) {
     ++Counters().LinksBrokenCnt;
     return 1;

@@ -83,8 +83,10 @@ std::string InsertFilenameIntoLink(const std::string& origName, const std::strin
 // the copy was made, 1 when not: a missing source counts one broken link, a
 // failed copy shows "Error copying:" and counts a write error. Sets
 // AppVars.LinkFolder. Reads only below SiteDir, writes only below <App>/NNNN/.
+// found: the source as isLinkBroken found it on disk for this link, which
+// spares a second lookup; looked up here when not given.
 int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName, const std::string& origName,
-                             std::string* finalName = nullptr);
+                             std::string* finalName = nullptr, const std::string* found = nullptr);
 
 // Makes the folder (absolute, below <App>/NNNN/) level by level under exactly
 // this spelling, reusing levels that exist; folders made or seen before are

@@ -44,8 +44,10 @@ int isLinkInternal(std::string_view link, std::string_view tag) {
   return kLinkIgnored;
 }
 
-int isLinkBroken(std::string_view link) {
+int isLinkBroken(std::string_view link, std::string* filePart, std::string* found) {
   const std::string file = GetFileFromLink(link, 0, 1);
+  if (filePart) *filePart = file;
+  if (found) found->clear();
   AppVars.LinkFolder = LinkFolderOf(link);
 
   if (file == kFolderMissing) return kLinkBroken;
@@ -53,15 +55,22 @@ int isLinkBroken(std::string_view link) {
   if (!path) return kLinkBroken;
   // An empty file part names the folder itself: it passes when the folder
   // holds a file, as a listing of the folder would.
-  const bool found = file.empty() ? LinkDirHasFiles(*path) : LinkFileExists(*path);
-  return found ? kLinkIgnored : kLinkBroken;
+  if (file.empty()) return LinkDirHasFiles(*path) ? kLinkIgnored : kLinkBroken;
+  auto real = LinkFindFile(*path);
+  if (!real) return kLinkBroken;
+  if (found) *found = std::move(*real);
+  return kLinkIgnored;
 }
 
 int isLinkMedia(std::string_view link, std::size_t* mediaRow, std::string* filePart) {
   const std::string file = GetFileFromLink(link, 0, 1);
   if (filePart) *filePart = file;
+  return isFileMedia(file, mediaRow);
+}
+
+int isFileMedia(std::string_view file, std::size_t* mediaRow) {
   const std::size_t dot = file.rfind('.');
-  const std::string ext = dot == std::string::npos ? file : file.substr(dot + 1);
+  const std::string_view ext = dot == std::string_view::npos ? file : file.substr(dot + 1);
   const auto& extensions = frmLists.lstMediaExtensions;
   for (std::size_t row = 0; row < extensions.size(); ++row) {
     if (extensions[row] == ext) {

@@ -41,7 +41,10 @@ int isLinkInternal(std::string_view link, std::string_view tag);
 // (LinkFolderOf(link)), which is left in AppVars.LinkFolder. A link whose
 // path would leave the site folder is broken without any disk access. A
 // folder link with no index page passes when the folder holds a file.
-int isLinkBroken(std::string_view link);
+// What it found goes to the caller, who would otherwise look again: the file
+// part to *filePart, and on kLinkIgnored the target's path on disk to *found
+// (left empty for a folder without an index page).
+int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr);
 
 // kLinkMedia when the extension of the link's file part (the text after its
 // last '.', the whole part when it has none; query and fragment cut) equals
@@ -51,5 +54,7 @@ int isLinkBroken(std::string_view link);
 // The link's file part it looked at goes to *filePart, which spares the
 // caller another look (at the disk too, for a folder's index page).
 int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr, std::string* filePart = nullptr);
+// isLinkMedia for a file part already found (GetFileFromLink(link, 0, 1)).
+int isFileMedia(std::string_view file, std::size_t* mediaRow = nullptr);
 
 }  // namespace tovalin

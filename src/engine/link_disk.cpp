@@ -26,6 +26,11 @@ bool LinkFileExists(const std::string& path) {
   return FileExists(path);
 }
 
+std::optional<std::string> LinkFindFile(const std::string& path) {
+  Watch(path);
+  return ResolveFile(path);
+}
+
 bool LinkDirExists(const std::string& path) {
   Watch(path);
   return ifDirExists(path);

@@ -210,13 +210,18 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
       continue;
     }
     if (kind != kLinkInternal) continue;
-    if (isLinkBroken(backslashLink) == kLinkBroken) {
+    std::string file;    // the link's file part, as the broken-link test found it
+    std::string source;  // and the target it found on disk
+    if (isLinkBroken(backslashLink, &file, &source) == kLinkBroken) {
       records.Broken(tag);
       continue;
     }
     std::size_t mediaRow = 0;
-    std::string file;  // the link's file part, as the media test found it
-    if (isLinkMedia(link, &mediaRow, &file) == kLinkMedia) {
+    // The file part does not depend on the link's slashes; only a link that
+    // holds both kinds is looked at again, for the report that gives.
+    const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
+    const int media = mixedSlashes ? isLinkMedia(link, &mediaRow, &file) : isFileMedia(file, &mediaRow);
+    if (media == kLinkMedia) {
       CountMediaLink(mediaRow);
       continue;
     }
@@ -236,7 +241,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const auto splice = PlanFilenameInsert(file, tag, hitIndex);
     if (!splice) continue;
     std::string finalName;
-    if (CreateNewlyKeywordedFile(link, newName, file, &finalName) != 0) continue;
+    if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source) != 0) continue;
 
     if (!AppVars.UsingCorvane) Counters().KeywordsAdded += 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
     ++Counters().PagesAdded;
