@@ -135,6 +135,33 @@ TEST_F(LinkSiteTest, IsLinkBrokenLooksForTheTargetInTheSiteFolder) {
   EXPECT_EQ(ProbesOutsideSite(), std::vector<std::string>{});
 }
 
+// The page expansion copies what the broken-link test found, without looking
+// again: the file part and the target under its name on disk.
+TEST_F(LinkSiteTest, IsLinkBrokenHandsOnWhatItFound) {
+  PageIn("sub");
+  const std::string& site = AppVars.SiteDir;
+  const struct {
+    std::string link;
+    int result;
+    std::string file, found;
+  } cases[] = {
+      {"mixed.htm", 0, "mixed.htm", site + "sub/Mixed.HTM"},
+      {"example.com\\a\\", 0, "index.htm", site + "a/index.htm"},
+      {"example.com\\about", 0, "default.htm", site + "about/default.htm"},
+      {"example.com\\docs\\", 0, "", ""},  // a folder without index page
+      {"example.com\\nothere.htm", 2, "nothere.htm", ""},
+      {"example.com\\missing\\", 2, std::string(kFolderMissing), ""},
+  };
+  for (const auto& c : cases) {
+    std::string file = "stale", found = "stale";
+    EXPECT_EQ(isLinkBroken(c.link, &file, &found), c.result) << c.link;
+    EXPECT_EQ(file, c.file) << c.link;
+    EXPECT_EQ(found, c.found) << c.link;
+    std::size_t row = 99;
+    EXPECT_EQ(isFileMedia(file, &row), isLinkMedia(ReplaceAll(c.link, "\\", "/"))) << c.link;
+  }
+}
+
 TEST_F(LinkSiteTest, IsLinkMediaGivesTheRowOfTheExtension) {
   const struct {
     std::string link;
