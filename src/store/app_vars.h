@@ -48,10 +48,6 @@ struct AppVarsData {
   // Help panel state of the page frame.
   bool HelpOpen = false;
   bool HelpCloseRequest = true;
-
-  // Scratch of the page expansion.
-  std::string OrigChunk;
-  std::string NewChunk;
 };
 
 // The hidden data form: string lists and text buffers.
