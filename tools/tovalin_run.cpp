@@ -5,6 +5,7 @@
 // leave them, the run goes with both run switches on, then the report step.
 // Prints the eight counters, one a line. Bad input: a message on standard
 // error, exit status 2, nothing written.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -46,12 +47,26 @@ bool ReadValue(const std::string& path, std::string& value) {
   return true;
 }
 
+const auto gStart = std::chrono::steady_clock::now();
+
+// With TOVALIN_RUN_TIMES set, the seconds since start at the end of the walk
+// and of each report stage go to stderr (for the benchmark's breakdown).
 class StderrProgress : public ReportProgress {
  public:
   bool failed = false;
+  void Started() override { Mark("walk"); }
+  void StageDone(ReportStage stage) override { Mark("stage " + std::to_string(static_cast<int>(stage))); }
   void Failed(const std::string& why) override {
     failed = true;
     std::cerr << "tovalin-run: the report step failed: " << why << "\n";
+  }
+
+ private:
+  static void Mark(const std::string& what) {
+    static const bool wanted = std::getenv("TOVALIN_RUN_TIMES") != nullptr;
+    if (!wanted) return;
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - gStart;
+    std::cerr << "tovalin-run: " << what << " done at " << since.count() << " s\n";
   }
 };
 

@@ -117,7 +117,19 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void ShowCopyError(const std::string& source, const std::string& dest) {
+  UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
+  ++Counters().WriteErrors;
+}
+
 }  // namespace
+
+void ReportFailedCopies() {
+  for (const auto& failed : TakeFailedCopies()) {
+    ReportError({"Unable to copy file:", failed.source, "to file:", failed.destination, "", "CopyFile.FileHandle"});
+    ShowCopyError(failed.source, failed.destination);
+  }
+}
 
 std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
   if (problem) *problem = NameProblem::None;
@@ -334,8 +346,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   }
 
   if (copied != 0) {
-    UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + *source + "\r\nTo:  " + dest);
-    ++Counters().WriteErrors;
+    ShowCopyError(*source, dest);
     return 1;
   }
   if (finalName) *finalName = name;

@@ -93,4 +93,9 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
 // remembered. False when it could not be made or leaves the new site.
 bool EnsureNewSiteFolder(const std::string& folder);
 
+// Copies written behind the run that failed, each reported as a copy that
+// fails at once is ("Unable to copy file:" and "Error copying:") and counted
+// in WriteErrors. Their pages keep the new names.
+void ReportFailedCopies();
+
 }  // namespace tovalin

@@ -266,6 +266,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     ++Counters().WriteErrors;
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
   }
+  ReportFailedCopies();  // of this page's links and earlier ones, as they come
 }
 
 }  // namespace tovalin

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/keyworded_names.h"
 #include "engine/link_records.h"
 #include "engine/page_expansion.h"
 #include "engine/routing_pass.h"
@@ -68,7 +69,16 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
   DeleteLinkRecords();
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
-  ProcessTheDirectory(AppVars.SiteDir, controls, expand);
+  {
+    // The copies of linked pages are written on a writer thread while the
+    // walk goes on; all of them are on disk before anything reads the new site.
+    struct DeferredCopies {
+      DeferredCopies() { BeginDeferredCopies(); }
+      ~DeferredCopies() { FinishDeferredCopies(); }
+    } deferred;
+    ProcessTheDirectory(AppVars.SiteDir, controls, expand);
+  }
+  ReportFailedCopies();
   const bool cancelled = AppVars.CancelRun || controls.IsCancelled();
   Counters().SetCurrentFile({});
 

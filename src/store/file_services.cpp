@@ -12,12 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "store/app_vars.h"
+#include "store/copy_queue.h"
 #include "store/error_report.h"
 #include "store/strings.h"
 #include "store/user_interface.h"
@@ -78,6 +81,42 @@ std::vector<Entry> RawEntries(const std::string& folder) {
   }
   ::closedir(dir);
   return entries;
+}
+
+// Unchanged for longer than one step of the file system's timestamps, so a
+// later change gives it new ones. Stamps in whole seconds (FAT's step is two
+// seconds) need over two seconds. Stamps with a fraction of a second come from
+// a clock that moves at least every kernel tick (a few milliseconds): a tenth
+// of a second is ample, and a site made just before a run is not read afresh
+// for every missing name.
+bool IsStable(const struct stat& st) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0)
+    return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+  constexpr long long kStep = 100'000'000;  // ns
+  auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return ns(st.st_mtim) + kStep < ns(now) && ns(st.st_ctim) + kStep < ns(now);
+}
+
+// The same file with the same bytes: same inode, size and stamps.
+bool SameStamps(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The file this thread's last lookup found, as it saw it: a copy of a file
+// just found needs no look of its own.
+struct LastFound {
+  std::string path;
+  struct stat st {};
+};
+thread_local LastFound lastFound;
+
+void NoteFound(const std::string& path, const struct stat& st) {
+  lastFound.path = path;
+  lastFound.st = st;
 }
 
 // Name lookups without regard to case reach the disk level by level, and a
@@ -199,22 +238,6 @@ class LookupCache {
     }
   };
 
-  // Unchanged for longer than one step of the file system's timestamps, so
-  // a later change gives it new ones. Stamps in whole seconds (FAT's step is
-  // two seconds) need over two seconds. Stamps with a fraction of a second
-  // come from a clock that moves at least every kernel tick (a few
-  // milliseconds): a tenth of a second is ample, and a site made just before
-  // a run is not read afresh for every missing name.
-  static bool IsStable(const struct stat& st) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0)
-      return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
-    constexpr long long kStep = 100'000'000;  // ns
-    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    return ns(st.st_mtim) + kStep < ns(now) && ns(st.st_ctim) + kStep < ns(now);
-  }
-
   std::mutex mutex_;
   PathMap<std::string> folders_;
   PathMap<FoundFile> files_;
@@ -230,9 +253,7 @@ LookupCache& Cache() {
 struct Resolved {
   std::string path;
   Kind kind;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;  // as the lookup saw it
+  struct stat st {};  // as the lookup saw it (files only)
 };
 
 // A folder itself, not a symbolic link to one: lstat of "link/" would follow
@@ -271,7 +292,7 @@ std::optional<Resolved> FindEntry(const std::string& folder, std::string_view pa
     kind = KindOf(folder + name, st);
   }
   if (kind == Kind::None) return std::nullopt;
-  return Resolved{std::move(name), kind, st.st_dev, st.st_ino, st.st_size};
+  return Resolved{std::move(name), kind, st};
 }
 
 // ResolveCase with the kind of what it found, from the disk.
@@ -294,7 +315,7 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
         std::string found = *real + entry->path;
         if (path.back() == '/') found += '/';
-        return Resolved{std::move(found), entry->kind, entry->dev, entry->ino, entry->size};
+        return Resolved{std::move(found), entry->kind, entry->st};
       }
     }
   }
@@ -331,7 +352,7 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
     if (last) {
       std::string found = current + name;
       if (path.back() == '/') found += '/';
-      return Resolved{std::move(found), kind, entry->dev, entry->ino, entry->size};
+      return Resolved{std::move(found), kind, entry->st};
     }
     if (kind != Kind::Folder) return std::nullopt;
     current += name + "/";
@@ -344,17 +365,22 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
 // A run asks for the same few files many times over (the target of a link is
 // tested, copied and read): a file found before costs one lstat.
 std::optional<Resolved> Resolve(std::string_view path) {
+  copy_queue::WaitIfPendingIn(path);
   const bool fileLike = !path.empty() && path.back() != '/';
   if (fileLike) {
     if (auto known = Cache().File(path)) {
       struct stat st;
-      if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino)
-        return Resolved{std::move(known->real), Kind::File, st.st_dev, st.st_ino, st.st_size};
+      if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino) {
+        NoteFound(known->real, st);
+        return Resolved{std::move(known->real), Kind::File, st};
+      }
     }
   }
   auto found = ResolveOnDisk(path);
-  if (fileLike && found && found->kind == Kind::File)
-    Cache().RememberFile(std::string(path), {found->path, found->dev, found->ino});
+  if (fileLike && found && found->kind == Kind::File) {
+    Cache().RememberFile(std::string(path), {found->path, found->st.st_dev, found->st.st_ino});
+    NoteFound(found->path, found->st);
+  }
   return found;
 }
 
@@ -463,7 +489,9 @@ bool MakeDir(std::string_view path) {
   return true;
 }
 
-bool WriteWholeFile(std::string_view path, std::string_view bytes) {
+namespace {
+
+bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
   static std::atomic<unsigned> serial{0};
   const std::string target(path);
   std::size_t slash = target.find_last_of('/');
@@ -490,7 +518,7 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return ok;
 }
 
-RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
+RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
   // No symbolic link, and never wait on a pipe.
   int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -532,6 +560,20 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
   return ok ? RewriteResult::Written : RewriteResult::Failed;
 }
 
+}  // namespace
+
+bool WriteWholeFile(std::string_view path, std::string_view bytes) {
+  copy_queue::WaitIfPendingAt(path);
+  const bool written = WriteWholeFileNow(path, bytes);
+  if (written) copy_queue::NoteWritten(path);
+  return written;
+}
+
+RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
+  copy_queue::WaitIfPendingAt(path);
+  return RewriteFileNow(path, change);
+}
+
 std::optional<std::string> LoadFile(std::string_view path) {
   auto real = Resolve(path);
   if (!real || real->kind != Kind::File) return std::nullopt;
@@ -539,10 +581,10 @@ std::optional<std::string> LoadFile(std::string_view path) {
   int fd = ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string data;
-  if (real->size > 0 && real->size < (1 << 30)) {
+  if (real->st.st_size > 0 && real->st.st_size < (1 << 30)) {
     // One read for the whole file, sized as the lookup saw it: a read that
     // comes short ends a regular file.
-    const auto size = static_cast<std::size_t>(real->size);
+    const auto size = static_cast<std::size_t>(real->st.st_size);
     data.resize(size + 1);
     ssize_t n;
     do n = ::read(fd, data.data(), size + 1);
@@ -650,6 +692,7 @@ bool ReplaceWithCopy(int in, off_t seen, const std::string& target) {
 // found: source is a file ResolveFile has just given, opened as it is named
 // without another lookup.
 int CopyInto(std::string_view source, std::string_view destination, bool freeNameOnly, bool found = false) {
+  copy_queue::WaitIfPendingAt(destination);
   off_t seen = 0;  // the size the lookup saw
   int in = -1;
   // Never waits on a pipe that took the file's place since the lookup.
@@ -657,7 +700,7 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
   if (found) {
     in = ::open(std::string(source).c_str(), kOpenFlags);
   } else if (const auto real = Resolve(source); real && real->kind == Kind::File) {
-    seen = real->size;
+    seen = real->st.st_size;
     in = ::open(real->path.c_str(), kOpenFlags);
   }
   if (in < 0 && !FileExists(source)) {
@@ -691,10 +734,123 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
     }
     ::close(in);
   }
+  if (result == 0) copy_queue::NoteWritten(destination);
   if (result == 1)
     ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                  "CopyFile.FileHandle"});
   return result;
+}
+
+// The bytes of files copied before. A run copies each linked page once for
+// every page that links to it; kept bytes are queued without opening the
+// source again. Only files that have been still for a moment are kept (see
+// IsStable), so a change to one gives it other stamps and it is read afresh.
+class KeptBytes {
+ public:
+  using Bytes = std::shared_ptr<const std::string>;
+  Bytes Get(const std::string& path, const struct stat& st) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = files_.find(path);
+    if (it == files_.end() || !SameStamps(it->second.st, st)) return nullptr;
+    return it->second.bytes;
+  }
+  void Keep(const std::string& path, const struct stat& st, const Bytes& bytes) {
+    if (bytes->size() > kMaxFile || !IsStable(st)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = files_.find(path); it != files_.end()) {
+      total_ -= it->second.bytes->size();
+      files_.erase(it);
+    }
+    // The oldest go first; a name in the queue whose entry went is skipped.
+    while (total_ + bytes->size() > kMaxTotal && !order_.empty()) {
+      auto it = files_.find(order_.front());
+      if (it != files_.end()) {
+        total_ -= it->second.bytes->size();
+        files_.erase(it);
+      }
+      order_.pop_front();
+    }
+    files_[path] = {st, bytes};
+    order_.push_back(path);
+    total_ += bytes->size();
+  }
+
+  static constexpr std::size_t kMaxFile = 256 * 1024;
+
+ private:
+  static constexpr std::size_t kMaxTotal = 24 * 1024 * 1024;
+  struct Kept {
+    struct stat st;
+    Bytes bytes;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Kept> files_;
+  std::deque<std::string> order_;
+  std::size_t total_ = 0;
+};
+
+KeptBytes& Kept() {
+  static KeptBytes kept;
+  return kept;
+}
+
+// The bytes of the regular file at found (not through a symbolic link) when
+// it is small enough to keep, with what fstat said of it; nullptr otherwise.
+KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st) {
+  const int in = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (in < 0) return nullptr;
+  KeptBytes::Bytes bytes;
+  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= KeptBytes::kMaxFile) {
+    // One byte more than fstat gave: a file that grew meanwhile is left to
+    // the plain copy.
+    std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t have = 0;
+    bool ended = false;
+    while (have < data.size()) {
+      const ssize_t n = ::read(in, data.data() + have, data.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended = n == 0;
+        break;
+      }
+      have += static_cast<std::size_t>(n);
+    }
+    if (ended && have == static_cast<std::size_t>(st.st_size)) {
+      data.resize(have);
+      bytes = std::make_shared<const std::string>(std::move(data));
+    }
+  }
+  ::close(in);
+  return bytes;
+}
+
+// CopyFoundFileToFreeName while copies are queued: 0 queued, 2 name taken;
+// nullopt when the plain copy must do it (a large or odd source, something
+// other than a file in the way, a folder still to be made).
+std::optional<int> QueueFoundCopy(const std::string& found, const std::string& destination) {
+  const std::size_t slash = destination.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == destination.size()) return std::nullopt;
+  const std::string folder = destination.substr(0, slash + 1);
+  const std::string name = destination.substr(slash + 1);
+
+  const auto state = copy_queue::NameIn(folder, name);
+  if (state == copy_queue::NameState::File) return 2;
+  if (state != copy_queue::NameState::Free) return std::nullopt;  // made or refused by the plain copy
+
+  struct stat st;
+  if (lastFound.path == found) {
+    st = lastFound.st;
+  } else if (::lstat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  KeptBytes::Bytes bytes = Kept().Get(found, st);
+  if (!bytes) {
+    bytes = ReadToKeep(found, st);
+    if (!bytes) return std::nullopt;
+    Kept().Keep(found, st, bytes);
+  }
+  copy_queue::Queue(found, folder, name, std::move(bytes));
+  return 0;
 }
 
 }  // namespace
@@ -706,7 +862,19 @@ int CopyFileToFreeName(std::string_view source, std::string_view destination) {
 }
 
 int CopyFoundFileToFreeName(std::string_view found, std::string_view destination) {
+  if (copy_queue::Active())
+    if (const auto result = QueueFoundCopy(std::string(found), std::string(destination))) return *result;
   return CopyInto(found, destination, true, true);
+}
+
+void BeginDeferredCopies() { copy_queue::Begin(); }
+
+void FinishDeferredCopies() { copy_queue::Finish(); }
+
+std::vector<FailedCopy> TakeFailedCopies() {
+  std::vector<FailedCopy> out;
+  for (auto& failed : copy_queue::TakeFailed()) out.push_back({std::move(failed.source), std::move(failed.destination)});
+  return out;
 }
 
 int AppendText(std::string& buffer, std::string_view text) {
@@ -716,6 +884,7 @@ int AppendText(std::string& buffer, std::string_view text) {
 
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text) {
   const std::string path = AddSlash(folder) + std::string(fileName);
+  copy_queue::WaitIfPendingAt(path);
   // Only a regular file is appended to; opening checks that without a lookup
   // of its own (a record file grows by two lines per link).
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);

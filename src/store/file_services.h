@@ -54,6 +54,20 @@ int CopyFileToFreeName(std::string_view source, std::string_view destination);
 // opened as it is named, without another lookup.
 int CopyFoundFileToFreeName(std::string_view found, std::string_view destination);
 
+// A bulk run's copies to free names: between BeginDeferredCopies and
+// FinishDeferredCopies, CopyFoundFileToFreeName takes the name at once (and
+// says 2 for a name taken, as ever) and a writer thread makes the file while
+// the caller goes on. Every file service that reaches a path with a copy
+// still pending waits for the copies first. FinishDeferredCopies returns once
+// every copy is written. A copy that could not be written is not reported by
+// the services: TakeFailedCopies hands those over, to be reported.
+void BeginDeferredCopies();
+void FinishDeferredCopies();
+struct FailedCopy {
+  std::string source, destination;
+};
+std::vector<FailedCopy> TakeFailedCopies();
+
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);
 // Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.

@@ -247,5 +247,101 @@ TEST_F(FileServicesSpeedTest, LoadFileReadsWholeFilesOfAnySize) {
   }
 }
 
+// Copies queued behind a run: names are taken at once, whatever reaches a
+// path with a copy pending sees the copy, and nothing is lost at the end.
+class DeferredCopiesTest : public FileServicesSpeedTest {
+ protected:
+  void SetUp() override { BeginDeferredCopies(); }
+  void TearDown() override {
+    FinishDeferredCopies();
+    TakeFailedCopies();
+  }
+  // A source that has been still long enough for its bytes to be kept.
+  void WriteStillFile(const std::string& path, const std::string& bytes) {
+    WriteFile(path, bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(StillEnough()));
+  }
+  int StillEnough() {
+    struct stat st {};
+    return ::stat(root().c_str(), &st) == 0 && st.st_mtim.tv_nsec != 0 ? 250 : 3100;
+  }
+};
+
+TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
+  WriteStillFile(root() + "src/a.htm", "aaa");
+  WriteFile(root() + "out/old.htm", "old");
+  testing::MakeFolders(root() + "out/sub.htm");
+
+  // Taken on disk before, taken by a copy still queued, taken by a write of
+  // the run's own: all answer 2 and keep what they hold.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/old.htm"), 2);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 2);
+  ASSERT_TRUE(WriteWholeFile(root() + "out/page.htm", "page"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/page.htm"), 2);
+  // A folder in the way fails as an immediate copy does.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/sub.htm"), 1);
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+
+  // Reading a copy still pending waits for it.
+  EXPECT_EQ(LoadFile(root() + "out/new.htm"), "aaa");
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/many/" + std::to_string(i) + ".htm"), 0)
+        << i;
+  EXPECT_EQ(ListFiles(root() + "out/many").size(), 300u);
+  EXPECT_EQ(ReadFile(root() + "out/old.htm"), "old");
+  EXPECT_EQ(ReadFile(root() + "out/page.htm"), "page");
+
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/last.htm"), 0);
+  FinishDeferredCopies();
+  EXPECT_EQ(ReadFile(root() + "out/last.htm"), "aaa");
+  EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
+TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
+  WriteStillFile(root() + "src/a.htm", "first");
+  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/1.htm"), 0);
+  // Same size, new bytes: the kept ones must not be used.
+  WriteStillFile(root() + "src/a.htm", "other");
+  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/2.htm"), 0);
+  // Changed a moment ago: read, not kept.
+  WriteFile(root() + "src/a.htm", "third");
+  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/3.htm"), 0);
+  WriteFile(root() + "src/a.htm", "forth");
+  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/4.htm"), 0);
+  // Another file looked up last: this one is looked at for itself.
+  WriteStillFile(root() + "src/b.htm", "bbb");
+  ASSERT_TRUE(FileExists(root() + "src/b.htm"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/b.htm", root() + "out/b1.htm"), 0);
+  WriteFile(root() + "src/b.htm", "BBB");
+  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/b.htm", root() + "out/b2.htm"), 0);
+  FinishDeferredCopies();
+  EXPECT_EQ(ReadFile(root() + "out/1.htm"), "first");
+  EXPECT_EQ(ReadFile(root() + "out/2.htm"), "other");
+  EXPECT_EQ(ReadFile(root() + "out/3.htm"), "third");
+  EXPECT_EQ(ReadFile(root() + "out/4.htm"), "forth");
+  EXPECT_EQ(ReadFile(root() + "out/b1.htm"), "bbb");
+  EXPECT_EQ(ReadFile(root() + "out/b2.htm"), "BBB");
+}
+
+TEST_F(DeferredCopiesTest, ACopyThatCannotBeWrittenIsHandedBack) {
+  WriteStillFile(root() + "src/a.htm", "aaa");
+  testing::MakeFolders(root() + "out/gone");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/gone/x.htm"), 0);
+  fs::remove_all(root() + "out/gone");  // behind the services' back, before the writer got to it
+  FinishDeferredCopies();
+  const auto failed = TakeFailedCopies();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].source, root() + "src/a.htm");
+  EXPECT_EQ(failed[0].destination, root() + "out/gone/x.htm");
+  EXPECT_FALSE(fs::exists(root() + "out/gone"));
+  EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
 }  // namespace
 }  // namespace tovalin

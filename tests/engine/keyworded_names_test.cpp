@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/expansion_fixture.h"
+#include "store/file_services.h"
 #include "store/strings.h"
 
 namespace tovalin {
@@ -283,6 +284,31 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
   const std::string dest = newSite() + "sub/000042.htm";
   EXPECT_EQ(fx.ui.messages.back().text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
   EXPECT_EQ(Counters().LinksBrokenCnt, broken);
+}
+
+// Copies written behind the run: a name queued is taken for the next copy,
+// and a copy that fails later is reported as one that fails at once.
+TEST_F(KeywordedCopyTest, CopiesBehindTheRunTakeTheirNamesAndReportTheirFailures) {
+  const auto tokens = TokensFromSeed(1);
+  BeginDeferredCopies();
+  AppVars.LastRandomNumber = "000042";
+  std::string first, second;
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &first), 0);
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &second), 0);
+  EXPECT_EQ(first, "000042-rates.htm");
+  EXPECT_EQ(second, tokens[0] + "-rates.htm");
+
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/index.htm", "000043.htm", "index.htm"), 0);
+  testing::RemoveAll(newSite());  // before the writer got to the copies
+  FinishDeferredCopies();
+  ReportFailedCopies();
+  EXPECT_EQ(Counters().WriteErrors, 3u);
+  ASSERT_EQ(fx.ui.messages.size(), 6u);
+  const std::string src = sitePath("index.htm");
+  const std::string dest = newSite() + "000043.htm";
+  EXPECT_EQ(fx.ui.messages[4].text, "Unable to copy file:\r\n" + src + "\r\nto file:\r\n" + dest +
+                                        "\r\n\r\nCopyFile.FileHandle\r\n");
+  EXPECT_EQ(fx.ui.messages[5].text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
 }
 
 }  // namespace
