@@ -1,5 +1,7 @@
 #include "engine/routing_pass.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -167,7 +169,11 @@ class RoutePool {
  public:
   RoutePool() {
     const std::size_t threads = std::min<std::size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
-    for (std::size_t t = 1; t < threads; ++t) helpers_.emplace_back([this] { Help(); });
+    for (std::size_t t = 1; t < threads; ++t)
+      helpers_.emplace_back([this] {
+        ::pthread_setname_np(::pthread_self(), "tovalin-route");  // for profilers and debuggers
+        Help();
+      });
   }
   ~RoutePool() {
     {

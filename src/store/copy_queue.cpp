@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ constexpr std::size_t kMaxQueued = 4096;
 
 std::uint64_t NameKey(std::string_view name) { return std::hash<std::string_view>{}(name); }
 // Two paths with one key only make a write wait that need not.
-std::uint64_t PathKey(std::string_view path) { return std::hash<std::string_view>{}(path); }
+std::uint64_t PathKey(std::string_view path) { return std::hash<std::string_view>{}(path) * 0x9e3779b97f4a7c15ull; }
 
 // The names of one folder. Files are kept as hashes to spare memory (a run
 // can give a folder many thousands of copies): two names with one hash only
@@ -76,6 +77,28 @@ bool WriteAll(int fd, std::string_view bytes) {
 struct Job {
   std::string source, folder, name;
   std::shared_ptr<const std::string> bytes;
+  std::size_t folderSlot = 0, pathSlot = 0;
+  std::uint64_t pathKey = 0;
+};
+
+// Copies pending, counted in slots by the hash of their folder and of their
+// path: a look at a path costs no lock while no copy in its slot is pending.
+// A slot in use sends the look to the exact lists.
+class PendingSlots {
+ public:
+  static std::size_t FolderSlot(std::string_view folder) { return Slot(folder, 0x9e3779b97f4a7c15ull); }
+  static std::size_t PathSlot(std::string_view path) { return Slot(path, 0); }
+  // A slot seen empty after a copy was made means the file is there.
+  void Add(std::size_t slot) { slots_[slot].fetch_add(1, std::memory_order_relaxed); }
+  void Remove(std::size_t slot) { slots_[slot].fetch_sub(1, std::memory_order_release); }
+  bool Any(std::size_t slot) const { return slots_[slot].load(std::memory_order_acquire) != 0; }
+
+ private:
+  static constexpr std::size_t kSlots = 1 << 16;
+  static std::size_t Slot(std::string_view key, std::uint64_t salt) {
+    return (std::hash<std::string_view>{}(key) ^ salt) * 0xff51afd7ed558ccdull >> 48;
+  }
+  std::atomic<std::uint32_t> slots_[kSlots] = {};
 };
 
 class Writer {
@@ -88,7 +111,10 @@ class Writer {
     if (active_) return;
     stop_ = false;
     active_ = true;
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+      ::pthread_setname_np(::pthread_self(), "tovalin-write");  // for profilers and debuggers
+      Run();
+    });
   }
 
   void Finish() {
@@ -99,17 +125,18 @@ class Writer {
     }
     wake_.notify_all();
     thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [folder, fd] : handles_) ::close(fd);
     handles_.clear();
+    std::lock_guard<std::mutex> names(namesMutex_);
     folders_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
     pendingFolders_.clear();
     pendingFiles_.clear();
     active_ = false;
   }
 
   NameState NameIn(const std::string& folder, const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(namesMutex_);
     const FolderNames* names = Listed(folder);
     if (!names) return NameState::NoFolder;
     if (names->others.count(name)) return NameState::Other;
@@ -119,7 +146,7 @@ class Writer {
   void NoteWritten(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(namesMutex_);
     auto it = folders_.find(std::string(path.substr(0, slash + 1)));
     if (it == folders_.end()) return;  // listed when first asked about
     const std::string_view name = path.substr(slash + 1);
@@ -128,6 +155,16 @@ class Writer {
   }
 
   void Queue(Job job) {
+    {
+      std::lock_guard<std::mutex> lock(namesMutex_);
+      if (FolderNames* names = Listed(job.folder)) names->files.insert(NameKey(job.name));
+    }
+    job.folderSlot = PendingSlots::FolderSlot(job.folder);
+    const std::string path = job.folder + job.name;
+    job.pathSlot = PendingSlots::PathSlot(path);
+    job.pathKey = PathKey(path);
+    slots_.Add(job.folderSlot);
+    slots_.Add(job.pathSlot);
     std::unique_lock<std::mutex> lock(mutex_);
     if (jobs_.size() >= kMaxQueued) {
       // Far ahead: the writer gets all there is, and the run waits for room.
@@ -135,28 +172,24 @@ class Writer {
       wake_.notify_one();
       room_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
     }
-    if (FolderNames* names = Listed(job.folder)) names->files.insert(NameKey(job.name));
     ++pendingFolders_[job.folder];
-    ++pendingFiles_[PathKey(job.folder + job.name)];
+    ++pendingFiles_[job.pathKey];
     jobs_.push_back(std::move(job));
-    pending_.fetch_add(1, std::memory_order_release);
+    ++pending_;
     // Woken for a batch, not for every copy: waking a thread costs more than
     // a small copy.
     if (jobs_.size() == kBatch) wake_.notify_one();
   }
 
   void WaitIfPendingIn(std::string_view path) {
-    if (pending_.load(std::memory_order_acquire) == 0) return;
-    std::unique_lock<std::mutex> lock(mutex_);
     // A path in a folder with copies pending, or such a folder itself.
     const std::size_t slash = path.rfind('/');
-    bool hit = slash != std::string_view::npos && pendingFolders_.count(path.substr(0, slash + 1)) > 0;
-    if (!hit && !path.empty() && path.back() != '/') hit = pendingFolders_.count(std::string(path) + '/') > 0;
-    if (hit) Drain(lock);
+    if (slash != std::string_view::npos) WaitIfFolderPending(path.substr(0, slash + 1));
+    if (!path.empty() && path.back() != '/') WaitIfFolderPending(std::string(path) + '/');
   }
 
   void WaitIfPendingAt(std::string_view path) {
-    if (pending_.load(std::memory_order_acquire) == 0) return;
+    if (!slots_.Any(PendingSlots::PathSlot(path))) return;
     std::unique_lock<std::mutex> lock(mutex_);
     if (pendingFiles_.count(PathKey(path))) Drain(lock);
   }
@@ -169,15 +202,21 @@ class Writer {
   }
 
  private:
+  void WaitIfFolderPending(std::string_view folder) {
+    if (!slots_.Any(PendingSlots::FolderSlot(folder))) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pendingFolders_.count(folder)) Drain(lock);
+  }
+
   // Waits until every queued copy is written. mutex_ held.
   void Drain(std::unique_lock<std::mutex>& lock) {
     flush_ = true;
     wake_.notify_one();
-    drained_.wait(lock, [this] { return pending_.load() == 0; });
+    drained_.wait(lock, [this] { return pending_ == 0; });
   }
 
   // The names of folder, listed from the disk the first time; nullptr when
-  // it cannot be listed (asked again next time). mutex_ held.
+  // it cannot be listed (asked again next time). namesMutex_ held.
   FolderNames* Listed(const std::string& folder) {
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
@@ -201,18 +240,22 @@ class Writer {
       batch.swap(jobs_);
       room_.notify_all();
       lock.unlock();
-      std::vector<bool> written(batch.size());
-      for (std::size_t i = 0; i < batch.size(); ++i) written[i] = Write(Handle(batch[i].folder), batch[i]);
+      std::vector<Failed> failed;
+      for (const Job& job : batch) {
+        if (!Write(Handle(job.folder), job)) failed.push_back({job.source, job.folder + job.name});
+        slots_.Remove(job.folderSlot);
+        slots_.Remove(job.pathSlot);
+      }
       lock.lock();
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        const Job& job = batch[i];
-        if (!written[i]) failed_.push_back({job.source, job.folder + job.name});
+      for (auto& f : failed) failed_.push_back(std::move(f));
+      for (const Job& job : batch) {
         if (auto it = pendingFolders_.find(job.folder); it != pendingFolders_.end() && --it->second == 0)
           pendingFolders_.erase(it);
-        if (auto it = pendingFiles_.find(PathKey(job.folder + job.name)); it != pendingFiles_.end() && --it->second == 0)
+        if (auto it = pendingFiles_.find(job.pathKey); it != pendingFiles_.end() && --it->second == 0)
           pendingFiles_.erase(it);
       }
-      if (pending_.fetch_sub(batch.size(), std::memory_order_acq_rel) == batch.size()) drained_.notify_all();
+      pending_ -= batch.size();
+      if (pending_ == 0) drained_.notify_all();
     }
   }
 
@@ -242,24 +285,28 @@ class Writer {
   }
 
   std::atomic<bool> active_{false};
-  std::atomic<std::size_t> pending_{0};  // queued and not yet written
+  PendingSlots slots_;
+  // The queue and the writer's state.
   std::mutex mutex_;
   std::condition_variable wake_, room_, drained_;
   bool stop_ = false;
-  bool flush_ = false;  // write what there is, however few
+  bool flush_ = false;       // write what there is, however few
+  std::size_t pending_ = 0;  // queued and not yet written
   std::thread thread_;
   std::deque<Job> jobs_;
-  std::unordered_map<std::string, FolderNames> folders_;
-  // Folders with copies pending -> how many; looked up by string_view.
+  std::vector<Failed> failed_;
+  // Exactly which folders and paths have copies pending (paths by PathKey),
+  // for a slot that says some may.
   struct ViewHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, std::size_t, ViewHash, std::equal_to<>> pendingFolders_;
-  // Paths of the copies pending, as hashes (PathKey) -> how many.
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
+  // The names of the folders copies go to; the run's side only.
+  std::mutex namesMutex_;
+  std::unordered_map<std::string, FolderNames> folders_;
   std::unordered_map<std::string, int> handles_;  // the writer's own
-  std::vector<Failed> failed_;
 };
 
 Writer& TheWriter() {
