@@ -209,6 +209,7 @@ class RoutePool {
 
  private:
   static constexpr std::size_t kMaxQueued = 4096;
+  static constexpr std::size_t kHelperTake = 16;
 
   // Takes one file from the queue while it holds more than keep, and
   // rewrites it; false when it held no more.
@@ -229,18 +230,25 @@ class RoutePool {
     std::lock_guard<std::mutex> lock(mutex_);
     if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
   }
+  // A helper takes a few files at a time: one lock per file keeps eight
+  // threads waiting on each other.
   void Help() {
+    std::vector<Item> taken;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       ++waiting_;
       wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
       --waiting_;
       if (queue_.empty()) return;  // stopping
-      Item item = std::move(queue_.front());
-      queue_.pop_front();
+      const std::size_t share = std::clamp<std::size_t>(queue_.size() / (helpers_.size() + 1), 1, kHelperTake);
+      taken.clear();
+      for (std::size_t i = 0; i < share; ++i) {
+        taken.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
       ++busy_;
       lock.unlock();
-      RouteTheFile(item.path, item.leaveBinary);
+      for (const Item& item : taken) RouteTheFile(item.path, item.leaveBinary);
       lock.lock();
       if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
     }
