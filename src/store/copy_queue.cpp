@@ -23,9 +23,11 @@ namespace tovalin::copy_queue {
 namespace {
 
 // The writer takes copies in batches of at least this many (fewer when the
-// run waits for them or ends), and the run waits when it is this far ahead.
+// run waits for them or ends), and the run waits when it is this far ahead,
+// in copies or in bytes.
 constexpr std::size_t kBatch = 64;
 constexpr std::size_t kMaxQueued = 4096;
+constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
 
 std::uint64_t NameKey(std::string_view name) { return std::hash<std::string_view>{}(name); }
 // Two paths with one key only make a write wait that need not.
@@ -166,14 +168,16 @@ class Writer {
     slots_.Add(job.folderSlot);
     slots_.Add(job.pathSlot);
     std::unique_lock<std::mutex> lock(mutex_);
-    if (jobs_.size() >= kMaxQueued) {
+    auto full = [this] { return jobs_.size() >= kMaxQueued || queuedBytes_ >= kMaxQueuedBytes; };
+    if (full()) {
       // Far ahead: the writer gets all there is, and the run waits for room.
       flush_ = true;
       wake_.notify_one();
-      room_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
+      room_.wait(lock, [&] { return !full(); });
     }
     ++pendingFolders_[job.folder];
     ++pendingFiles_[job.pathKey];
+    queuedBytes_ += job.bytes->size();
     jobs_.push_back(std::move(job));
     ++pending_;
     // Woken for a batch, not for every copy: waking a thread costs more than
@@ -238,6 +242,7 @@ class Writer {
       }
       std::deque<Job> batch;
       batch.swap(jobs_);
+      queuedBytes_ = 0;
       room_.notify_all();
       lock.unlock();
       std::vector<Failed> failed;
@@ -292,6 +297,7 @@ class Writer {
   bool stop_ = false;
   bool flush_ = false;       // write what there is, however few
   std::size_t pending_ = 0;  // queued and not yet written
+  std::size_t queuedBytes_ = 0;  // of the copies in jobs_
   std::thread thread_;
   std::deque<Job> jobs_;
   std::vector<Failed> failed_;

@@ -298,6 +298,20 @@ TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
   EXPECT_TRUE(TakeFailedCopies().empty());
 }
 
+// More bytes than the queue holds: the run waits for room, nothing is lost.
+TEST_F(DeferredCopiesTest, ALongQueueOfLargeCopiesWaitsForRoom) {
+  std::string big(250 * 1024, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>('a' + i % 26);
+  WriteFile(root() + "src/big.htm", big);
+  for (int i = 0; i < 80; ++i) {
+    ASSERT_TRUE(FileExists(root() + "src/big.htm"));
+    ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/" + std::to_string(i) + ".htm"), 0);
+  }
+  FinishDeferredCopies();
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(ReadFile(root() + "out/" + std::to_string(i) + ".htm"), big) << i;
+  EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
 TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
   WriteStillFile(root() + "src/a.htm", "first");
   ASSERT_TRUE(FileExists(root() + "src/a.htm"));
