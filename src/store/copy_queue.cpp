@@ -29,22 +29,39 @@ constexpr std::size_t kBatch = 64;
 constexpr std::size_t kMaxQueued = 4096;
 constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
 
-std::uint64_t NameKey(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// FNV-1a, which can go on from where it stopped: the key of path + '/' is
+// had without building that text.
+constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
+std::uint64_t Fnv(std::string_view text, std::uint64_t h = kFnvStart) {
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t NameKey(std::string_view name) { return Fnv(name); }
 // Two paths with one key only make a write wait that need not.
-std::uint64_t PathKey(std::string_view path) { return std::hash<std::string_view>{}(path) * 0x9e3779b97f4a7c15ull; }
+std::uint64_t PathKey(std::string_view path) { return Fnv(path) * 0x9e3779b97f4a7c15ull; }
+
+struct ViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+// Maps and sets of text that are looked up by string_view.
+template <typename Value>
+using ViewMap = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
+using ViewSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
 
 // The names of one folder. Files are kept as hashes to spare memory (a run
 // can give a folder many thousands of copies): two names with one hash only
 // make a free name look taken, and the copy draws another.
 struct FolderNames {
   std::unordered_set<std::uint64_t> files;
-  std::unordered_set<std::string> others;  // folders, links and the like, by name
+  ViewSet others;  // folders, links and the like, by name
 };
 
 // nullopt when the folder cannot be listed (it is missing, say).
-std::optional<FolderNames> ListNames(const std::string& folder) {
+std::optional<FolderNames> ListNames(std::string_view folder) {
   FolderNames names;
-  DIR* dir = ::opendir(folder.c_str());
+  DIR* dir = ::opendir(std::string(folder).c_str());
   if (!dir) return std::nullopt;
   while (dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -77,10 +94,14 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 struct Job {
-  std::string source, folder, name;
+  std::string source;
+  std::string path;    // folder + name
+  std::size_t nameAt;  // where the name starts in path
   std::shared_ptr<const std::string> bytes;
   std::size_t folderSlot = 0, pathSlot = 0;
   std::uint64_t pathKey = 0;
+  std::string_view Folder() const { return std::string_view(path).substr(0, nameAt); }
+  const char* Name() const { return path.c_str() + nameAt; }
 };
 
 // Copies pending, counted in slots by the hash of their folder and of their
@@ -88,8 +109,12 @@ struct Job {
 // A slot in use sends the look to the exact lists.
 class PendingSlots {
  public:
-  static std::size_t FolderSlot(std::string_view folder) { return Slot(folder, 0x9e3779b97f4a7c15ull); }
-  static std::size_t PathSlot(std::string_view path) { return Slot(path, 0); }
+  static std::size_t FolderSlot(std::string_view folder) { return Slot(Fnv(folder) ^ 0x9e3779b97f4a7c15ull); }
+  // The slot of folder + '/' (folder given without it).
+  static std::size_t FolderSlotWithSlash(std::string_view folder) {
+    return Slot(Fnv("/", Fnv(folder)) ^ 0x9e3779b97f4a7c15ull);
+  }
+  static std::size_t PathSlot(std::string_view path) { return Slot(Fnv(path)); }
   // A slot seen empty after a copy was made means the file is there.
   void Add(std::size_t slot) { slots_[slot].fetch_add(1, std::memory_order_relaxed); }
   void Remove(std::size_t slot) { slots_[slot].fetch_sub(1, std::memory_order_release); }
@@ -97,9 +122,7 @@ class PendingSlots {
 
  private:
   static constexpr std::size_t kSlots = 1 << 16;
-  static std::size_t Slot(std::string_view key, std::uint64_t salt) {
-    return (std::hash<std::string_view>{}(key) ^ salt) * 0xff51afd7ed558ccdull >> 48;
-  }
+  static std::size_t Slot(std::uint64_t hash) { return hash * 0xff51afd7ed558ccdull >> 48; }
   std::atomic<std::uint32_t> slots_[kSlots] = {};
 };
 
@@ -137,7 +160,7 @@ class Writer {
     active_ = false;
   }
 
-  NameState NameIn(const std::string& folder, const std::string& name) {
+  NameState NameIn(std::string_view folder, std::string_view name) {
     std::lock_guard<std::mutex> lock(namesMutex_);
     const FolderNames* names = Listed(folder);
     if (!names) return NameState::NoFolder;
@@ -149,22 +172,21 @@ class Writer {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return;
     std::lock_guard<std::mutex> lock(namesMutex_);
-    auto it = folders_.find(std::string(path.substr(0, slash + 1)));
+    auto it = folders_.find(path.substr(0, slash + 1));
     if (it == folders_.end()) return;  // listed when first asked about
     const std::string_view name = path.substr(slash + 1);
-    it->second.others.erase(std::string(name));
+    if (auto other = it->second.others.find(name); other != it->second.others.end()) it->second.others.erase(other);
     it->second.files.insert(NameKey(name));
   }
 
   void Queue(Job job) {
     {
       std::lock_guard<std::mutex> lock(namesMutex_);
-      if (FolderNames* names = Listed(job.folder)) names->files.insert(NameKey(job.name));
+      if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
     }
-    job.folderSlot = PendingSlots::FolderSlot(job.folder);
-    const std::string path = job.folder + job.name;
-    job.pathSlot = PendingSlots::PathSlot(path);
-    job.pathKey = PathKey(path);
+    job.folderSlot = PendingSlots::FolderSlot(job.Folder());
+    job.pathSlot = PendingSlots::PathSlot(job.path);
+    job.pathKey = PathKey(job.path);
     slots_.Add(job.folderSlot);
     slots_.Add(job.pathSlot);
     std::unique_lock<std::mutex> lock(mutex_);
@@ -175,7 +197,10 @@ class Writer {
       wake_.notify_one();
       room_.wait(lock, [&] { return !full(); });
     }
-    ++pendingFolders_[job.folder];
+    if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end())
+      ++it->second;
+    else
+      pendingFolders_.emplace(job.Folder(), 1);
     ++pendingFiles_[job.pathKey];
     queuedBytes_ += job.bytes->size();
     jobs_.push_back(std::move(job));
@@ -188,8 +213,10 @@ class Writer {
   void WaitIfPendingIn(std::string_view path) {
     // A path in a folder with copies pending, or such a folder itself.
     const std::size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos) WaitIfFolderPending(path.substr(0, slash + 1));
-    if (!path.empty() && path.back() != '/') WaitIfFolderPending(std::string(path) + '/');
+    if (slash != std::string_view::npos && slots_.Any(PendingSlots::FolderSlot(path.substr(0, slash + 1))))
+      WaitIfFolderPending(path.substr(0, slash + 1));
+    if (!path.empty() && path.back() != '/' && slots_.Any(PendingSlots::FolderSlotWithSlash(path)))
+      WaitIfFolderPending(std::string(path) + '/');
   }
 
   void WaitIfPendingAt(std::string_view path) {
@@ -206,8 +233,8 @@ class Writer {
   }
 
  private:
+  // For a folder whose slot is in use.
   void WaitIfFolderPending(std::string_view folder) {
-    if (!slots_.Any(PendingSlots::FolderSlot(folder))) return;
     std::unique_lock<std::mutex> lock(mutex_);
     if (pendingFolders_.count(folder)) Drain(lock);
   }
@@ -221,12 +248,12 @@ class Writer {
 
   // The names of folder, listed from the disk the first time; nullptr when
   // it cannot be listed (asked again next time). namesMutex_ held.
-  FolderNames* Listed(const std::string& folder) {
+  FolderNames* Listed(std::string_view folder) {
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
       auto names = ListNames(folder);
       if (!names) return nullptr;
-      it = folders_.emplace(folder, std::move(*names)).first;
+      it = folders_.emplace(std::string(folder), std::move(*names)).first;
     }
     return &it->second;
   }
@@ -247,14 +274,14 @@ class Writer {
       lock.unlock();
       std::vector<Failed> failed;
       for (const Job& job : batch) {
-        if (!Write(Handle(job.folder), job)) failed.push_back({job.source, job.folder + job.name});
+        if (!Write(Handle(job.Folder()), job)) failed.push_back({job.source, job.path});
         slots_.Remove(job.folderSlot);
         slots_.Remove(job.pathSlot);
       }
       lock.lock();
       for (auto& f : failed) failed_.push_back(std::move(f));
       for (const Job& job : batch) {
-        if (auto it = pendingFolders_.find(job.folder); it != pendingFolders_.end() && --it->second == 0)
+        if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end() && --it->second == 0)
           pendingFolders_.erase(it);
         if (auto it = pendingFiles_.find(job.pathKey); it != pendingFiles_.end() && --it->second == 0)
           pendingFiles_.erase(it);
@@ -266,14 +293,15 @@ class Writer {
 
   // An open handle of folder (not through a symbolic link at its end), or
   // -1. Handles belong to the writer thread (and to Finish once it ended).
-  int Handle(const std::string& folder) {
+  int Handle(std::string_view folder) {
     if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
     if (handles_.size() >= 256) {
       for (auto& [f, fd] : handles_) ::close(fd);
       handles_.clear();
     }
-    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) handles_.emplace(folder, fd);
+    std::string path(folder);
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) handles_.emplace(std::move(path), fd);
     return fd;
   }
 
@@ -281,11 +309,11 @@ class Writer {
   // never replaced) and removed again when it cannot be written whole.
   static bool Write(int dir, const Job& job) {
     if (dir < 0) return false;
-    const int fd = ::openat(dir, job.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir, job.Name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, *job.bytes);
     ok = (::close(fd) == 0) && ok;
-    if (!ok) ::unlinkat(dir, job.name.c_str(), 0);
+    if (!ok) ::unlinkat(dir, job.Name(), 0);
     return ok;
   }
 
@@ -303,16 +331,12 @@ class Writer {
   std::vector<Failed> failed_;
   // Exactly which folders and paths have copies pending (paths by PathKey),
   // for a slot that says some may.
-  struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::size_t, ViewHash, std::equal_to<>> pendingFolders_;
+  ViewMap<std::size_t> pendingFolders_;
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
   // The names of the folders copies go to; the run's side only.
   std::mutex namesMutex_;
-  std::unordered_map<std::string, FolderNames> folders_;
-  std::unordered_map<std::string, int> handles_;  // the writer's own
+  ViewMap<FolderNames> folders_;
+  ViewMap<int> handles_;  // the writer's own
 };
 
 Writer& TheWriter() {
@@ -323,13 +347,16 @@ Writer& TheWriter() {
 }  // namespace
 
 bool Active() { return TheWriter().Active(); }
-NameState NameIn(const std::string& folder, const std::string& name) { return TheWriter().NameIn(folder, name); }
+NameState NameIn(std::string_view folder, std::string_view name) { return TheWriter().NameIn(folder, name); }
 void NoteWritten(std::string_view path) {
   if (Active()) TheWriter().NoteWritten(path);
 }
-void Queue(const std::string& source, const std::string& folder, const std::string& name,
+void Queue(std::string_view source, std::string_view folder, std::string_view name,
            std::shared_ptr<const std::string> bytes) {
-  TheWriter().Queue({source, folder, name, std::move(bytes)});
+  std::string path;
+  path.reserve(folder.size() + name.size());
+  path.append(folder).append(name);
+  TheWriter().Queue({std::string(source), std::move(path), folder.size(), std::move(bytes)});
 }
 void WaitIfPendingIn(std::string_view path) { TheWriter().WaitIfPendingIn(path); }
 void WaitIfPendingAt(std::string_view path) { TheWriter().WaitIfPendingAt(path); }

@@ -22,13 +22,13 @@ bool Active();
 // What a name in folder (ending in '/') is, as far as copies are concerned;
 // NoFolder when the folder cannot be listed.
 enum class NameState { Free, File, Other, NoFolder };
-NameState NameIn(const std::string& folder, const std::string& name);
+NameState NameIn(std::string_view folder, std::string_view name);
 // A file written at folder + name by other means (while copies are queued).
 void NoteWritten(std::string_view path);
 
 // Queues bytes to be written as a new file folder + name (a free name).
 // source is for the report should the write fail.
-void Queue(const std::string& source, const std::string& folder, const std::string& name,
+void Queue(std::string_view source, std::string_view folder, std::string_view name,
            std::shared_ptr<const std::string> bytes);
 
 // Waits for every queued copy when path (a file or a folder, with or without

@@ -827,11 +827,11 @@ KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st) {
 // CopyFoundFileToFreeName while copies are queued: 0 queued, 2 name taken;
 // nullopt when the plain copy must do it (a large or odd source, something
 // other than a file in the way, a folder still to be made).
-std::optional<int> QueueFoundCopy(const std::string& found, const std::string& destination) {
+std::optional<int> QueueFoundCopy(const std::string& found, std::string_view destination) {
   const std::size_t slash = destination.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 == destination.size()) return std::nullopt;
-  const std::string folder = destination.substr(0, slash + 1);
-  const std::string name = destination.substr(slash + 1);
+  if (slash == std::string_view::npos || slash + 1 == destination.size()) return std::nullopt;
+  const std::string_view folder = destination.substr(0, slash + 1);
+  const std::string_view name = destination.substr(slash + 1);
 
   const auto state = copy_queue::NameIn(folder, name);
   if (state == copy_queue::NameState::File) return 2;
@@ -863,7 +863,7 @@ int CopyFileToFreeName(std::string_view source, std::string_view destination) {
 
 int CopyFoundFileToFreeName(std::string_view found, std::string_view destination) {
   if (copy_queue::Active())
-    if (const auto result = QueueFoundCopy(std::string(found), std::string(destination))) return *result;
+    if (const auto result = QueueFoundCopy(std::string(found), destination)) return *result;
   return CopyInto(found, destination, true, true);
 }
 
