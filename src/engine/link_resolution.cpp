@@ -86,17 +86,16 @@ bool hasDomainExtension(std::string_view text) {
 }
 
 std::string StripLinkPrefix(std::string_view link, int keepExtra) {
-  std::string s(link);
+  std::string_view s = link;
   if (keepExtra != 1) s = s.substr(0, s.find('?'));
-  // Sites link to themselves over https as often as over http.
-  s = StripString(s, "http://", 1);
-  s = StripString(s, "http:\\\\", 1);
-  s = StripString(s, "https://", 1);
-  s = StripString(s, "https:\\\\", 1);
-  // A protocol-relative link names its host as a scheme link does.
-  s = StripString(s, "//", 1);
-  s = StripString(s, "\\\\", 1);
-  return StripString(s, "www.", 1);
+  // In this order, each as often as it stands at the start. Sites link to
+  // themselves over https as often as over http; a protocol-relative link
+  // names its host as a scheme link does.
+  static constexpr std::string_view kPrefixes[] = {"http://", "http:\\\\", "https://", "https:\\\\",
+                                                   "//",      "\\\\",      "www."};
+  for (const std::string_view prefix : kPrefixes)
+    while (s.substr(0, prefix.size()) == prefix) s.remove_prefix(prefix.size());
+  return std::string(s);
 }
 
 std::string GetParentDir(std::string_view path) {
