@@ -313,34 +313,32 @@ TEST_F(DeferredCopiesTest, ALongQueueOfLargeCopiesWaitsForRoom) {
 }
 
 TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
-  WriteStillFile(root() + "src/a.htm", "first");
-  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
-  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/1.htm"), 0);
-  // Same size, new bytes: the kept ones must not be used.
-  WriteStillFile(root() + "src/a.htm", "other");
-  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
-  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/2.htm"), 0);
-  // Changed a moment ago: read, not kept.
-  WriteFile(root() + "src/a.htm", "third");
-  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
-  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/3.htm"), 0);
-  WriteFile(root() + "src/a.htm", "forth");
-  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
-  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/4.htm"), 0);
-  // Another file looked up last: this one is looked at for itself.
-  WriteStillFile(root() + "src/b.htm", "bbb");
-  ASSERT_TRUE(FileExists(root() + "src/b.htm"));
-  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/b.htm", root() + "out/b1.htm"), 0);
-  WriteFile(root() + "src/b.htm", "BBB");
-  ASSERT_TRUE(FileExists(root() + "src/a.htm"));
-  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/b.htm", root() + "out/b2.htm"), 0);
+  struct Step {
+    const char* source;
+    const char* bytes;
+    bool still;            // unchanged long enough for its bytes to be kept
+    const char* lookedUp;  // the file looked up just before the copy
+    const char* copy;
+  };
+  const Step steps[] = {
+      {"a", "first", true, "a", "1"},
+      {"a", "other", true, "a", "2"},   // same size, new bytes: the kept ones are not used
+      {"a", "third", false, "a", "3"},  // changed a moment ago: read, not kept
+      {"a", "forth", false, "a", "4"},
+      {"b", "bbb", true, "b", "b1"},
+      {"b", "BBB", false, "a", "b2"},  // another file looked up last: this one is looked at itself
+  };
+  for (const Step& step : steps) {
+    const std::string source = root() + "src/" + step.source + ".htm";
+    if (step.still)
+      WriteStillFile(source, step.bytes);
+    else
+      WriteFile(source, step.bytes);
+    ASSERT_TRUE(FileExists(root() + "src/" + step.lookedUp + ".htm"));
+    EXPECT_EQ(CopyFoundFileToFreeName(source, root() + "out/" + step.copy + ".htm"), 0) << step.copy;
+  }
   FinishDeferredCopies();
-  EXPECT_EQ(ReadFile(root() + "out/1.htm"), "first");
-  EXPECT_EQ(ReadFile(root() + "out/2.htm"), "other");
-  EXPECT_EQ(ReadFile(root() + "out/3.htm"), "third");
-  EXPECT_EQ(ReadFile(root() + "out/4.htm"), "forth");
-  EXPECT_EQ(ReadFile(root() + "out/b1.htm"), "bbb");
-  EXPECT_EQ(ReadFile(root() + "out/b2.htm"), "BBB");
+  for (const Step& step : steps) EXPECT_EQ(ReadFile(root() + "out/" + step.copy + ".htm"), step.bytes) << step.copy;
 }
 
 TEST_F(DeferredCopiesTest, ACopyThatCannotBeWrittenIsHandedBack) {
