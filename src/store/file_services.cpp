@@ -775,6 +775,13 @@ class KeptBytes {
     total_ += bytes->size();
   }
 
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_.clear();
+    order_.clear();
+    total_ = 0;
+  }
+
   static constexpr std::size_t kMaxFile = 256 * 1024;
 
  private:
@@ -869,7 +876,10 @@ int CopyFoundFileToFreeName(std::string_view found, std::string_view destination
 
 void BeginDeferredCopies() { copy_queue::Begin(); }
 
-void FinishDeferredCopies() { copy_queue::Finish(); }
+void FinishDeferredCopies() {
+  copy_queue::Finish();
+  Kept().Clear();  // a window may stay open long after the run
+}
 
 std::vector<FailedCopy> TakeFailedCopies() {
   std::vector<FailedCopy> out;
