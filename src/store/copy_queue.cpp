@@ -1,9 +1,7 @@
 #include "store/copy_queue.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +15,8 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "store/disk_entries.h"
 
 namespace tovalin::copy_queue {
 
@@ -60,37 +60,16 @@ struct FolderNames {
 
 // nullopt when the folder cannot be listed (it is missing, say).
 std::optional<FolderNames> ListNames(std::string_view folder) {
+  auto entries = disk::ListEntries(std::string(folder));
+  if (!entries) return std::nullopt;
   FolderNames names;
-  DIR* dir = ::opendir(std::string(folder).c_str());
-  if (!dir) return std::nullopt;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    unsigned char type = entry->d_type;
-    if (type == DT_UNKNOWN) {
-      struct stat st;
-      type = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? DT_REG
-                                                                                                          : DT_DIR;
-    }
-    if (type == DT_REG)
-      names.files.insert(NameKey(name));
+  for (auto& entry : *entries) {
+    if (entry.kind == disk::Kind::File)
+      names.files.insert(NameKey(entry.name));
     else
-      names.others.emplace(name);
+      names.others.insert(std::move(entry.name));
   }
-  ::closedir(dir);
   return names;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 struct Job {
@@ -311,7 +290,7 @@ class Writer {
     if (dir < 0) return false;
     const int fd = ::openat(dir, job.Name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, *job.bytes);
+    bool ok = disk::WriteAll(fd, *job.bytes);
     ok = (::close(fd) == 0) && ok;
     if (!ok) ::unlinkat(dir, job.Name(), 0);
     return ok;

@@ -1,6 +1,5 @@
 #include "store/file_services.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "store/app_vars.h"
 #include "store/copy_queue.h"
+#include "store/disk_entries.h"
 #include "store/error_report.h"
 #include "store/strings.h"
 #include "store/user_interface.h"
@@ -29,19 +29,9 @@ namespace tovalin {
 
 namespace {
 
-enum class Kind { None, File, Folder, Other };
-
-Kind KindOf(const std::string& path, struct stat& st) {
-  if (::lstat(path.c_str(), &st) != 0) return Kind::None;
-  if (S_ISREG(st.st_mode)) return Kind::File;
-  if (S_ISDIR(st.st_mode)) return Kind::Folder;
-  return Kind::Other;
-}
-
-Kind KindOf(const std::string& path) {
-  struct stat st;
-  return KindOf(path, st);
-}
+using disk::Kind;
+using disk::KindOf;
+using disk::WriteAll;
 
 std::vector<std::string> SplitComponents(std::string_view path) {
   std::vector<std::string> parts;
@@ -55,32 +45,9 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   return parts;
 }
 
-struct Entry {
-  std::string name;
-  Kind kind;
-};
-
-// Entries of folder, "." and ".." left out; all kinds, from the listing's own
-// type where the file system gives it.
-std::vector<Entry> RawEntries(const std::string& folder) {
-  std::vector<Entry> entries;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return entries;
-  const std::string base = AddSlash(folder);
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    Kind kind;
-    switch (entry->d_type) {
-      case DT_REG: kind = Kind::File; break;
-      case DT_DIR: kind = Kind::Folder; break;
-      case DT_UNKNOWN: kind = KindOf(base + name); break;
-      default: kind = Kind::Other; break;
-    }
-    entries.push_back({std::move(name), kind});
-  }
-  ::closedir(dir);
-  return entries;
+// Entries of folder (none when it cannot be read).
+std::vector<disk::Entry> RawEntries(const std::string& folder) {
+  return disk::ListEntries(folder).value_or(std::vector<disk::Entry>{});
 }
 
 // Unchanged for longer than one step of the file system's timestamps, so a
@@ -382,18 +349,6 @@ std::optional<Resolved> Resolve(std::string_view path) {
     NoteFound(found->path, found->st);
   }
   return found;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // WriteAll at offset 0 of a file whose own offset has moved (it was read).
