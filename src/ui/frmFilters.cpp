@@ -200,7 +200,7 @@ void frmFilters::btnRemoveFilter_Click() {
   const QList<QListWidgetItem*> selected = List1->selectedItems();
   if (selected.isEmpty()) {
     ShowHelp("Nothing Selected",
-             "\r\nYou must select a keyword to be removed by clicking on the keyword in the keyword list");
+             "\r\nYou must select a filter to be removed by clicking on the filter in the filter list");
     return;
   }
   if (!UI().AskYesNo(kConfirmTitle, "Are you sure you want to remove the selected filter?")) return;

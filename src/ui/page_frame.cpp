@@ -13,6 +13,7 @@
 #include "store/app_vars.h"
 #include "store/error_report.h"
 #include "store/settings.h"
+#include "ui/caption_fit.h"
 #include "ui/page_controls.h"
 #include "ui/show_welcome.h"
 #include "ui/window_openers.h"
@@ -184,6 +185,11 @@ void WizardPage::SetHelpTextGeometry(const QRect& area) { help_text_area_->setGe
 void WizardPage::btnCloseHelp_Click() {
   help_close_request_ = true;
   ShowHelp(QString(), QString(), -1, QStringLiteral("bg_help01.jpg"));
+}
+
+void WizardPage::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitCaptions(canvas_, AppVars.StdWidth, AppVars.StdHeight);
 }
 
 void WizardPage::Unload() {

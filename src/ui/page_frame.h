@@ -95,6 +95,7 @@ class WizardPage : public QMainWindow {
   // standard width).
   void SetHelpTextGeometry(const QRect& area);
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void OnMenuItem(MenuItem item);

@@ -402,7 +402,7 @@ TEST_F(SiteFolderPageTest, RefusesADomainThatCleansToNothingAfterSavingTheFolder
 
 TEST_F(SiteFolderPageTest, HelpTopicsAndLabels) {
   auto* dir = Open<frmDirectory>();
-  EXPECT_EQ(dir->Label3->text(), "(example:  C:\\My Web Projects\\Tovalin\\)");
+  EXPECT_EQ(dir->Label3->text(), "(example:  /home/you/www/mysite/)");
   Click(dir->hlpTitle);
   EXPECT_EQ(dir->textHBHeading->text(), "Choose Your Site");
   EXPECT_TRUE(dir->textHBText->text().startsWith("With the drive and folder controls at the far left"));
