@@ -98,6 +98,7 @@ frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   connect(btnClearList, &PictureBox::clicked, this, &frmFilters::btnClearList_Click);
   connect(btnResetList, &PictureBox::clicked, this, &frmFilters::btnResetList_Click);
   connect(btnDone, &PictureBox::clicked, this, &frmFilters::btnDone_Click);
+  SetDefaultButton(btnDone);
   connect(hlpAddFilter, &PictureBox::clicked, this, &frmFilters::hlpAddFilter_Click);
   connect(hlpRemoveFilter, &PictureBox::clicked, this, &frmFilters::hlpRemoveFilter_Click);
   connect(hlpClearList, &PictureBox::clicked, this, &frmFilters::hlpClearList_Click);

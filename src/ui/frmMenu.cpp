@@ -56,6 +56,8 @@ frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTool
   for (PictureBox* band : {btnTovalin, btnFAQ, btnContact}) MarkBackdrop(band);
 
   for (PictureBox* b : {btnTovalin, imgTitle}) connect(b, &PictureBox::clicked, this, &frmMenu::btnTovalin_Click);
+  // The title answers a click like its band, which Tab already reaches.
+  imgTitle->setFocusPolicy(Qt::NoFocus);
   connect(Label1, &ClickLabel::clicked, this, &frmMenu::btnTovalin_Click);
   connect(btnFAQ, &PictureBox::clicked, this, &frmMenu::btnFAQ_Click);
   for (ClickLabel* l : {Label2, Label3}) connect(l, &ClickLabel::clicked, this, &frmMenu::btnFAQ_Click);
