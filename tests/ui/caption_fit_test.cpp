@@ -46,6 +46,9 @@ QString Name(const QWidget* w) {
 // tip, and no two controls share a pixel.
 void ExpectTidy(QWidget* window, QWidget* surface, int width) {
   SCOPED_TRACE(window->objectName().toStdString());
+  // To look at the pages: TOVALIN_SCREENSHOT_DIR=folder.
+  if (const QString dir = qEnvironmentVariable("TOVALIN_SCREENSHOT_DIR"); !dir.isEmpty())
+    window->grab().save(dir + "/fit-" + window->objectName() + ".png");
   const QList<QWidget*> controls = PageControls(surface, width);
   ASSERT_FALSE(controls.isEmpty());
   for (QWidget* c : controls) {
