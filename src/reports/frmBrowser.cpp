@@ -1,9 +1,12 @@
 #include "reports/frmBrowser.h"
 
 #include <QAction>
-#include <QFontMetrics>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -79,7 +82,11 @@ BrowserWindow::BrowserWindow(bool isReport, QWidget* parent) : QMainWindow(paren
 
 void BrowserWindow::LoadStep() {
   setWindowTitle(QString::fromStdString(AppVars.AppTitle));
-  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Restored from maximized, the window keeps its frame on the screen too.
+    const QRect area = screen->availableGeometry();
+    setGeometry(area.adjusted(area.width() / 16, area.height() / 16, -area.width() / 16, -area.height() / 16));
+  }
   LayoutFromWindow();
 }
 
@@ -106,11 +113,6 @@ void BrowserWindow::BuildControls() {
 
   lblAddress = new QLabel(QStringLiteral("Address"), surface_);
   lblAddress->setObjectName("lblAddress");
-  // The label keeps its narrow box; the caption is made to fit it.
-  QFont small = lblAddress->font();
-  while (small.pointSize() > 6 && QFontMetrics(small).horizontalAdvance(lblAddress->text()) > 615 / kTwipsPerPixel)
-    small.setPointSize(small.pointSize() - 1);
-  lblAddress->setFont(small);
   txtAddress = new QLineEdit(surface_);
   txtAddress->setObjectName("txtAddress");
   FinalReportBrowser = new WebBrowser(surface_);
@@ -121,8 +123,11 @@ void BrowserWindow::BuildControls() {
   lblStatusBar->setFrameShadow(QFrame::Sunken);
 
   Place(Toolbar1, {0, 0, 9000, 630});
-  Place(lblAddress, {75, 675, 615, 255});
-  Place(txtAddress, {720, 645, 8000, 285});
+  // The caption keeps the program's font: where it needs more room than its
+  // box, the box widens and the address box starts that much further right.
+  const int wider = std::max(0, (lblAddress->sizeHint().width() + 1) * kTwipsPerPixel - 615);
+  Place(lblAddress, {75, 675, 615 + wider, 255});
+  Place(txtAddress, {720 + wider, 645, 8000, 285});
   Place(FinalReportBrowser, {120, 945, 8500, 5000});
   Place(lblStatusBar, {0, 5945, 9000, 255});
 }
@@ -186,7 +191,7 @@ BrowserWindow::Box BrowserWindow::Geometry(const QWidget* control) const {
   return it == boxes_.end() ? Box{} : it->second;
 }
 
-void BrowserWindow::ApplyLayout(int w, int h) {
+void BrowserWindow::ApplyLayout(int w, int h, int reserved) {
   Box address = Geometry(txtAddress);
   Box browser = Geometry(FinalReportBrowser);
   Box status = Geometry(lblStatusBar);
@@ -209,7 +214,7 @@ void BrowserWindow::ApplyLayout(int w, int h) {
     browser.width = w - 370;
   }
   if (h > 1500) {
-    const int height = h - status.height - 117 * kTwipsPerPixel;
+    const int height = h - status.height - reserved * kTwipsPerPixel;
     if (height < 0) return apply();
     browser.height = height;
   }
@@ -220,7 +225,11 @@ void BrowserWindow::ApplyLayout(int w, int h) {
 
 void BrowserWindow::LayoutFromWindow() {
   const QSize outer = frameGeometry().size();
-  ApplyLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
+  // The status line ends at the bottom of the window's inside, whatever
+  // frame and menu bar the desktop gives it.
+  const int above = ToPixels(Geometry(FinalReportBrowser).top);
+  const int reserved = above + outer.height() - surface_->height();
+  ApplyLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel, reserved);
 }
 
 void BrowserWindow::resizeEvent(QResizeEvent* event) {
@@ -228,8 +237,22 @@ void BrowserWindow::resizeEvent(QResizeEvent* event) {
   LayoutFromWindow();
 }
 
+void BrowserWindow::MaximizeWhenOnScreen(int triesLeft) {
+  if (triesLeft > 0 && (!windowHandle() || !windowHandle()->isExposed())) {
+    QTimer::singleShot(20, this, [this, triesLeft] { MaximizeWhenOnScreen(triesLeft - 1); });
+    return;
+  }
+  showMaximized();
+}
+
 void BrowserWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // Maximized once the window is on the screen: a window manager (openbox)
+  // lets the state asked for before the window was mapped pass.
+  if (!event->spontaneous() && !maximize_asked_) {
+    maximize_asked_ = true;
+    MaximizeWhenOnScreen(100);
+  }
   LayoutFromWindow();
 }
 

@@ -83,8 +83,10 @@ class BrowserWindow : public QMainWindow {
   // The toolbar's buttons, found by their keys "Back" and "Forward".
   QAction* ToolbarButton(const QString& key) const;
 
-  // The layout for an outer size of w by h twips (Form_Resize).
-  void ApplyLayout(int w, int h);
+  // The layout for an outer size of w by h twips (Form_Resize); reserved:
+  // the pixels of the window's height that are not the browser or the status
+  // line (its frame, menu bar, toolbar and address line).
+  void ApplyLayout(int w, int h, int reserved = 117);
   Box Geometry(const QWidget* control) const;
 
   void Toolbar1_ButtonClick(const QString& key);
@@ -99,7 +101,8 @@ class BrowserWindow : public QMainWindow {
   BrowserWindow(bool isReport, QWidget* parent);
 
   // The shared part of the load step: the caption becomes AppTitle and the
-  // window covers the screen.
+  // window covers the screen's free area, maximized, so that a window
+  // manager keeps its frame on the screen.
   void LoadStep();
 
   void resizeEvent(QResizeEvent* event) override;
@@ -110,8 +113,11 @@ class BrowserWindow : public QMainWindow {
   void BuildMenus(bool isReport);
   void Place(QWidget* control, const Box& box);
   void LayoutFromWindow();
+  // Up to triesLeft times 20 ms for the window to be on the screen.
+  void MaximizeWhenOnScreen(int triesLeft);
 
   QWidget* surface_ = nullptr;
+  bool maximize_asked_ = false;
   // Twips geometry of the laid-out controls: the layout works on the design's
   // numbers, not on rounded pixels.
   std::map<const QWidget*, Box> boxes_;

@@ -25,9 +25,9 @@ struct StageRow {
 
 const StageRow kRows[5] = {
     {"chkboxLinksExt", "Label6", "External Links Report", "hlpLinksExt", "chkbox01.jpg", "External Links",
-     "Any external links will take your visitor awayfrom your site and whisk them away to somewhere else on "
-     "the internet.  From a sales standpoint, this is a bad idea.&nbsp; From search engines' points of view, "
-     "your page rank for any page containing external links will decrease.&nbsp; It's a good idea to keep "
+     "Any external links will take your visitor away from your site and whisk them away to somewhere else on "
+     "the internet.  From a sales standpoint, this is a bad idea.  From search engines' points of view, "
+     "your page rank for any page containing external links will decrease.  It's a good idea to keep "
      "external links to a minimum."},
     {"chkboxLinksBrk", "Label5", "Broken Links Report", "hlpLinksBrk", "chkbox02.jpg", "Broken Links",
      "Broken links are ones that can't find the target location or file to which you are trying to link your "
@@ -47,9 +47,10 @@ const StageRow kRows[5] = {
      "intact and functioning properly."},
 };
 
-// Stage rows: 22-pixel marks, 24 pixels apart.
+// Stage rows: 22-pixel marks; the rows are as far apart as the 25-pixel help
+// icons need.
 constexpr int kRowsTop = 118;
-constexpr int kRowPitch = 24;
+constexpr int kRowPitch = 26;
 constexpr int kMarkLeft = 150;
 constexpr int kCaptionLeft = 182;
 constexpr int kHelpLeft = 400;

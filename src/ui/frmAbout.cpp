@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "ui/frmSplash.h"
+#include "ui/page_controls.h"
 #include "ui/window_openers.h"
 
 namespace tovalin {
@@ -33,6 +35,7 @@ frmAbout::frmAbout() : InfoWindow("frmAbout", MenuKind::About, "About", QRect(19
   imgLogo = new PictureBox(page);
   imgLogo->setObjectName("imgLogo");
   imgLogo->setGeometry(40, 104, 128, 128);
+  lblVersion = MakeLabel(page, "lblVersion", QStringLiteral("Version ") + kProgramVersion, QRect(40, 240, 128, 17));
   Form_Load();
 }
 

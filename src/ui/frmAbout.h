@@ -20,6 +20,7 @@ class frmAbout : public InfoWindow {
 
   PictureBox* Image2 = nullptr;
   PictureBox* imgLogo = nullptr;
+  QLabel* lblVersion = nullptr;
 
  private:
   frmAbout();

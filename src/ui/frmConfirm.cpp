@@ -47,6 +47,8 @@ frmConfirm::frmConfirm(QWidget* parent) : WizardPage("frmConfirm", MenuKind::Wiz
 
   connect(btnBack, &PictureBox::clicked, this, &frmConfirm::btnBack_Click);
   connect(btnExpand, &PictureBox::clicked, this, &frmConfirm::btnExpand_Click);
+  // Expand is this page's Next.
+  SetDefaultButton(btnExpand);
   Form_Load();
 }
 

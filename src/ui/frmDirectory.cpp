@@ -64,7 +64,7 @@ frmDirectory::frmDirectory(QWidget* parent) : WizardPage("frmDirectory", MenuKin
 
   hlpTitle = MakePicture(page, "hlpTitle", QRect(556, 32, 25, 25), "?");
 
-  Label3 = new QLabel("(example:  C:\\My Web Projects\\Tovalin\\)", page);
+  Label3 = new QLabel("(example:  /home/you/www/mysite/)", page);
   Label3->setObjectName("Label3");
   Label3->setGeometry(248, 136, 330, 18);
 
@@ -182,7 +182,7 @@ void frmDirectory::btnBack_Click() {
 void frmDirectory::hlpTitle_Click() {
   ShowHelp(kChooseYourSite,
            "With the drive and folder controls at the far left, you should navigate to the folder containing the "
-           "local site you wish to expand and densify.  Once the correct folder is selected click 'Continue' to "
+           "local site you wish to expand and densify.  Once the correct folder is selected click 'Next' to "
            "proceed.");
 }
 

@@ -26,6 +26,8 @@ frmDoItAlready::frmDoItAlready(QWidget* parent) : WizardPage("frmDoItAlready", M
 
   connect(btnBack, &PictureBox::clicked, this, &frmDoItAlready::btnBack_Click);
   connect(btnDoItAlready, &PictureBox::clicked, this, &frmDoItAlready::btnDoItAlready_Click);
+  // The large button is this page's Next.
+  SetDefaultButton(btnDoItAlready);
   Form_Load();
 }
 

@@ -98,6 +98,7 @@ frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   connect(btnClearList, &PictureBox::clicked, this, &frmFilters::btnClearList_Click);
   connect(btnResetList, &PictureBox::clicked, this, &frmFilters::btnResetList_Click);
   connect(btnDone, &PictureBox::clicked, this, &frmFilters::btnDone_Click);
+  SetDefaultButton(btnDone);
   connect(hlpAddFilter, &PictureBox::clicked, this, &frmFilters::hlpAddFilter_Click);
   connect(hlpRemoveFilter, &PictureBox::clicked, this, &frmFilters::hlpRemoveFilter_Click);
   connect(hlpClearList, &PictureBox::clicked, this, &frmFilters::hlpClearList_Click);
@@ -200,7 +201,7 @@ void frmFilters::btnRemoveFilter_Click() {
   const QList<QListWidgetItem*> selected = List1->selectedItems();
   if (selected.isEmpty()) {
     ShowHelp("Nothing Selected",
-             "\r\nYou must select a keyword to be removed by clicking on the keyword in the keyword list");
+             "\r\nYou must select a filter to be removed by clicking on the filter in the filter list");
     return;
   }
   if (!UI().AskYesNo(kConfirmTitle, "Are you sure you want to remove the selected filter?")) return;

@@ -82,8 +82,7 @@ QString ChooseWithDialog(QWidget* parent) {
   QFileDialog dialog(parent, QStringLiteral("Open Keyword File"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // "(*.*)" means every file: here that includes names without a dot.
-  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("(*.*) (*)")});
+  dialog.setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
@@ -229,7 +228,7 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
         page->ShowHelp("Invalid Filename",
                        QString::fromStdString(path) +
                            " is an invalid file name:  Please provide the direct location to the file containing "
-                           "your keywords.  \r\n\r\nFor Example: \r\nC:\\My Documents\\Tovalin\\MyKeywords.txt");
+                           "your keywords.  \r\n\r\nFor Example: \r\n/home/you/Documents/MyKeywords.txt");
       return 0;
     }
     return 2;

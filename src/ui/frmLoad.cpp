@@ -1,5 +1,7 @@
 #include "ui/frmLoad.h"
 
+#include <QMouseEvent>
+
 #include "store/app_vars.h"
 #include "ui/frmDirectory.h"
 #include "ui/frmLoadCreate.h"
@@ -7,6 +9,29 @@
 #include "ui/project_files.h"
 
 namespace tovalin {
+
+namespace {
+
+// A click below the last project would clear the selection, and Next would
+// then ask for a project although one was chosen: such clicks are dropped.
+class KeepSelectionOnEmptyClick : public QObject {
+ public:
+  explicit KeepSelectionOnEmptyClick(QListWidget* list) : QObject(list), list_(list) {
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    return !list_->indexAt(mouse->position().toPoint()).isValid();
+  }
+
+ private:
+  QListWidget* list_;
+};
+
+}  // namespace
 
 frmLoad::frmLoad(QWidget* parent) : WizardPage("frmLoad", MenuKind::WizardNoTools, parent) {
   QWidget* page = Canvas();
@@ -20,6 +45,7 @@ frmLoad::frmLoad(QWidget* parent) : WizardPage("frmLoad", MenuKind::WizardNoTool
   lstProjNames->setObjectName("lstProjNames");
   lstProjNames->setSelectionMode(QAbstractItemView::SingleSelection);
   lstProjNames->setGeometry(40, 68, 480, 264);
+  new KeepSelectionOnEmptyClick(lstProjNames);
 
   hlpList = MakePicture(page, "hlpList", QRect(528, 68, 25, 25), "?");
 

@@ -3,6 +3,7 @@
 #include "store/app_vars.h"
 #include "store/file_services.h"
 #include "store/user_interface.h"
+#include "ui/caption_fit.h"
 #include "ui/frmCreate.h"
 #include "ui/frmLoad.h"
 #include "ui/frmMenu.h"
@@ -64,6 +65,9 @@ frmLoadCreate::frmLoadCreate(QWidget* parent) : WizardPage("frmLoadCreate", Menu
   lblCreate2 = MakeCaption(page, "lblCreate2", "a new Tovalin website project", small);
   hlpCreate = MakeHelpArea(page, "hlpCreate");
   btnLoad = MakeOption(page, "btnLoad", "Load");
+  // The captions and help areas are drawn on the two option pictures.
+  MarkBackdrop(btnCreate);
+  MarkBackdrop(btnLoad);
   lblLoad1 = MakeCaption(page, "lblLoad1", "Load", big);
   lblLoad2 = MakeCaption(page, "lblLoad2", "an existing Tovalin website project", small);
   hlpLoad = MakeHelpArea(page, "hlpLoad");

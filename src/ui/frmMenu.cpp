@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/caption_fit.h"
 #include "ui/frmLoadCreate.h"
 #include "ui/help_pages.h"
 
@@ -14,8 +15,6 @@ ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& tex
   label->setObjectName(name);
   label->setFont(font);
   label->setGeometry(at);
-  // Fonts here run wider than the ones the positions were drawn for.
-  label->resize(std::max(at.width(), label->sizeHint().width()), at.height());
   return label;
 }
 
@@ -33,7 +32,7 @@ frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTool
   // icon at its right end. The buttons are placed by the load step.
   btnTovalin = MakePicture(page, "btnTovalin", Twips(0, 0, 8370, 1185), "Tovalin");
   imgTitle = MakePicture(page, "imgTitle", Twips(1935, 1170, 4290, 810));
-  Label1 = MakeClickLabel(page, "Label1", "Boost your site's size, relevance, and ranking!", line, Twips(2175, 1935, 4200, 255));
+  Label1 = MakeClickLabel(page, "Label1", "Boost your site's size, relevance, and ranking!", line, Twips(2175, 1995, 4200, 255));
   hlpTovalin = MakePicture(page, "hlpTovalin", Twips(8325, 1680, 375, 375), "?");
 
   btnFAQ = MakePicture(page, "btnFAQ", Twips(0, 0, 8370, 1185), "FAQ");
@@ -53,7 +52,12 @@ frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTool
                                                      Label5, hlpContact})
     w->raise();
 
+  // The bands are the pictures the captions are drawn on.
+  for (PictureBox* band : {btnTovalin, btnFAQ, btnContact}) MarkBackdrop(band);
+
   for (PictureBox* b : {btnTovalin, imgTitle}) connect(b, &PictureBox::clicked, this, &frmMenu::btnTovalin_Click);
+  // The title answers a click like its band, which Tab already reaches.
+  imgTitle->setFocusPolicy(Qt::NoFocus);
   connect(Label1, &ClickLabel::clicked, this, &frmMenu::btnTovalin_Click);
   connect(btnFAQ, &PictureBox::clicked, this, &frmMenu::btnFAQ_Click);
   for (ClickLabel* l : {Label2, Label3}) connect(l, &ClickLabel::clicked, this, &frmMenu::btnFAQ_Click);

@@ -53,7 +53,7 @@ void frmSplash::Form_Load() {
 
   setWindowTitle(QString::fromStdString(AppVars.AppTitle));
   Picture->LoadPicture(ImgPath("bg_splash.jpg"));
-  Label1->setText(QStringLiteral("Version ") + kProgramVersion);
+  Label1->setText(QStringLiteral("Version ") + kSplashVersion);
   // Without its picture the splash is a dark panel; keep the label readable.
   if (!Picture->HasPicture()) Label1->setStyleSheet("color: white;");
 

@@ -11,7 +11,9 @@
 
 namespace tovalin {
 
-inline constexpr const char* kProgramVersion = "1.0.7B";
+// The build's version; the splash shows it with its release letter.
+inline constexpr const char* kProgramVersion = TOVALIN_VERSION;
+inline constexpr const char* kSplashVersion = TOVALIN_VERSION "B";
 
 class frmSplash : public QWidget {
   Q_OBJECT

@@ -14,6 +14,7 @@ InfoWindow::InfoWindow(const char* formName, MenuKind menuKind, const QString& t
   btnDone = MakePicture(page, "btnDone", QRect(496, 356, 89, 33), "Done");
 
   connect(btnDone, &PictureBox::clicked, this, &InfoWindow::btnDone_Click);
+  SetDefaultButton(btnDone);
   connect(hlpTitle, &PictureBox::clicked, this, &InfoWindow::hlpTitle_Click);
 }
 

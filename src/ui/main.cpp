@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "store/user_interface.h"
+#include "ui/caption_fit.h"
 #include "ui/frmSplash.h"
 #include "ui/qt_user_interface.h"
 #include "ui/wizard_windows.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
   // The browser windows need this before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  tovalin::UsePageFontFamily();
 
   tovalin::QtUserInterface ui;
   tovalin::SetUserInterface(&ui);

@@ -2,17 +2,21 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
 
 #include "engine/run_control.h"
 #include "store/app_vars.h"
 #include "store/error_report.h"
 #include "store/settings.h"
+#include "ui/caption_fit.h"
 #include "ui/page_controls.h"
 #include "ui/show_welcome.h"
 #include "ui/window_openers.h"
@@ -93,6 +97,8 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   btnCloseHelp = MakeButton(canvas_, "btnCloseHelp", "Close");
   btnCloseHelp->move(kHelpControlsLeft, kCloseHelpTop);
   connect(btnCloseHelp, &PictureBox::clicked, this, [this] { btnCloseHelp_Click(); });
+  // Reached by Tab only while the panel is open.
+  btnCloseHelp->setFocusPolicy(Qt::NoFocus);
 
   // Pages connect Next and Back to their own handlers; the frame only shows
   // the buttons a page asks for.
@@ -102,6 +108,7 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   btnNext = MakeButton(canvas_, "btnNext", "Next >");
   btnNext->move(kNextAt);
   btnNext->hide();
+  default_button_ = btnNext;
 
   menu_.Build(menuBar(), menu_kind_);
   const std::pair<QAction*, MenuItem> items[] = {
@@ -173,6 +180,7 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
       setFixedWidth(from + step * kHelpWidth);
     }
     help_open_ = !help_open_;
+    btnCloseHelp->setFocusPolicy(help_open_ ? Qt::StrongFocus : Qt::NoFocus);
   }
   textHBHeading->setText(heading);
   textHBText->setText(FromCrLf(text));
@@ -184,6 +192,57 @@ void WizardPage::SetHelpTextGeometry(const QRect& area) { help_text_area_->setGe
 void WizardPage::btnCloseHelp_Click() {
   help_close_request_ = true;
   ShowHelp(QString(), QString(), -1, QStringLiteral("bg_help01.jpg"));
+}
+
+void WizardPage::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitCaptions(canvas_, AppVars.StdWidth, AppVars.StdHeight);
+  OrderTabStops();
+}
+
+void WizardPage::keyPressEvent(QKeyEvent* event) {
+  // Only keys no control took reach the page: a text box that answers Enter
+  // itself keeps it.
+  const int key = event->key();
+  PictureBox* button = nullptr;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    button = default_button_;
+  else if (key == Qt::Key_Escape)
+    button = btnBack;
+  if (button && button->isVisibleTo(this) && button->isEnabled()) {
+    event->accept();
+    button->Click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void WizardPage::OrderTabStops() {
+  struct Stop {
+    QWidget* widget;
+    QRect at;
+  };
+  std::vector<Stop> stops;
+  for (QWidget* w : canvas_->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(this) || w->focusProxy()) continue;
+    // A control's own parts (a list's scroll bars) are not stops of the page.
+    if (w->parentWidget() != canvas_) continue;
+    const QRect at(w->mapTo(canvas_, QPoint()), w->size());
+    if (at.left() >= AppVars.StdWidth) continue;
+    stops.push_back({w, at});
+  }
+  // Lines by the controls' middles; a control belongs to the line whose
+  // first control's middle lies within half a small control's height of its own.
+  std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at.center().y() < b.at.center().y(); });
+  constexpr int kLineSlack = 12;
+  for (std::size_t first = 0; first < stops.size();) {
+    std::size_t end = first + 1;
+    while (end < stops.size() && stops[end].at.center().y() - stops[first].at.center().y() <= kLineSlack) ++end;
+    std::sort(stops.begin() + static_cast<std::ptrdiff_t>(first), stops.begin() + static_cast<std::ptrdiff_t>(end),
+              [](const Stop& a, const Stop& b) { return a.at.left() < b.at.left(); });
+    first = end;
+  }
+  for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1].widget, stops[i].widget);
 }
 
 void WizardPage::Unload() {

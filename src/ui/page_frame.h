@@ -78,6 +78,10 @@ class WizardPage : public QMainWindow {
   const CommonMenu& Menu() const { return menu_; }
   MenuKind Kind() const { return menu_kind_; }
 
+  // The button Enter presses (Next unless a page names another); Escape
+  // presses Back.
+  void SetDefaultButton(PictureBox* button) { default_button_ = button; }
+
   // The page's surface: pages put their own controls on it.
   PictureBox* Canvas() const { return canvas_; }
 
@@ -95,16 +99,22 @@ class WizardPage : public QMainWindow {
   // standard width).
   void SetHelpTextGeometry(const QRect& area);
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnMenuItem(MenuItem item);
   void FlipTick(QAction* item);
+  // Tab goes through the page's controls by their places: line by line,
+  // left to right.
+  void OrderTabStops();
 
   MenuKind menu_kind_;
   CommonMenu menu_;
   PictureBox* canvas_ = nullptr;
   QScrollArea* help_text_area_ = nullptr;
   RunControls* run_controls_ = nullptr;
+  PictureBox* default_button_ = nullptr;
   // The panel's state belongs to its window, so that a side window's panel and
   // the page's panel never disturb each other.
   bool help_open_ = false;

@@ -1,6 +1,8 @@
 #include "ui/picture_box.h"
 
 #include <QLinearGradient>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -44,8 +46,34 @@ void PictureBox::SetStandInFill(const QColor& colour) {
   update();
 }
 
+void PictureBox::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&PictureBox::clicked) && focusPolicy() == Qt::NoFocus)
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (focusPolicy() != Qt::NoFocus && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    event->accept();
+    Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  PaintFace(painter);
+  if (hasFocus()) {
+    // The focus mark: a ring in the highlight colour inside the edge.
+    QPen ring(palette().color(QPalette::Highlight), 2);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+}
+
+void PictureBox::PaintFace(QPainter& painter) {
   if (!pixmap_.isNull()) {
     painter.drawPixmap(0, 0, pixmap_);
     return;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace tovalin {
 
 Q_DECLARE_LOGGING_CATEGORY(lcPictures)
@@ -37,15 +39,24 @@ class PictureBox : public QWidget {
   // ...or, without text, this colour (empty colour: nothing).
   void SetStandInFill(const QColor& colour);
 
+  // What a mouse click does (a key press on a focused button does the same).
+  void Click() { emit clicked(); }
+
  signals:
   void clicked();
 
  protected:
+  // A picture whose click someone answers is a button: it takes the focus
+  // by Tab and by click.
+  void connectNotify(const QMetaMethod& signal) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void PaintFace(QPainter& painter);
+
   QPixmap pixmap_;
   QString file_;
   bool auto_size_ = true;

@@ -86,7 +86,7 @@ TEST_F(FilterWindowTest, RemoveClearAndResetAskAndNoChangesNothing) {
   EXPECT_TRUE(w->HelpOpen());
   EXPECT_EQ(w->textHBHeading->text(), "Nothing Selected");
   EXPECT_EQ(w->textHBText->text(),
-            "\nYou must select a keyword to be removed by clicking on the keyword in the keyword list");
+            "\nYou must select a filter to be removed by clicking on the filter in the filter list");
   Click(w->btnRemoveFilter);
   EXPECT_FALSE(w->HelpOpen());
   EXPECT_TRUE(ui_.questions.empty());

@@ -8,6 +8,7 @@
 #include "ui/frmAbout.h"
 #include "ui/frmErrorReporting.h"
 #include "ui/frmKeywords.h"
+#include "ui/frmSplash.h"
 #include "ui/wizard_test_support.h"
 
 namespace tovalin::test {
@@ -30,6 +31,9 @@ TEST_F(InfoWindowsTest, TextsAndTheSupportAddress) {
   EXPECT_TRUE(about->isVisible());
   EXPECT_TRUE(errors->isVisible());
   EXPECT_EQ(about->Label1->text(), "About");
+  // The version the build defines, the splash's without its release letter.
+  EXPECT_EQ(about->lblVersion->text(), QStringLiteral("Version ") + TOVALIN_VERSION);
+  EXPECT_EQ(QStringLiteral("Version ") + kSplashVersion, QStringLiteral("Version ") + TOVALIN_VERSION + "B");
   EXPECT_EQ(about->lblDetails->text(),
             QStringLiteral("Tovalin software is dedicated to producing amazing results for your personal website or "
                            "online business with regards to garnering tremendous attention from (and higher ranking "

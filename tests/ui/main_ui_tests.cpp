@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "ui/caption_fit.h"
+
 int main(int argc, char** argv) {
   // Windows are driven offscreen unless a display is asked for explicitly.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  tovalin::UsePageFontFamily();
   // The tests close pages themselves; an empty screen must not end the loop.
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

@@ -198,8 +198,15 @@ TEST_F(ProjectPagesTest, LoadListStopsAtAGapAndListsBrokenProjectsWithEmptyValue
   EXPECT_NE(ui_.messages[0].text.find("0003_store/0003.name"), std::string::npos);
   EXPECT_NE(ui_.messages[1].text.find("0003_store/0003.dom"), std::string::npos);
 
-  // Of two projects with one name, the one at the selected position.
+  // Of two projects with one name, the one at the selected position; a click
+  // on the empty space below the list's rows keeps it.
   load->lstProjNames->setCurrentRow(1);
+  QWidget* rows = load->lstProjNames->viewport();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(10, rows->height() - 5));
+  QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(10, rows->height() - 5));
+  EXPECT_EQ(load->lstProjNames->currentRow(), 1);
+  EXPECT_TRUE(load->lstProjNames->item(1)->isSelected());
+  EXPECT_EQ(Shown<frmLoad>("frmLoad"), load);
   Click(load->btnNext);
   ASSERT_NE(Shown<frmDirectory>("frmDirectory"), nullptr);
   EXPECT_EQ(AppVars.ProjNum, "0002");
@@ -402,7 +409,7 @@ TEST_F(SiteFolderPageTest, RefusesADomainThatCleansToNothingAfterSavingTheFolder
 
 TEST_F(SiteFolderPageTest, HelpTopicsAndLabels) {
   auto* dir = Open<frmDirectory>();
-  EXPECT_EQ(dir->Label3->text(), "(example:  C:\\My Web Projects\\Tovalin\\)");
+  EXPECT_EQ(dir->Label3->text(), "(example:  /home/you/www/mysite/)");
   Click(dir->hlpTitle);
   EXPECT_EQ(dir->textHBHeading->text(), "Choose Your Site");
   EXPECT_TRUE(dir->textHBText->text().startsWith("With the drive and folder controls at the far left"));

@@ -207,6 +207,29 @@ TEST_F(BrowserTest, ShippedHelpSiteIsComplete) {
   EXPECT_NE(ReadFile(App() + "help/contact/index.html").find(kSupportEmail), std::string::npos);
 }
 
+// Both windows are maximized on the screen's free area, and the status line
+// ends at the bottom of the window's inside: no band below it. The caption
+// "Address" keeps the program's font.
+TEST_F(BrowserTest, WindowsCoverTheFreeScreenAreaWithoutABand) {
+  auto* report = new frmReport();
+  report->show();
+  frmHelp* help = frmHelp::ShowWindow();
+  for (BrowserWindow* w : {static_cast<BrowserWindow*>(report), static_cast<BrowserWindow*>(help)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    ASSERT_TRUE(WaitUntil([w] { return w->isMaximized() && w->isVisible(); }));
+    Settle();
+    const QRect area = w->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    const QRect status = w->lblStatusBar->geometry();
+    EXPECT_NEAR(status.bottom() + 1, w->centralWidget()->height(), 1);
+    EXPECT_NEAR(w->FinalReportBrowser->geometry().bottom() + 1, status.top(), 1);
+    EXPECT_EQ(w->lblAddress->font(), QApplication::font());
+    EXPECT_LE(w->lblAddress->sizeHint().width(), w->lblAddress->width());
+    EXPECT_LT(w->lblAddress->geometry().right(), w->txtAddress->geometry().left());
+  }
+  help->close();
+}
+
 struct LayoutCase {
   const char* name;
   int w, h;                     // outer size, twips
@@ -218,22 +241,26 @@ TEST_F(BrowserTest, LayoutFollowsTheWindowSize) {
   // Start from a known layout.
   w->ApplyLayout(12000, 9000);
   const int P = kTwipsPerPixel;
+  // The caption's box is 615 twips, or wider where the font needs it; the
+  // address box starts after it.
+  const int label = w->Geometry(w->lblAddress).width;
+  ASSERT_GE(label, 615);
   const LayoutCase cases[] = {
       // name, W, H, address, browser w, browser h, status w, status top
-      {"normal", 15000, 10000, 15000 - 615 - 370, 15000 - 370, 10000 - 255 - 117 * P, 15000,
+      {"normal", 15000, 10000, 15000 - label - 370, 15000 - 370, 10000 - 255 - 117 * P, 15000,
        945 + 10000 - 255 - 117 * P},
       // Exactly 370 and 1500 do not pass: nothing changes.
-      {"at the limits", 370, 1500, 15000 - 615 - 370, 15000 - 370, 10000 - 255 - 117 * P, 15000,
+      {"at the limits", 370, 1500, 15000 - label - 370, 15000 - 370, 10000 - 255 - 117 * P, 15000,
        945 + 10000 - 255 - 117 * P},
       // Too low for the status line and 117 pixels: widths follow, heights stay.
       // The layout ends there, so the status line keeps its width too.
-      {"too low", 9000, 2000, 9000 - 615 - 370, 9000 - 370, 10000 - 255 - 117 * P, 15000,
+      {"too low", 9000, 2000, 9000 - label - 370, 9000 - 370, 10000 - 255 - 117 * P, 15000,
        945 + 10000 - 255 - 117 * P},
       // Too narrow for the address box: the layout ends at once.
-      {"too narrow", 900, 8000, 9000 - 615 - 370, 9000 - 370, 10000 - 255 - 117 * P, 15000,
+      {"too narrow", 900, 8000, 9000 - label - 370, 9000 - 370, 10000 - 255 - 117 * P, 15000,
        945 + 10000 - 255 - 117 * P},
       // Enlarged again: laid out anew.
-      {"enlarged", 12000, 9000, 12000 - 615 - 370, 12000 - 370, 9000 - 255 - 117 * P, 12000,
+      {"enlarged", 12000, 9000, 12000 - label - 370, 12000 - 370, 9000 - 255 - 117 * P, 12000,
        945 + 9000 - 255 - 117 * P},
   };
   w->ApplyLayout(15000, 10000);
@@ -245,7 +272,7 @@ TEST_F(BrowserTest, LayoutFollowsTheWindowSize) {
     EXPECT_EQ(w->Geometry(w->lblStatusBar).width, c.statusWidth) << c.name;
     EXPECT_EQ(w->Geometry(w->lblStatusBar).top, c.statusTop) << c.name;
     // Lefts and tops of the upper controls never move.
-    EXPECT_EQ(w->Geometry(w->txtAddress).left, 720) << c.name;
+    EXPECT_EQ(w->Geometry(w->txtAddress).left, 720 + label - 615) << c.name;
     EXPECT_EQ(w->Geometry(w->FinalReportBrowser).top, 945) << c.name;
   }
   // The pixels follow the twips.

@@ -78,7 +78,7 @@ TEST_F(ProgressPageTest, HelpTopicsShowTheirTextsAsTheyStand) {
     const char* start;
   };
   const Topic topics[] = {
-      {1, "External Links", "Any external links will take your visitor awayfrom your site"},
+      {1, "External Links", "Any external links will take your visitor away from your site"},
       {2, "Broken Links", "Broken links are ones that can't find the target location"},
       {3, "Media Report", "Tovalin is compiling some basic details"},
       {4, "Statistics", "This software will report to you a broad range"},
@@ -90,7 +90,7 @@ TEST_F(ProgressPageTest, HelpTopicsShowTheirTextsAsTheyStand) {
     EXPECT_TRUE(page->textHBText->text().startsWith(t.start)) << t.row;
   }
   page->hlp_Click(1);
-  EXPECT_TRUE(page->textHBText->text().contains("bad idea.&nbsp; From search engines'"));
+  EXPECT_TRUE(page->textHBText->text().contains("bad idea.  From search engines'"));
   page->btnCloseHelp_Click();
 }
 
