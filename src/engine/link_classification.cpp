@@ -9,14 +9,18 @@
 
 namespace tovalin {
 
-bool isLinkTrash(std::string_view tag) {
+bool isLinkTrash(std::string_view link) {
+  // Blanks before a value do not hide what it is.
+  while (!link.empty() && (link.front() == ' ' || link.front() == '\t' || link.front() == '\r' ||
+                           link.front() == '\n' || link.front() == '\f'))
+    link.remove_prefix(1);
   for (const auto& trash : frmLists.ListLinkTrash)
-    if (tag.find(trash) != std::string_view::npos) return true;
+    if (StartsWith(link, trash)) return true;
   return false;
 }
 
-int isLinkInternal(std::string_view link, std::string_view tag) {
-  if (isLinkTrash(tag)) return kLinkIgnored;
+int isLinkInternal(std::string_view link) {
+  if (isLinkTrash(link)) return kLinkIgnored;
   const std::string s = ReplaceAll(LowerAscii(link), "/", "\\");
   const std::string domain = LowerAscii(AppVars.DomainName);
 
@@ -40,7 +44,10 @@ int isLinkInternal(std::string_view link, std::string_view tag) {
     const bool beforeFragment = h != std::string::npos && d < h;
     return (beforeQuery || beforeFragment) ? kLinkInternal : kLinkIgnored;
   }
-  if (s.find('.') != std::string::npos) return hasDomainExtension(s) ? kLinkExternal : kLinkInternal;
+  // A domain ending in the query or fragment ("b.htm?ref=google.com") names
+  // no other site.
+  const std::string_view path = std::string_view(s).substr(0, s.find_first_of("?#"));
+  if (s.find('.') != std::string::npos) return hasDomainExtension(path) ? kLinkExternal : kLinkInternal;
   return kLinkIgnored;
 }
 

@@ -61,6 +61,14 @@ std::string ScanSiteFolder(std::string_view below) {
   return ScanForAnIndexFile(AddSlash(*folder));
 }
 
+// A link in '\\' form that names the site's domain and nothing below it,
+// behind any scheme, "//" or "www.", with or without trailing separators.
+bool IsHomeLink(std::string_view link) {
+  while (!link.empty() && link.back() == kSep) link.remove_suffix(1);
+  const std::string_view domain = AppVars.DomainName;
+  return !domain.empty() && EqualsNoCase(StripLinkPrefix(link, 1), domain);
+}
+
 }  // namespace
 
 std::string LinkFolderOf(std::string_view link) {
@@ -226,7 +234,16 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
 
   std::string filePart = link;
   const std::size_t lastSep = link.rfind(kSep);
-  if (!link.empty() && link.back() == kSep) {
+  if (IsHomeLink(link)) {
+    // The site's own home page ("http://www.example.com", "//example.com/"):
+    // the site folder's index page, as for any link to a folder.
+    if (wantFolder == 1 || wantFile <= 0) {
+      filePart.clear();
+    } else {
+      const std::string answer = ScanSiteFolder("");
+      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+    }
+  } else if (!link.empty() && link.back() == kSep) {
     // A folder link.
     if (wantFolder == 1) {
       filePart.clear();

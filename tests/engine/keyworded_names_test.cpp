@@ -112,13 +112,15 @@ TEST_F(KeywordedNameTest, NamesNeverExceed255Bytes) {
   EXPECT_EQ(problem, NameProblem::TooLong);
 }
 
-TEST_F(KeywordedNameTest, NoUsableWordIsAProblemNotANameFromNothing) {
+TEST_F(KeywordedNameTest, WithNoUsableWordTheNumberAloneIsTheName) {
   AppVars.KeywordsPerFilename = 3;
-  for (const auto& list : std::vector<std::vector<std::string>>{{}, {""}, {"../x", "a/b", "\x01"}}) {
+  for (const auto& list : std::vector<std::vector<std::string>>{{}, {""}, {"a/b", "\x01", "..", "."}}) {
     frmLists.lstKeywords = list;
-    NameProblem problem = NameProblem::None;
-    EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem), "");
-    EXPECT_EQ(problem, NameProblem::NoWords);
+    NameProblem problem = NameProblem::TooLong;
+    const std::string name = GetNewKeywordedFilename("page.htm", &problem);
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{6}\\.htm"))) << name;
+    EXPECT_EQ(problem, NameProblem::None);
+    EXPECT_EQ(AppVars.KeywordsPlaced, 0);
   }
   // With no words asked for, an empty list is fine.
   frmLists.lstKeywords.clear();
@@ -144,14 +146,12 @@ TEST_F(KeywordedNameTest, CorvaneDrawsFromTheDictionaryWithoutTheKeywords) {
   EXPECT_EQ(words.size(), 2u);
   for (const auto& w : words) EXPECT_TRUE(w == "gamma" || w == "delta" || w == "epsilon") << w;
 
-  // A dictionary that holds only keywords (or is missing) has nothing to give.
+  // A dictionary that holds only keywords (or is missing) gives no words:
+  // the number alone names the page.
   WriteFile(app() + "dictionary.lst", "rates\r\n");
-  NameProblem problem = NameProblem::None;
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem), "");
-  EXPECT_EQ(problem, NameProblem::NoWords);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
   fs::remove(app() + "dictionary.lst");
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem), "");
-  EXPECT_EQ(problem, NameProblem::NoWords);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
 }
 
 TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {

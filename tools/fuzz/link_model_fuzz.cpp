@@ -101,7 +101,7 @@ void ClassifyLink(std::string link, std::string tag) {
     link = verdict;
     backslashed = ReplaceAll(link, "/", "\\");
   }
-  const int kind = isLinkInternal(backslashed, tag);
+  const int kind = isLinkInternal(backslashed);
   if (kind != kLinkInternal && kind != kLinkExternal && kind != kLinkIgnored) Fail("isLinkInternal", link);
   if (kind == kLinkInternal && isLinkBroken(backslashed) != kLinkBroken) {
     if (!SitePathBelowRoot(AppVars.LinkFolder)) Fail("LinkFolder leaves the site", AppVars.LinkFolder);
