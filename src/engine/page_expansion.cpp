@@ -91,12 +91,12 @@ void CountMediaLink(std::size_t row) {
   ++Counters().LinksMedia;
 }
 
-// One pass over the page: every occurrence of find, ignoring ASCII case,
-// has its bytes from keep on replaced by insert; the bytes before keep stay
-// as the page has them. lower is the page's lower-case copy and is kept in
-// step. Most pages hold few of the patterns, so a page without one is not
-// copied.
-void ReplacePass(std::string& text, std::string& lower, const std::string& find, std::size_t keep,
+// One pass over the page: at every occurrence of find, ignoring ASCII case,
+// the drop bytes after the first keep are replaced by insert; the rest of the
+// occurrence stays as the page has it. lower is the page's lower-case copy
+// and is kept in step. Most pages hold few of the patterns, so a page without
+// one is not copied.
+void ReplacePass(std::string& text, std::string& lower, const std::string& find, std::size_t keep, std::size_t drop,
                  const std::string& insert) {
   const std::string pattern = LowerAscii(find);
   if (::memmem(lower.data(), lower.size(), pattern.data(), pattern.size()) == nullptr) return;
@@ -106,7 +106,7 @@ void ReplacePass(std::string& text, std::string& lower, const std::string& find,
   for (std::size_t at = lower.find(pattern); at != std::string::npos; at = lower.find(pattern, at + pattern.size())) {
     out.append(text, copied, at + keep - copied);
     out.append(insert);
-    copied = at + pattern.size();
+    copied = at + keep + drop;
   }
   out.append(text, copied, std::string::npos);
   text = std::move(out);
@@ -115,17 +115,18 @@ void ReplacePass(std::string& text, std::string& lower, const std::string& find,
 
 // Domain-prefixed and /imgs values made relative to the page's folder, and a
 // doubled '>' after a quote mended. Patterns are found without regard to
-// letter case, in every quoting a value can have; only the domain part (or
-// the '/' before "imgs", or the second '>') is replaced.
+// letter case, in every quoting a value can have; only the domain and its
+// separator (the '/' before "imgs", the second '>') are replaced.
 void FinishPasses(std::string& text, const std::string& prefix) {
   std::string lower = LowerAscii(text);
   const std::string& domain = AppVars.DomainName;
+  const std::size_t drop = domain.size() + 1;
   static const std::string quotes[] = {"\"", "'", ""};
-  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "\\", 4 + q.size(), prefix);
-  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "/", 4 + q.size(), prefix);
-  for (const auto& q : quotes) ReplacePass(text, lower, "href=" + q + domain + "/", 5 + q.size(), prefix);
-  ReplacePass(text, lower, "\"/imgs", 1, prefix);
-  ReplacePass(text, lower, "\">>", 2, "");
+  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, lower, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
+  ReplacePass(text, lower, "\"/imgs", 1, 1, prefix);
+  ReplacePass(text, lower, "\">>", 2, 1, "");
 }
 
 // The folder below the site folder, '/'-separated with a trailing '/' ("" at
@@ -151,6 +152,26 @@ std::string RelativeToPage(const std::string& head, const std::string& prefix) {
     return prefix + head.substr(domain.size() + 1);
   if (!head.empty() && isSep(head[0]) && (head.size() == 1 || !isSep(head[1]))) return prefix + head.substr(1);
   return head;
+}
+
+// The target was found without regard to letter case; where its folder also
+// holds a file named exactly as the page links it ("A.htm" beside "a.htm"),
+// that file is the one meant. value is the link in the page's letter case,
+// of the same form as the lower-case link.
+void PreferNameAsLinked(std::string& source, const std::string& link, const std::string& value,
+                        const std::string& file) {
+  if (source.empty() || value.size() != link.size()) return;
+  const std::size_t cut = std::min(link.find('?'), link.size());
+  const std::size_t end = cut == link.size() ? std::min(link.find('#'), link.size()) : cut;
+  if (file.size() > end) return;
+  const std::size_t at = link.rfind(file, end - file.size());
+  if (at == std::string::npos || at + file.size() != end) return;
+  const std::string linked = value.substr(at, file.size());
+  const std::size_t slash = source.rfind('/');
+  if (slash == std::string::npos || source.compare(slash + 1, std::string::npos, linked) == 0) return;
+  const std::string folder = source.substr(0, slash + 1);
+  // An exact name is found before any that differs only in case.
+  if (auto exact = ResolveFile(folder + linked); exact && EndsWith(*exact, "/" + linked)) source = std::move(*exact);
 }
 
 }  // namespace
@@ -190,8 +211,9 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
   std::string page;  // the new page: the raw text with the rewritten link values
   page.reserve(raw.size() + raw.size() / 8);
-  std::size_t cursor = 0;  // raw bytes already in the new page
-  std::size_t from = 0;    // where the next "href" search starts
+  std::size_t cursor = 0;     // raw bytes already in the new page
+  std::size_t tagsDone = 0;   // the end of the last tag whose link was rewritten
+  std::size_t from = 0;       // where the next "href" search starts
 
   for (;;) {
     if (controls.CheckCancel() || AppVars.CancelRun) {
@@ -261,10 +283,12 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
     // A page link: copy the target under a keyworded name and point the link at it.
     if (file.empty() || file == kFolderMissing) continue;
-    // Only the value is spliced into the page; it must lie in this tag and
-    // after what is written already (a second "href" of a rewritten tag).
+    // Only the value is spliced into the page; it must lie in this tag, and
+    // a tag gets one rewrite (a second "href" of it is script text, such as
+    // an onclick that sets location.href).
     const auto span = LinkSpanAt(lower, hit);
-    if (!span || span->start < cursor || span->start + span->length > bounds->end) continue;
+    if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end)
+      continue;
     const std::string newName = GetNewKeywordedFilename(file);
     if (newName.empty()) continue;
     // The value keeps the page's letter case (a query, a fragment); a
@@ -277,6 +301,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const auto split =
         SplitLinkAtName(file, value, std::string_view(raw).substr(bounds->start, bounds->end - bounds->start + 1));
     if (!split) continue;
+    if (!mixedSlashes) PreferNameAsLinked(source, link, value, file);
     std::string finalName, diskFolder;
     if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
       continue;
@@ -290,6 +315,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     page.append(EncodeNameForLink(finalName));
     page.append(split->rest);
     cursor = span->start + span->length;
+    tagsDone = bounds->end + 1;
     ++AppVars.LinksInternalCount;
     ++Counters().LinksInternalCnt;
   }

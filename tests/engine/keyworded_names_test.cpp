@@ -57,10 +57,10 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
       {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
       {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
-      {"unsafe words are skipped, the rest lower-cased",
-       {"a/b", "..", "up..", "x\\y", "tab\tword", "nul\0x"s, "del\x7f", "", "q\"uote", "apo's", "<b>", "a?b", "a#b",
-        "100%", "Good Word"},
-       15, "page.htm", ".htm", 1, 8},
+      {"only words no file name can hold are skipped, the rest lower-cased",
+       {"a/b", "..", ".", "tab\tword", "nul\0x"s, "del\x7f", "", "up..", "x\\y", "q\"uote", "apo's", "<b>", "a?b",
+        "a#b", "100%", "Good Word"},
+       15, "page.htm", ".htm", 8, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,17 +188,47 @@ TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
-TEST_F(KeywordedNameTest, AnUnquotedValueIsQuotedWhenTheNewNameHoldsABlank) {
+TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
+  const struct {
+    std::string name, encoded;
+  } names[] = {
+      {"451534-home loan.htm", "451534-home%20loan.htm"},
+      {"1-men's-50% off-c#-a&amp;b-x\\y.htm", "1-men%27s-50%25%20off-c%23-a%26amp;b-x%5Cy.htm"},
+      {"1-\"q\"-<b>-a?b-`t`.htm", "1-%22q%22-%3Cb%3E-a%3Fb-%60t%60.htm"},
+      {"1-caf\xc3\xa9.htm", "1-caf%C3%A9.htm"},
+      {"1-plain_word~(x)+y=z.htm", "1-plain_word~(x)+y=z.htm"},
+  };
+  for (const auto& n : names) EXPECT_EQ(EncodeNameForLink(n.name), n.encoded);
+
+  // Whatever the quoting, the value stays one value.
   const struct {
     std::string tag;
     std::string expected;
   } cases[] = {
-      {R"(<a href=b.htm class=x>)", R"(<a href="451534-home loan.htm" class=x>)"},
-      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href="http://www.example.com/a/451534-home loan.htm?x=1">)"},
-      {R"(<a href="b.htm">)", R"(<a href="451534-home loan.htm">)"},
-      {R"(<a href='b.htm'>)", R"(<a href='451534-home loan.htm'>)"},
+      {R"(<a href=b.htm class=x>)", R"(<a href=451534-home%20loan.htm class=x>)"},
+      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href=http://www.example.com/a/451534-home%20loan.htm?x=1>)"},
+      {R"(<a href="b.htm">)", R"(<a href="451534-home%20loan.htm">)"},
+      {R"(<a href='b.htm'>)", R"(<a href='451534-home%20loan.htm'>)"},
   };
   for (const auto& c : cases) EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
+}
+
+TEST_F(KeywordedNameTest, FolderSegmentsTakeTheDisksLetterCase) {
+  const struct {
+    std::string head, disk, expected;
+  } cases[] = {
+      {"sub/", "Sub/", "Sub/"},
+      {"../sub/deep/", "Sub/Deep/", "../Sub/Deep/"},
+      {"example.com/sub/", "Sub/", "example.com/Sub/"},
+      {"http://www.example.com/a/b/", "A/B/", "http://www.example.com/A/B/"},
+      {"b/", "A/B/", "B/"},               // a link relative to a page in A/
+      {"x/", "Sub/", "x/"},               // another name: left as it is
+      {"sub\\", "Sub/", "Sub\\"},
+      {"", "Sub/", ""},
+      {"sub/part", "Sub/", "Sub/part"},  // only complete segments are folders
+      {"./sub/", "Sub/", "./Sub/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchFolderCase(c.head, c.disk), c.expected) << c.head;
 }
 
 TEST_F(KeywordedNameTest, InsertReportsWhatItCannotPlace) {
@@ -229,18 +259,20 @@ class KeywordedCopyTest : public ExpansionTest {
   }
 };
 
-TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsLowerCasedFolder) {
-  std::string finalName;
-  EXPECT_EQ(CreateNewlyKeywordedFile("http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm", &finalName),
+TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
+  std::string finalName, diskFolder;
+  EXPECT_EQ(CreateNewlyKeywordedFile("http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm", &finalName,
+                                     nullptr, &diskFolder),
             0);
   EXPECT_EQ(finalName, "000042-rates.htm");
+  EXPECT_EQ(diskFolder, "Sub/");
   EXPECT_EQ(AppVars.LinkFolder, "sub\\");
-  EXPECT_EQ(ReadFile(newSite() + "sub/000042-rates.htm"), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "<p>B page</p>");
 
   // Relative and folder links; an existing folder is reused.
   SetWalkFolder(sitePath("Sub"));
   EXPECT_EQ(CreateNewlyKeywordedFile("b.htm", "000043.htm", "b.htm", &finalName), 0);
-  EXPECT_EQ(ReadFile(newSite() + "sub/000043.htm"), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000043.htm"), "<p>B page</p>");
   EXPECT_EQ(CreateNewlyKeywordedFile("example.com/", "000044.htm", "index.htm", &finalName), 0);
   EXPECT_EQ(ReadFile(newSite() + "000044.htm"), "home");
   EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
@@ -250,13 +282,13 @@ TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsLowerCasedFolder) {
 TEST_F(KeywordedCopyTest, ATakenNameGetsAFreshNumber) {
   const auto tokens = TokensFromSeed(1);
   AppVars.LastRandomNumber = "000042";
-  WriteFile(newSite() + "sub/000042-rates.htm", "already here");
+  WriteFile(newSite() + "Sub/000042-rates.htm", "already here");
   std::string finalName;
   ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &finalName), 0);
   EXPECT_EQ(finalName, tokens[0] + "-rates.htm");
   EXPECT_EQ(AppVars.LastRandomNumber, tokens[0]);
-  EXPECT_EQ(ReadFile(newSite() + "sub/" + finalName), "<p>B page</p>");
-  EXPECT_EQ(ReadFile(newSite() + "sub/000042-rates.htm"), "already here");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/" + finalName), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "already here");
 }
 
 TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
@@ -276,12 +308,12 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
   EXPECT_TRUE(testing::Snapshot(newSite()).empty());
 
   // A folder where the copy should go: the copy fails and says so.
-  MakeFolders(newSite() + "sub/000042.htm");
+  MakeFolders(newSite() + "Sub/000042.htm");
   EXPECT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
   EXPECT_EQ(Counters().WriteErrors, 1u);
   ASSERT_FALSE(fx.ui.messages.empty());
   const std::string src = sitePath("Sub/B.htm");
-  const std::string dest = newSite() + "sub/000042.htm";
+  const std::string dest = newSite() + "Sub/000042.htm";
   EXPECT_EQ(fx.ui.messages.back().text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
   EXPECT_EQ(Counters().LinksBrokenCnt, broken);
 }

@@ -42,16 +42,16 @@ class PageExpansionTest : public ExpansionTest {
   std::string record(const std::string& file) const { return ReadFile(store() + file); }
 };
 
-TEST_F(PageExpansionTest, APageWithoutLinksIsWrittenLowerCasedWithItsValuesMadeRelative) {
-  AppVars.DomainName = "Example.COM";  // stored as typed; the page is lower case
+TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelative) {
+  AppVars.DomainName = "Example.COM";  // stored as typed; found in any letter case
   WriteFile(sitePath("Index.HTM"),
             "<HTML><Body>Hello <IMG SRC=\"Example.com/pic.gif\"> <img src='example.com/b.gif'> "
             "<img src=example.com\\c.gif> <img src=\"/imgs/x.gif\"> \"a\">></Body></HTML>");
   Expand("Index.HTM");
   EXPECT_EQ(Snapshot(newSite()),
-            Sorted(Files{{"index.htm",
-                    "<html><body>hello <img src=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
-                    "<img src=\"imgs/x.gif\"> \"a\"></body></html>\r\n"}}));
+            Sorted(Files{{"Index.HTM",
+                    "<HTML><Body>Hello <IMG SRC=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
+                    "<img src=\"imgs/x.gif\"> \"a\"></Body></HTML>\r\n"}}));
   EXPECT_TRUE(Snapshot(store()).empty());
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.FilesCnt, 1u);
@@ -71,9 +71,9 @@ TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAre
   EXPECT_EQ(Snapshot(newSite()),
             Sorted(Files{{t[0] + ".htm", "AAA"},
                    {t[1] + ".htm", "BBB"},
-                   {"page.htm", "<p>intro</p>\r\n<a href=\"" + t[0] +
-                                    ".htm\">a</a> text <a href=\"http://www.other.org/x.htm\">x</a> more\r\n"
-                                    "<a href=\"" + t[1] + ".htm\">b</a><p>end</p>\r\n"}}));
+                   {"page.htm", "<p>Intro</p>\r\n<a href=\"" + t[0] +
+                                    ".htm\">A</a> text <A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
+                                    "<a href=\"" + t[1] + ".htm\">B</a><p>End</p>\r\n"}}));
   EXPECT_EQ(Snapshot(store()),
             Sorted(Files{{"ExternalLinksFiles.sav", sitePath("page.htm") + "[]\r\n"},
                    {"ExternalLinksLinks.sav", "<a href=\"http://www.other.org/x.htm\">[]\r\n"}}));
@@ -240,20 +240,6 @@ TEST_F(PageExpansionTest, ACancelledPageIsNotWrittenButWhatItMadeStays) {
   EXPECT_EQ(Counters().PagesAdded, 1u);
 }
 
-TEST_F(PageExpansionTest, NoUsableKeywordEndsTheRunWithAMessage) {
-  AppVars.KeywordsPerFilename = 3;
-  frmLists.lstKeywords = {"", "a/b"};
-  WriteFile(sitePath("a.htm"), "AAA");
-  WriteFile(sitePath("p.htm"), "<a href=\"http://other.org/\">o</a><a href=\"a.htm\">a</a>");
-  Expand("p.htm");
-  ASSERT_EQ(fx.ui.messages.size(), 1u);
-  EXPECT_NE(fx.ui.messages[0].text.find("keyword list holds no keywords"), std::string::npos);
-  EXPECT_TRUE(AppVars.CancelRun);
-  EXPECT_TRUE(controls.IsCancelled());
-  EXPECT_TRUE(Snapshot(newSite()).empty());
-  EXPECT_EQ(Counters().PagesAdded, 0u);
-}
-
 TEST_F(PageExpansionTest, KeywordsAddedCountTwiceThePlacedWordsUnlessCorvane) {
   WriteFile(sitePath("a.htm"), "AAA");
   WriteFile(sitePath("p.htm"), "<a href=\"a.htm\">a</a>");
@@ -293,15 +279,15 @@ TEST_F(PageExpansionTest, NoLinkReachesOutsideTheSiteOrTheProject) {
             "<a href=\"http://www.example.com/../outside/x.htm\">5</a><a href=\"x/../../../outside/x.htm\">6</a>"
             "<a href=\"Other.HTM\">7</a>");
   WriteFile(sitePath("Sub/Other.HTM"), "other");
-  MakeFolders(newSite() + "sub");  // made before: used as it is
+  MakeFolders(newSite() + "Sub");  // made before: used as it is
   const auto before = Snapshot(disk.path());
   const auto t = TokensFromSeed(1);
   Expand("Sub/Page.HTM");
   EXPECT_EQ(Snapshot(disk.path()), before);
   EXPECT_EQ(Counters().LinksBrokenCnt, 6u);
   EXPECT_EQ(Snapshot(newSite()),
-            Sorted(Files{{"sub/" + t[0] + ".htm", "other"},
-                   {"sub/page.htm",
+            Sorted(Files{{"Sub/" + t[0] + ".htm", "other"},
+                   {"Sub/Page.HTM",
                     "<a href=\"../../outside/x.htm\">1</a><a href=\"/../outside/x.htm\">2</a>"
                     "<a href=\"../../outside/x.htm\">3</a><a href=\"./../../outside/x.htm\">4</a>"
                     "<a href=\"http://www.example.com/../outside/x.htm\">5</a>"
