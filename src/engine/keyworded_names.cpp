@@ -211,7 +211,7 @@ std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::strin
     split.rest = link.substr(query);
   } else if (EndsWith(link, "\\")) {
     split.head = link;
-  } else if (StartsWithDomain(StripLinkPrefix(link, 1), AppVars.DomainName)) {
+  } else if (StartsWithDomain(StripLinkPrefix(LowerAscii(link), 1), AppVars.DomainName)) {
     // A folder named without a trailing separator, also behind "http://www.".
     split.head = link + sep;
   } else {

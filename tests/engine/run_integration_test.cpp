@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "../../tools/site_generator.h"
 #include "common/temp_dir.h"
+#include "engine/link_checks.h"
 #include "engine/run_control.h"
 #include "engine/run_counters.h"
 #include "engine/run_sequence.h"
@@ -27,49 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::AppFixture;
+using testing::DecodePercent;
+using testing::Hrefs;
 using testing::ReadFile;
 using testing::Snapshot;
 using testing::TempDir;
 using testing::WriteFile;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
-
-// The href values of a page, found in any letter case, read as the page
-// expansion reads them.
-std::vector<std::string> Hrefs(const std::string& page) {
-  std::vector<std::string> links;
-  const std::string lower = LowerAscii(page);
-  for (std::size_t at = lower.find("href="); at != std::string::npos; at = lower.find("href=", at + 1)) {
-    std::size_t start = at + 5;
-    if (start >= page.size()) break;
-    const char q = page[start];
-    std::size_t end;
-    if (q == '"' || q == '\'') {
-      ++start;
-      end = page.find(q, start);
-    } else {
-      end = page.find_first_of(" >", start);
-    }
-    if (end == std::string::npos) break;
-    links.push_back(page.substr(start, end - start));
-  }
-  return links;
-}
-
-// Percent escapes decoded, as a browser does before it asks for a file.
-std::string DecodePercent(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // The file of the new site that a link of the page at pageRel reaches, as a
 // browser would find it with the new site served at the project's domain
