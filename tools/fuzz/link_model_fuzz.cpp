@@ -144,8 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (StripSpacesAroundEquals(page).size() > page.size()) Fail("thinning grew the text", page);
 
   int hits = 0;
+  ScriptAndStyle scripts(lower);
   for (std::size_t hit = lower.find("href"); hit != std::string::npos && hits < 64;
        hit = lower.find("href", hit + 1), ++hits) {
+    const std::size_t scriptEnd = scripts.EndOfElementAt(hit);
+    if (scriptEnd != 0 && (scriptEnd <= hit || scriptEnd > lower.size())) Fail("script or style bounds", page);
+    const auto span = LinkSpanAt(lower, hit);
+    if (span && (span->start <= hit || span->start + span->length > lower.size())) Fail("value span", page);
     const auto tag = GetTagAt(hit);
     const std::string link = GetLinkAt(hit);
     if (link.size() > lower.size()) Fail("link longer than the page", link);
