@@ -227,30 +227,6 @@ std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::strin
   return split;
 }
 
-std::string MatchFolderCase(std::string_view head, std::string_view diskFolder) {
-  std::string out(head);
-  auto isSep = [](char c) { return c == '/' || c == '\\'; };
-  // Complete segments only: whatever follows the last separator is not a folder.
-  std::size_t end = out.size();
-  while (end > 0 && !isSep(out[end - 1])) --end;
-  std::size_t diskEnd = diskFolder.size();
-  if (diskEnd > 0 && diskFolder[diskEnd - 1] == '/') --diskEnd;
-  while (end > 0 && diskEnd > 0) {
-    const std::size_t segEnd = end - 1;  // the separator after the segment
-    std::size_t segStart = segEnd;
-    while (segStart > 0 && !isSep(out[segStart - 1])) --segStart;
-    const std::size_t diskSlash = diskFolder.rfind('/', diskEnd - 1);
-    const std::size_t diskStart = diskSlash == std::string_view::npos ? 0 : diskSlash + 1;
-    const std::string_view segment = std::string_view(out).substr(segStart, segEnd - segStart);
-    const std::string_view diskName = diskFolder.substr(diskStart, diskEnd - diskStart);
-    if (segment.empty() || segment == "." || segment == ".." || !EqualsNoCase(segment, diskName)) break;
-    out.replace(segStart, segment.size(), diskName);
-    end = segStart;
-    diskEnd = diskStart == 0 ? 0 : diskStart - 1;
-  }
-  return out;
-}
-
 std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
   std::size_t hit = std::string_view::npos;
   std::size_t from = 0;

@@ -3,8 +3,11 @@
 // words when the Corvane option is on), a copy of the linked page under that
 // name in the new site, and the tag pointed at the copy.
 //
-// New names are lower case and one file-name component of at most 255 bytes:
-// a word holding '/', '\', "..", a control byte or NUL is never used.
+// New names are one file-name component of at most 255 bytes, their ASCII
+// letters lower case. A word is refused only where it could not be part of a
+// file name (a '/', a control byte or NUL, the words "." and ".."); anything
+// else a keyword holds goes into the name as typed, and into the link
+// percent-encoded (EncodeNameForLink).
 #pragma once
 
 #include <cstddef>
@@ -54,13 +57,6 @@ struct NameSplit {
 };
 std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::string_view value,
                                          std::string_view reportTag);
-
-// The complete folder segments at the end of head given the letter case of
-// the folders they name: diskFolder is the target's folder below the site
-// root as it is on disk ("Sub/Deep/"). Segments are matched from the last
-// one backwards while they equal the disk's names ignoring case; a "." or
-// "..", a scheme or host, or a name that differs ends the matching.
-std::string MatchFolderCase(std::string_view head, std::string_view diskFolder);
 
 // Where the link value of the tag's hitIndex-th "href" (0 = the first,
 // ignoring case) lies: quoted values without their quotes. nullopt when the

@@ -51,19 +51,30 @@ int isLinkInternal(std::string_view link) {
   return kLinkIgnored;
 }
 
-int isLinkBroken(std::string_view link, std::string* filePart, std::string* found) {
+int isLinkBroken(std::string_view link, std::string* filePart, std::string* found, std::string_view asLinked) {
   const std::string file = GetFileFromLink(link, 0, 1);
   if (filePart) *filePart = file;
   if (found) found->clear();
   AppVars.LinkFolder = LinkFolderOf(link);
 
   if (file == kFolderMissing) return kLinkBroken;
-  const auto path = SitePathBelowRoot(AppVars.LinkFolder + file);
+  const std::string below = AppVars.LinkFolder + file;
+  const auto path = SitePathBelowRoot(below);
   if (!path) return kLinkBroken;
   // An empty file part names the folder itself: it passes when the folder
   // holds a file, as a listing of the folder would.
   if (file.empty()) return LinkDirHasFiles(*path) ? kLinkIgnored : kLinkBroken;
-  auto real = LinkFindFile(*path);
+  std::optional<std::string> real;
+  // The link's own spelling first: of "Sub/" beside "sub/", or "A.htm" beside
+  // "a.htm", the one the page names is meant.
+  if (!asLinked.empty() && asLinked.size() == link.size()) {
+    const std::string spelling = std::string(asLinked.substr(0, asLinked.find_first_of("?#"))) + "/";
+    const std::string respelled = MatchSegmentCase(below + "\\", spelling);
+    if (respelled.compare(0, below.size(), below) != 0)
+      if (const auto linkedPath = SitePathBelowRoot(std::string_view(respelled).substr(0, below.size())))
+        real = LinkFindFile(*linkedPath);
+  }
+  if (!real) real = LinkFindFile(*path);
   if (!real) return kLinkBroken;
   if (found) *found = std::move(*real);
   return kLinkIgnored;

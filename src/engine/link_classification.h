@@ -47,7 +47,12 @@ int isLinkInternal(std::string_view link);
 // What it found goes to the caller, who would otherwise look again: the file
 // part to *filePart, and on kLinkIgnored the target's path on disk to *found
 // (left empty for a folder without an index page).
-int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr);
+// asLinked: the same link in the page's own letter case (of the same length
+// and form), when the caller has it. The target is then looked for under the
+// link's spelling first, so that of two names that differ only in case the
+// one the page names is found, then under the lower-case one.
+int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr,
+                 std::string_view asLinked = {});
 
 // kLinkMedia when the extension of the link's file part (the text after its
 // last '.', the whole part when it has none; query and fragment cut) equals

@@ -154,26 +154,6 @@ std::string RelativeToPage(const std::string& head, const std::string& prefix) {
   return head;
 }
 
-// The target was found without regard to letter case; where its folder also
-// holds a file named exactly as the page links it ("A.htm" beside "a.htm"),
-// that file is the one meant. value is the link in the page's letter case,
-// of the same form as the lower-case link.
-void PreferNameAsLinked(std::string& source, const std::string& link, const std::string& value,
-                        const std::string& file) {
-  if (source.empty() || value.size() != link.size()) return;
-  const std::size_t cut = std::min(link.find('?'), link.size());
-  const std::size_t end = cut == link.size() ? std::min(link.find('#'), link.size()) : cut;
-  if (file.size() > end) return;
-  const std::size_t at = link.rfind(file, end - file.size());
-  if (at == std::string::npos || at + file.size() != end) return;
-  const std::string linked = value.substr(at, file.size());
-  const std::size_t slash = source.rfind('/');
-  if (slash == std::string::npos || source.compare(slash + 1, std::string::npos, linked) == 0) return;
-  const std::string folder = source.substr(0, slash + 1);
-  // An exact name is found before any that differs only in case.
-  if (auto exact = ResolveFile(folder + linked); exact && EndsWith(*exact, "/" + linked)) source = std::move(*exact);
-}
-
 }  // namespace
 
 void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) {
@@ -265,16 +245,24 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
       continue;
     }
     if (kind != kLinkInternal) continue;
+    // The file part does not depend on the link's slashes; only a link that
+    // holds both kinds is looked at again, for the report that gives.
+    const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
+    // The link in the page's own letter case, of the same form as link: a
+    // resolved link in its resolved form.
+    const auto span = LinkSpanAt(lower, hit);
+    std::string asLinked = span ? raw.substr(span->start, span->length) : link;
+    if (relativeLink) {
+      std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(asLinked);
+      asLinked = EqualsNoCase(resolved, verdict) ? std::move(resolved) : verdict;
+    }
     std::string file;    // the link's file part, as the broken-link test found it
     std::string source;  // and the target it found on disk
-    if (isLinkBroken(backslashLink, &file, &source) == kLinkBroken) {
+    if (isLinkBroken(backslashLink, &file, &source, ReplaceAll(asLinked, "/", "\\")) == kLinkBroken) {
       records.Broken(recordTag());
       continue;
     }
     std::size_t mediaRow = 0;
-    // The file part does not depend on the link's slashes; only a link that
-    // holds both kinds is looked at again, for the report that gives.
-    const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
     const int media = mixedSlashes ? isLinkMedia(link, &mediaRow, &file) : isFileMedia(file, &mediaRow);
     if (media == kLinkMedia) {
       CountMediaLink(mediaRow);
@@ -286,22 +274,14 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     // Only the value is spliced into the page; it must lie in this tag, and
     // a tag gets one rewrite (a second "href" of it is script text, such as
     // an onclick that sets location.href).
-    const auto span = LinkSpanAt(lower, hit);
     if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end)
       continue;
     const std::string newName = GetNewKeywordedFilename(file);
     if (newName.empty()) continue;
-    // The value keeps the page's letter case (a query, a fragment); a
-    // resolved link is written in its resolved form.
-    std::string value = raw.substr(span->start, span->length);
-    if (relativeLink) {
-      std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(value);
-      value = EqualsNoCase(resolved, verdict) ? std::move(resolved) : verdict;
-    }
+    // The value keeps the page's letter case (a query, a fragment).
     const auto split =
-        SplitLinkAtName(file, value, std::string_view(raw).substr(bounds->start, bounds->end - bounds->start + 1));
+        SplitLinkAtName(file, asLinked, std::string_view(raw).substr(bounds->start, bounds->end - bounds->start + 1));
     if (!split) continue;
-    if (!mixedSlashes) PreferNameAsLinked(source, link, value, file);
     std::string finalName, diskFolder;
     if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
       continue;
@@ -311,7 +291,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     page.append(raw, cursor, span->start - cursor);
     // The folders as the disk names them, so the link works where names
     // differ by letter case.
-    page.append(RelativeToPage(MatchFolderCase(split->head, diskFolder), prefix));
+    page.append(RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix));
     page.append(EncodeNameForLink(finalName));
     page.append(split->rest);
     cursor = span->start + span->length;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/expansion_fixture.h"
+#include "engine/link_resolution.h"
 #include "store/file_services.h"
 #include "store/strings.h"
 
@@ -213,7 +214,7 @@ TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
   for (const auto& c : cases) EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
 }
 
-TEST_F(KeywordedNameTest, FolderSegmentsTakeTheDisksLetterCase) {
+TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
   const struct {
     std::string head, disk, expected;
   } cases[] = {
@@ -228,7 +229,10 @@ TEST_F(KeywordedNameTest, FolderSegmentsTakeTheDisksLetterCase) {
       {"sub/part", "Sub/", "Sub/part"},  // only complete segments are folders
       {"./sub/", "Sub/", "./Sub/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchFolderCase(c.head, c.disk), c.expected) << c.head;
+  for (const auto& c : cases) EXPECT_EQ(MatchSegmentCase(c.head, c.disk), c.expected) << c.head;
+  // A link's own spelling of the path below the site root.
+  EXPECT_EQ(MatchSegmentCase("docs\\a.htm\\", "Docs/A.htm/"), "Docs\\A.htm\\");
+  EXPECT_EQ(MatchSegmentCase("sub\\p.htm\\", "http://www.example.com/SUB/P.htm/"), "SUB\\P.htm\\");
 }
 
 TEST_F(KeywordedNameTest, InsertReportsWhatItCannotPlace) {

@@ -245,14 +245,17 @@ TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
   frmLists.lstKeywords = {"men's shoes", "50% off"};
   const std::string s = site.path();
   const std::string home = "<A HREF=\"sub/page.htm\">Sub</A> <a href=Docs/a.htm>a</a> <a href='Docs/A.htm'>A</a>\r\n"
+                           "<a href=\"Lib/x.htm\">Lib</a> <a href=\"lib/x.htm\">lib</a>\r\n"
                            "<script>var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";</script>\r\n";
   WriteFile(s + "Index.htm", home);
   WriteFile(s + "Sub/Page.HTM", "<a href=\"../docs/A.htm\">Up</a> <a href=\"/Index.htm\">Home</a>");
   WriteFile(s + "Docs/a.htm", "small a");
   WriteFile(s + "Docs/A.htm", "<p>Big A</p>");
+  WriteFile(s + "Lib/x.htm", "in Lib");
+  WriteFile(s + "lib/x.htm", "in lib");
 
   EXPECT_EQ(Run(), RunOutcome::Finished);
-  EXPECT_EQ(Counters().PagesAdded, 5u);
+  EXPECT_EQ(Counters().PagesAdded, 7u);
   EXPECT_EQ(Counters().WriteErrors, 0u);
 
   const std::string n = NewSitePath();
@@ -263,10 +266,12 @@ TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
   // Each link reaches a copy of the very file it names.
   const std::string page = ReadFile(n + "Index.htm");
   const auto links = Hrefs(page);
-  ASSERT_EQ(links.size(), 3u);
+  ASSERT_EQ(links.size(), 5u);
   EXPECT_TRUE(StartsWith(links[0], "Sub/")) << links[0];
   EXPECT_EQ(ReadFile(n + DecodePercent(links[1])), "small a\r\n");  // routed, as every page is
   EXPECT_EQ(ReadFile(n + DecodePercent(links[2])), "<p>Big A</p>\r\n");
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[3])), "in Lib\r\n");
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[4])), "in lib\r\n");
   // The script is code: left as it is.
   EXPECT_NE(page.find("var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";"), std::string::npos);
   EXPECT_NE(ReadFile(n + "Sub/Page.HTM").find("Up</a>"), std::string::npos);
