@@ -90,12 +90,12 @@ std::string InsertFilenameIntoLink(const std::string& origName, const std::strin
 
 // Copies the target page of link (its file origName) from the site folder into
 // the target's own folder of the new site (its folders named as on disk),
-// under newName. While
-// a file of that name exists there, the number in the name is drawn afresh
-// (ReplaceRandomNumber); *finalName receives the name the copy got. 0 when
-// the copy was made, 1 when not: a missing source counts one broken link, a
-// failed copy shows "Error copying:" and counts a write error. Sets
-// AppVars.LinkFolder. Reads only below SiteDir, writes only below <App>/NNNN/.
+// under newName. While a file of that name exists there, the number in the
+// name is drawn afresh (ReplaceRandomNumber); *finalName receives the name
+// the copy got. 0 when the copy was made, 1 when not: a missing source
+// counts one broken link, a failed copy shows "Error copying:" and counts a
+// write error. Sets AppVars.LinkFolder. Reads only below SiteDir, writes
+// only below <App>/NNNN/.
 // found: the source as isLinkBroken found it on disk for this link, which
 // spares a second lookup; looked up here when not given. *diskFolder
 // receives the target's folder below the site root as it is on disk.
