@@ -103,7 +103,11 @@ void ClassifyLink(std::string link, std::string tag) {
   }
   const int kind = isLinkInternal(backslashed);
   if (kind != kLinkInternal && kind != kLinkExternal && kind != kLinkIgnored) Fail("isLinkInternal", link);
-  if (kind == kLinkInternal && isLinkBroken(backslashed) != kLinkBroken) {
+  // The same link in another letter case, as a page may spell it.
+  std::string spelled = backslashed;
+  for (std::size_t i = 0; i < spelled.size(); i += 2)
+    if (spelled[i] >= 'a' && spelled[i] <= 'z') spelled[i] = static_cast<char>(spelled[i] - 'a' + 'A');
+  if (kind == kLinkInternal && isLinkBroken(backslashed, nullptr, nullptr, spelled) != kLinkBroken) {
     if (!SitePathBelowRoot(AppVars.LinkFolder)) Fail("LinkFolder leaves the site", AppVars.LinkFolder);
     std::size_t row = 0;
     if (isLinkMedia(link, &row) == kLinkMedia && row >= frmLists.lstMediaExtensions.size()) Fail("media row", link);
