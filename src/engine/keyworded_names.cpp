@@ -21,16 +21,12 @@ namespace tovalin {
 
 namespace {
 
-// A word that could not stay one file-name component, would hide a separator
-// or a climb from the link model, or would end the link's value in the tag
-// (a quote, '<', '>') or turn its rest into a query, fragment or escape, is
-// never placed.
+// A word that could not be part of a file name is never placed. Anything
+// else is: the link to the name is percent-encoded.
 bool IsUsableWord(std::string_view word) {
-  if (word.empty() || word.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : word) {
-    if (c < 0x20 || c == 0x7f) return false;
-    if (std::string_view("/\\\"'<>?#%`").find(static_cast<char>(c)) != std::string_view::npos) return false;
-  }
+  if (word.empty() || word == "." || word == "..") return false;
+  for (unsigned char c : word)
+    if (c < 0x20 || c == 0x7f || c == '/') return false;
   return true;
 }
 
@@ -122,6 +118,18 @@ void ShowCopyError(const std::string& source, const std::string& dest) {
   ++Counters().WriteErrors;
 }
 
+// The folder of a file found on disk below the site folder, as the disk
+// spells it ("Sub/Deep/"); linkFolder in '/' form when the file lies
+// elsewhere (it cannot, as it was found below the site folder).
+std::string DiskFolderBelowSite(const std::string& found, const std::string& linkFolder) {
+  const std::string& site = AppVars.SiteDir;
+  const std::size_t slash = found.rfind('/');
+  if (site.empty() || slash == std::string::npos || slash + 1 < site.size() ||
+      !EqualsNoCase(std::string_view(found).substr(0, site.size()), site))
+    return ToSlashes(linkFolder);
+  return found.substr(site.size(), slash + 1 - site.size());
+}
+
 }  // namespace
 
 void ReportFailedCopies() {
@@ -152,11 +160,9 @@ std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* pr
   const auto& words = corvane ? frmLists.lstDictionary : frmLists.lstKeywords;
 
   RowDraw draw(words.size());
-  bool anyUsable = false;
   while (AppVars.KeywordsPlaced < AppVars.KeywordsPerFilename && !draw.Empty()) {
     const std::string& word = words[draw.Next()];
     if (!IsUsableWord(word) || (corvane && IsKeyword(word))) continue;
-    anyUsable = true;
     const std::string lower = LowerAscii(word);
     if (name.find(lower) != std::string::npos) continue;
     if (name.size() + 1 + lower.size() + ext.size() > kMaxNameBytes) continue;
@@ -164,11 +170,61 @@ std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* pr
     name += lower;
     ++AppVars.KeywordsPlaced;
   }
-  if (AppVars.KeywordsPlaced == 0 && AppVars.KeywordsPerFilename > 0 && !anyUsable) {
-    if (problem) *problem = NameProblem::NoWords;
-    return {};
-  }
   return name + ext;
+}
+
+std::string EncodeNameForLink(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  for (unsigned char c : name) {
+    if (c <= 0x20 || c >= 0x7f || std::string_view("\"'<>?#%&\\`").find(static_cast<char>(c)) != std::string_view::npos) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::string_view value,
+                                         std::string_view reportTag) {
+  std::string link(value);
+  const bool forwardSlash = link.find('/') != std::string::npos;
+  if (forwardSlash && link.find('\\') != std::string::npos)
+    ReportError({"Houston, we have a problem.", "The passed tag contains both forward and back slashes", "",
+                 "The passed tag:  " + std::string(reportTag), "Called from GetFileFromLink().temp"});
+  const std::string sep = forwardSlash ? "\\" : "/";
+  if (forwardSlash) link = ReplaceAll(link, "/", "\\");
+
+  NameSplit split;
+  const std::size_t at = origName.empty() ? std::string::npos : FindNoCase(link, origName);
+  const std::size_t query = link.find('?');
+  if (at != std::string::npos) {
+    split.head = link.substr(0, at);
+    split.rest = link.substr(at + origName.size());
+  } else if (query != std::string::npos) {
+    split.head = link.substr(0, query);
+    if (!EndsWith(split.head, sep)) split.head += sep;
+    split.rest = link.substr(query);
+  } else if (EndsWith(link, "\\")) {
+    split.head = link;
+  } else if (StartsWithDomain(StripLinkPrefix(LowerAscii(link), 1), AppVars.DomainName)) {
+    // A folder named without a trailing separator, also behind "http://www.".
+    split.head = link + sep;
+  } else {
+    ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
+                 "index.htm type of file",
+                 "", "InsertFilenameIntoLink().temp"});
+    return std::nullopt;
+  }
+  if (forwardSlash) {
+    split.head = ToSlashes(split.head);
+    split.rest = ToSlashes(split.rest);
+  }
+  return split;
 }
 
 std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
@@ -179,18 +235,7 @@ std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitInde
     if (hit == std::string_view::npos) return std::nullopt;
     from = hit + 1;
   }
-  std::size_t f = hit + 4;
-  while (f < tag.size() && (tag[f] == '=' || tag[f] == ' ')) ++f;
-  if (f >= tag.size()) return std::nullopt;
-  const char first = tag[f];
-  if (first == '"' || first == '\'') {
-    const std::size_t close = tag.find(first, f + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return ValueSpan{f + 1, close - f - 1};
-  }
-  const std::size_t end = tag.find_first_of(" >", f + 1);
-  if (end == std::string_view::npos) return std::nullopt;
-  return ValueSpan{f, end - f};
+  return LinkSpanAt(tag, hit);
 }
 
 std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value) {
@@ -205,54 +250,13 @@ std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, co
   const std::string tag = StripSpacesAroundEquals(tagIn);
   const auto span = FindHrefValue(tag, hitIndex);
   if (!span) return std::nullopt;
-  std::string link = tag.substr(span->start, span->length);
-
-  const bool forwardSlash = link.find('/') != std::string::npos;
-  if (forwardSlash && link.find('\\') != std::string::npos)
-    ReportError({"Houston, we have a problem.", "The passed tag contains both forward and back slashes", "",
-                 "The passed tag:  " + tag, "Called from GetFileFromLink().temp"});
-  const std::string sep = forwardSlash ? "\\" : "/";
-  if (forwardSlash) link = ReplaceAll(link, "/", "\\");
-
-  const std::string& domain = AppVars.DomainName;
-  std::string head;
-  std::string rest;
-  const std::size_t at = origName.empty() ? std::string::npos : FindNoCase(link, origName);
-  const std::size_t query = link.find('?');
-  if (at != std::string::npos) {
-    head = link.substr(0, at);
-    rest = link.substr(at + origName.size());
-  } else if (query != std::string::npos) {
-    head = link.substr(0, query);
-    if (!EndsWith(head, sep)) head += sep;
-    rest = link.substr(query);
-  } else if (EndsWith(link, "\\")) {
-    head = link;
-  } else if (StartsWithDomain(StripLinkPrefix(link, 1), domain)) {
-    // A folder named without a trailing separator, also behind "http://www.".
-    head = link + sep;
-  } else {
-    ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
-                 "index.htm type of file",
-                 "", "InsertFilenameIntoLink().temp"});
-    return std::nullopt;
-  }
-  // Only the hit's own value goes back to forward slashes; the rest of the
-  // tag stays as it was.
-  if (forwardSlash) {
-    head = ToSlashes(head);
-    rest = ToSlashes(rest);
-  }
-  const bool unquoted = span->start == 0 || (tag[span->start - 1] != '"' && tag[span->start - 1] != '\'');
-  return FilenameSplice{tag.substr(0, span->start) + head, rest + tag.substr(span->start + span->length),
-                        span->start, rest.size(), unquoted};
+  const auto split = SplitLinkAtName(origName, std::string_view(tag).substr(span->start, span->length), tag);
+  if (!split) return std::nullopt;
+  return FilenameSplice{tag.substr(0, span->start) + split->head,
+                        split->rest + tag.substr(span->start + span->length)};
 }
 
-std::string FilenameSplice::Join(const std::string& name) const {
-  if (!unquoted || name.find_first_of(" \t\r\n\f") == std::string::npos) return before + name + after;
-  return before.substr(0, valueStart) + '"' + before.substr(valueStart) + name + after.substr(0, valueEnd) + '"' +
-         after.substr(valueEnd);
-}
+std::string FilenameSplice::Join(const std::string& name) const { return before + EncodeNameForLink(name) + after; }
 
 std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
                                    std::size_t hitIndex) {
@@ -303,7 +307,7 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
 }
 
 int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName, const std::string& origName,
-                             std::string* finalName, const std::string* found) {
+                             std::string* finalName, const std::string* found, std::string* diskFolder) {
   // The target's folder below the site root, found as the broken-link test
   // finds it, so the copy comes from the file that test saw.
   const std::string folder = LinkFolderOf(link);
@@ -323,7 +327,11 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
     return 1;
   }
 
-  const auto destFolder = PathBelowRoot(NewSitePath(), LowerAscii(folder));
+  // The new site keeps the site's own names: the copy goes to the folder
+  // that holds its source, spelled as on disk.
+  const std::string below = DiskFolderBelowSite(*source, folder);
+  if (diskFolder) *diskFolder = below;
+  const auto destFolder = PathBelowRoot(NewSitePath(), below);
   if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
     DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
                  "CreateNewlyKeywordedFile.temp"});

@@ -9,14 +9,18 @@
 
 namespace tovalin {
 
-bool isLinkTrash(std::string_view tag) {
+bool isLinkTrash(std::string_view link) {
+  // Blanks before a value do not hide what it is.
+  while (!link.empty() && (link.front() == ' ' || link.front() == '\t' || link.front() == '\r' ||
+                           link.front() == '\n' || link.front() == '\f'))
+    link.remove_prefix(1);
   for (const auto& trash : frmLists.ListLinkTrash)
-    if (tag.find(trash) != std::string_view::npos) return true;
+    if (StartsWith(link, trash)) return true;
   return false;
 }
 
-int isLinkInternal(std::string_view link, std::string_view tag) {
-  if (isLinkTrash(tag)) return kLinkIgnored;
+int isLinkInternal(std::string_view link) {
+  if (isLinkTrash(link)) return kLinkIgnored;
   const std::string s = ReplaceAll(LowerAscii(link), "/", "\\");
   const std::string domain = LowerAscii(AppVars.DomainName);
 
@@ -40,23 +44,37 @@ int isLinkInternal(std::string_view link, std::string_view tag) {
     const bool beforeFragment = h != std::string::npos && d < h;
     return (beforeQuery || beforeFragment) ? kLinkInternal : kLinkIgnored;
   }
-  if (s.find('.') != std::string::npos) return hasDomainExtension(s) ? kLinkExternal : kLinkInternal;
+  // A domain ending in the query or fragment ("b.htm?ref=google.com") names
+  // no other site.
+  const std::string_view path = std::string_view(s).substr(0, s.find_first_of("?#"));
+  if (s.find('.') != std::string::npos) return hasDomainExtension(path) ? kLinkExternal : kLinkInternal;
   return kLinkIgnored;
 }
 
-int isLinkBroken(std::string_view link, std::string* filePart, std::string* found) {
+int isLinkBroken(std::string_view link, std::string* filePart, std::string* found, std::string_view asLinked) {
   const std::string file = GetFileFromLink(link, 0, 1);
   if (filePart) *filePart = file;
   if (found) found->clear();
   AppVars.LinkFolder = LinkFolderOf(link);
 
   if (file == kFolderMissing) return kLinkBroken;
-  const auto path = SitePathBelowRoot(AppVars.LinkFolder + file);
+  const std::string below = AppVars.LinkFolder + file;
+  const auto path = SitePathBelowRoot(below);
   if (!path) return kLinkBroken;
   // An empty file part names the folder itself: it passes when the folder
   // holds a file, as a listing of the folder would.
   if (file.empty()) return LinkDirHasFiles(*path) ? kLinkIgnored : kLinkBroken;
-  auto real = LinkFindFile(*path);
+  std::optional<std::string> real;
+  // The link's own spelling first: of "Sub/" beside "sub/", or "A.htm" beside
+  // "a.htm", the one the page names is meant.
+  if (!asLinked.empty() && asLinked.size() == link.size()) {
+    const std::string spelling = std::string(asLinked.substr(0, asLinked.find_first_of("?#"))) + "/";
+    const std::string respelled = MatchSegmentCase(below + "\\", spelling);
+    if (respelled.compare(0, below.size(), below) != 0)
+      if (const auto linkedPath = SitePathBelowRoot(std::string_view(respelled).substr(0, below.size())))
+        real = LinkFindFile(*linkedPath);
+  }
+  if (!real) real = LinkFindFile(*path);
   if (!real) return kLinkBroken;
   if (found) *found = std::move(*real);
   return kLinkIgnored;

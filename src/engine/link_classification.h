@@ -21,19 +21,22 @@ inline constexpr int kLinkExternal = 1;
 inline constexpr int kLinkBroken = 2;
 inline constexpr int kLinkMedia = 3;
 
-// True when an item of frmLists.ListLinkTrash occurs in the tag.
-bool isLinkTrash(std::string_view tag);
+// True when the link value (leading blanks aside) begins with an item of
+// frmLists.ListLinkTrash ("mailto:", "data:"). Only the link is looked at:
+// other attributes of its tag ("title=\"news: today\"") do not count.
+bool isLinkTrash(std::string_view link);
 
-// kLinkInternal, kLinkExternal or kLinkIgnored for a link (relative forms
-// already resolved to their domain-based form) and its whole lower-case tag.
-// Trash in the tag: ignored. A link beginning with a separator or '.':
+// kLinkInternal, kLinkExternal or kLinkIgnored for a lower-case link
+// (relative forms already resolved to their domain-based form).
+// Trash at the link's start: ignored. A link beginning with a separator or '.':
 // internal, except a protocol-relative one ("//host/x.htm"), which is
 // external unless its host names the project's domain. A link holding the
 // domain (ignoring the domain's letter case) before any '?' or '#': internal;
 // holding it only in its query or fragment: ignored. Without the domain: a
-// dotted link is external when it holds a domain ending, else internal (a
-// name relative to the page); a link without '.' is ignored.
-int isLinkInternal(std::string_view link, std::string_view tag);
+// dotted link is external when its part before any '?' or '#' holds a domain
+// ending, else internal (a name relative to the page); a link without '.' is
+// ignored.
+int isLinkInternal(std::string_view link);
 
 // kLinkBroken when the target of an internal link (in '\' form) is not a file
 // in the user's site folder, else kLinkIgnored (0). The target is the link's
@@ -44,7 +47,12 @@ int isLinkInternal(std::string_view link, std::string_view tag);
 // What it found goes to the caller, who would otherwise look again: the file
 // part to *filePart, and on kLinkIgnored the target's path on disk to *found
 // (left empty for a folder without an index page).
-int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr);
+// asLinked: the same link in the page's own letter case (of the same length
+// and form), when the caller has it. The target is then looked for under the
+// link's spelling first, so that of two names that differ only in case the
+// one the page names is found, then under the lower-case one.
+int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr,
+                 std::string_view asLinked = {});
 
 // kLinkMedia when the extension of the link's file part (the text after its
 // last '.', the whole part when it has none; query and fragment cut) equals

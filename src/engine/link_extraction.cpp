@@ -1,5 +1,7 @@
 #include "engine/link_extraction.h"
 
+#include <algorithm>
+
 #include "store/app_vars.h"
 #include "store/strings.h"
 
@@ -44,21 +46,65 @@ std::optional<std::string> GetTagAt(std::string_view text, std::size_t pos) {
 
 std::optional<std::string> GetTagAt(std::size_t pos) { return GetTagAt(frmLists.RichTextBox2, pos); }
 
-std::string GetLinkAt(std::string_view text, std::size_t pos) {
-  if (pos >= text.size() || text.size() - pos <= 4) return {};
+std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos) {
+  if (pos >= text.size() || text.size() - pos <= 4) return std::nullopt;
   std::size_t f = pos + 4;
   while (f < text.size() && (text[f] == '=' || text[f] == ' ')) ++f;
-  if (f >= text.size()) return {};
+  if (f >= text.size()) return std::nullopt;
 
   const char first = text[f];
   if (first == '"' || first == '\'') {
     const std::size_t close = text.find(first, f + 1);
-    if (close == std::string_view::npos) return {};
-    return std::string(text.substr(f + 1, close - f - 1));
+    if (close == std::string_view::npos) return std::nullopt;
+    return ValueSpan{f + 1, close - f - 1};
   }
   const std::size_t end = text.find_first_of(" >", f + 1);
-  if (end == std::string_view::npos) return {};
-  return std::string(text.substr(f, end - f));
+  if (end == std::string_view::npos) return std::nullopt;
+  return ValueSpan{f, end - f};
+}
+
+std::string GetLinkAt(std::string_view text, std::size_t pos) {
+  const auto span = LinkSpanAt(text, pos);
+  if (!span) return {};
+  return std::string(text.substr(span->start, span->length));
+}
+
+namespace {
+
+// "<script" or "<style" as a whole tag name at or after from.
+std::size_t FindElementOpen(std::string_view lower, std::size_t from, std::string_view name) {
+  for (std::size_t at = lower.find(name, from); at != std::string_view::npos; at = lower.find(name, at + 1)) {
+    const std::size_t after = at + name.size();
+    if (after >= lower.size()) return at;
+    const char c = lower[after];
+    if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+ScriptAndStyle::ScriptAndStyle(std::string_view lower)
+    : lower_(lower), nextScript_(FindElementOpen(lower, 0, "<script")), nextStyle_(FindElementOpen(lower, 0, "<style")) {}
+
+std::size_t ScriptAndStyle::EndOfElementAt(std::size_t pos) {
+  constexpr std::size_t npos = std::string_view::npos;
+  while (!found_ || pos >= end_) {
+    const std::size_t from = found_ ? end_ : 0;
+    if (from >= lower_.size()) return 0;
+    if (nextScript_ != npos && nextScript_ < from) nextScript_ = FindElementOpen(lower_, from, "<script");
+    if (nextStyle_ != npos && nextStyle_ < from) nextStyle_ = FindElementOpen(lower_, from, "<style");
+    start_ = std::min(nextScript_, nextStyle_);
+    found_ = true;
+    if (start_ == npos) {
+      end_ = npos;
+      return 0;
+    }
+    const std::size_t closing = lower_.find(start_ == nextScript_ ? "</script" : "</style", start_);
+    const std::size_t gt = closing == npos ? npos : lower_.find('>', closing);
+    end_ = gt == npos ? lower_.size() : gt + 1;
+  }
+  return pos >= start_ ? end_ : 0;
 }
 
 std::string GetLinkAt(std::size_t pos) { return GetLinkAt(frmLists.RichTextBox2, pos); }

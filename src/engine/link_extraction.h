@@ -60,6 +60,33 @@ std::optional<std::string> GetTagAt(std::string_view text, std::size_t pos);
 std::string GetLinkAt(std::size_t pos);
 std::string GetLinkAt(std::string_view text, std::size_t pos);
 
+// Where GetLinkAt's value lies in text: quoted values without their quotes.
+// nullopt where GetLinkAt gives empty text for want of an end. Positions
+// match in the page and its lower-case copy, so a caller can splice a new
+// value into the raw page and keep every other byte.
+struct ValueSpan {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos);
+
+// The script and style elements of a page: an "href" inside one is script or
+// style text, not a link. An element runs from its "<script" or "<style" to
+// the '>' of its closing tag, or to the text's end when it is never closed.
+// Asked about positions that never decrease, the whole page costs one pass.
+class ScriptAndStyle {
+ public:
+  explicit ScriptAndStyle(std::string_view lower);
+  // One past the end of the element that holds pos; 0 when pos is in none.
+  std::size_t EndOfElementAt(std::size_t pos);
+
+ private:
+  std::string_view lower_;
+  std::size_t nextScript_, nextStyle_;  // the next openings not yet passed
+  std::size_t start_ = 0, end_ = 0;     // the element last found
+  bool found_ = false;
+};
+
 // The link value of the first "href" in the tag (after StripSpacesAroundEquals),
 // taken as GetLinkAt does but with every search kept inside the tag. The hit is
 // found in the lower-cased tag, the value comes from the tag's own bytes, so it

@@ -1,5 +1,6 @@
 #include "engine/link_resolution.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/folder_depth.h"
@@ -61,6 +62,14 @@ std::string ScanSiteFolder(std::string_view below) {
   return ScanForAnIndexFile(AddSlash(*folder));
 }
 
+// A link in '\\' form that names the site's domain and nothing below it,
+// behind any scheme, "//" or "www.", with or without trailing separators.
+bool IsHomeLink(std::string_view link) {
+  while (!link.empty() && link.back() == kSep) link.remove_suffix(1);
+  const std::string_view domain = AppVars.DomainName;
+  return !domain.empty() && EqualsNoCase(StripLinkPrefix(link, 1), domain);
+}
+
 }  // namespace
 
 std::string LinkFolderOf(std::string_view link) {
@@ -70,6 +79,34 @@ std::string LinkFolderOf(std::string_view link) {
   // target's file: the separator between them must not be lost.
   if (!folder.empty()) folder = AddBackslash(folder);
   return folder;
+}
+
+std::string MatchSegmentCase(std::string_view text, std::string_view spelling) {
+  auto isSep = [](char c) { return c == '/' || c == kSep; };
+  // The complete segments of s, as [start, end) pairs, last one first.
+  auto segments = [&isSep](std::string_view s) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t end = s.size();
+    while (end > 0 && !isSep(s[end - 1])) --end;  // a trailing part is no complete segment
+    while (end > 0) {
+      const std::size_t segEnd = end - 1;
+      std::size_t start = segEnd;
+      while (start > 0 && !isSep(s[start - 1])) --start;
+      out.emplace_back(start, segEnd);
+      end = start;
+    }
+    return out;
+  };
+  std::string out(text);
+  const auto mine = segments(text);
+  const auto theirs = segments(spelling);
+  for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    const std::string_view a = text.substr(mine[i].first, mine[i].second - mine[i].first);
+    const std::string_view b = spelling.substr(theirs[i].first, theirs[i].second - theirs[i].first);
+    if (a.empty() || a == "." || a == ".." || !EqualsNoCase(a, b)) break;
+    out.replace(mine[i].first, a.size(), b);
+  }
+  return out;
 }
 
 void ReportMixedSlashes(std::string_view link) {
@@ -226,7 +263,16 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
 
   std::string filePart = link;
   const std::size_t lastSep = link.rfind(kSep);
-  if (!link.empty() && link.back() == kSep) {
+  if (IsHomeLink(link)) {
+    // The site's own home page ("http://www.example.com", "//example.com/"):
+    // the site folder's index page, as for any link to a folder.
+    if (wantFolder == 1 || wantFile <= 0) {
+      filePart.clear();
+    } else {
+      const std::string answer = ScanSiteFolder("");
+      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+    }
+  } else if (!link.empty() && link.back() == kSep) {
     // A folder link.
     if (wantFolder == 1) {
       filePart.clear();

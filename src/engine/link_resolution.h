@@ -121,6 +121,14 @@ std::string GetFileFromLink(std::string_view link, int wantFolder, int wantFile)
 // on a page in "sub" "sub\", "example.com\b.htm" "".
 std::string LinkFolderOf(std::string_view link);
 
+// text with the letter case of spelling where they name the same folders or
+// files: the complete segments at the end of text (each followed by '/' or
+// '\\') are matched with those at the end of spelling, from the last one
+// backwards, while they are equal ignoring ASCII case; an empty segment, "."
+// or "..", or one that differs ends the matching. Only letter case changes.
+// MatchSegmentCase("../sub/deep/", "Sub/Deep/") gives "../Sub/Deep/".
+std::string MatchSegmentCase(std::string_view text, std::string_view spelling);
+
 // The slash report ("Houston, we have a problem.") for a link that holds both
 // '/' and '\', through ReportError.
 void ReportMixedSlashes(std::string_view link);

@@ -91,24 +91,42 @@ void CountMediaLink(std::size_t row) {
   ++Counters().LinksMedia;
 }
 
-// One exact pass: every occurrence of find replaced, left to right. Most
-// pages hold few of the patterns, so a page without one is not copied.
-void ReplacePass(std::string& text, const std::string& find, const std::string& replacement) {
-  if (::memmem(text.data(), text.size(), find.data(), find.size()) == nullptr) return;
-  text = ReplaceAll(text, find, replacement);
+// One pass over the page: at every occurrence of find, ignoring ASCII case,
+// the drop bytes after the first keep are replaced by insert; the rest of the
+// occurrence stays as the page has it. lower is the page's lower-case copy
+// and is kept in step. Most pages hold few of the patterns, so a page without
+// one is not copied.
+void ReplacePass(std::string& text, std::string& lower, const std::string& find, std::size_t keep, std::size_t drop,
+                 const std::string& insert) {
+  const std::string pattern = LowerAscii(find);
+  if (::memmem(lower.data(), lower.size(), pattern.data(), pattern.size()) == nullptr) return;
+  std::string out;
+  out.reserve(text.size() + 64);
+  std::size_t copied = 0;
+  for (std::size_t at = lower.find(pattern); at != std::string::npos; at = lower.find(pattern, at + pattern.size())) {
+    out.append(text, copied, at + keep - copied);
+    out.append(insert);
+    copied = at + keep + drop;
+  }
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
+  lower = LowerAscii(text);
 }
 
 // Domain-prefixed and /imgs values made relative to the page's folder, and a
-// doubled '>' after a quote mended. The domain is compared in lower case, as
-// the page is, and in every quoting a value can have.
+// doubled '>' after a quote mended. Patterns are found without regard to
+// letter case, in every quoting a value can have; only the domain and its
+// separator (the '/' before "imgs", the second '>') are replaced.
 void FinishPasses(std::string& text, const std::string& prefix) {
-  const std::string domain = LowerAscii(AppVars.DomainName);
+  std::string lower = LowerAscii(text);
+  const std::string& domain = AppVars.DomainName;
+  const std::size_t drop = domain.size() + 1;
   static const std::string quotes[] = {"\"", "'", ""};
-  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "\\", "src=" + q + prefix);
-  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "/", "src=" + q + prefix);
-  for (const auto& q : quotes) ReplacePass(text, "href=" + q + domain + "/", "href=" + q + prefix);
-  ReplacePass(text, "\"/imgs", "\"" + prefix + "imgs");
-  ReplacePass(text, "\">>", "\">");
+  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, lower, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
+  ReplacePass(text, lower, "\"/imgs", 1, 1, prefix);
+  ReplacePass(text, lower, "\">>", 2, 1, "");
 }
 
 // The folder below the site folder, '/'-separated with a trailing '/' ("" at
@@ -122,16 +140,18 @@ std::optional<std::string> RelativeFolder(const std::string& folder) {
   return normal->substr(root.size());
 }
 
-void EndRunForLackOfWords(RunControls& controls) {
-  const std::string text =
-      AppVars.UsingCorvane
-          ? "The expansion has been stopped: the dictionary list (dictionary.lst) holds no words that can be used "
-            "in the names of new pages."
-          : "The expansion has been stopped: the keyword list holds no keywords that can be used in the names of "
-            "new pages.  Please add keywords to the project and start the expansion again.";
-  UI().ShowMessage("Tovalin", text);
-  AppVars.CancelRun = true;
-  controls.Cancel();
+// A value written for a link that was resolved to its domain-based or
+// root-relative form points from the page's own folder: the domain (or the
+// leading separator) gives way to the page's "../" prefix, whatever the
+// quoting around the value.
+std::string RelativeToPage(const std::string& head, const std::string& prefix) {
+  const std::string& domain = AppVars.DomainName;
+  auto isSep = [](char c) { return c == '/' || c == '\\'; };
+  if (!domain.empty() && head.size() > domain.size() && EqualsNoCase(head.substr(0, domain.size()), domain) &&
+      isSep(head[domain.size()]))
+    return prefix + head.substr(domain.size() + 1);
+  if (!head.empty() && isSep(head[0]) && (head.size() == 1 || !isSep(head[1]))) return prefix + head.substr(1);
+  return head;
 }
 
 }  // namespace
@@ -167,10 +187,13 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   const std::string& lower = frmLists.RichTextBox2;
 
   PageRecords records(pagePath);
-  std::string page;  // the new page, built chunk by chunk from the raw text
+  ScriptAndStyle scripts(lower);
+  const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
+  std::string page;  // the new page: the raw text with the rewritten link values
   page.reserve(raw.size() + raw.size() / 8);
-  std::size_t cursor = 0;  // raw bytes already in the new page
-  std::size_t from = 0;    // where the next "href" search starts
+  std::size_t cursor = 0;     // raw bytes already in the new page
+  std::size_t tagsDone = 0;   // the end of the last tag whose link was rewritten
+  std::size_t from = 0;       // where the next "href" search starts
 
   for (;;) {
     if (controls.CheckCancel() || AppVars.CancelRun) {
@@ -180,87 +203,109 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const std::size_t hit = lower.find("href", from);
     if (hit == std::string::npos) break;
     from = hit + 1;
+    // Script and style text is left as it is: an "href" there is code.
+    if (const std::size_t end = scripts.EndOfElementAt(hit); end != 0) {
+      from = end;
+      continue;
+    }
 
     const auto bounds = TagBoundsAt(lower, hit);
     if (!bounds) continue;  // no tag around this hit
-    const std::string_view tagText = std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1);
-    std::string tag = StripSpacesAroundEquals(tagText);
     std::string link = GetLinkAt(lower, hit);
     std::string backslashLink = ReplaceAll(link, "/", "\\");
-    // Which "href" of its tag this hit is: the value to change is this one's,
-    // whatever other attributes of the tag hold.
-    const std::size_t hitIndex =
-        static_cast<std::size_t>(StrCount(std::string_view(lower).substr(bounds->start, hit - bounds->start), "href"));
+    std::string verdict;  // the domain-based form of a relative link
+    const bool relativeLink = StartsWith(backslashLink, "\\") || StartsWith(link, ".");
+    if (relativeLink) verdict = ResolveRelativeLink(link);
 
-    if (StartsWith(backslashLink, "\\") || StartsWith(link, ".")) {
-      const std::string verdict = ResolveRelativeLink(link);
+    // The tag is only needed for a record: lower case, spaces around '='
+    // thinned, a resolved link in place of the one found.
+    auto recordTag = [&]() {
+      std::string tag = StripSpacesAroundEquals(
+          std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
+      if (!relativeLink || verdict == kAboveSiteRoot) return tag;
+      // Which "href" of its tag this hit is: the value to change is this one's.
+      const auto hitIndex = static_cast<std::size_t>(
+          StrCount(std::string_view(lower).substr(bounds->start, hit - bounds->start), "href"));
+      return ReplaceHrefValue(tag, hitIndex, verdict);
+    };
+
+    if (relativeLink) {
       if (verdict == kAboveSiteRoot) {
-        records.Broken(tag);
+        records.Broken(recordTag());
         continue;
       }
-      tag = ReplaceHrefValue(tag, hitIndex, verdict);
       link = verdict;
       backslashLink = ReplaceAll(link, "/", "\\");
     }
 
-    const int kind = isLinkInternal(backslashLink, tag);
+    const int kind = isLinkInternal(backslashLink);
     if (kind == kLinkExternal) {
       ++Counters().LinksExternalCnt;
-      records.External(tag);
+      records.External(recordTag());
       continue;
     }
     if (kind != kLinkInternal) continue;
-    std::string file;    // the link's file part, as the broken-link test found it
-    std::string source;  // and the target it found on disk
-    if (isLinkBroken(backslashLink, &file, &source) == kLinkBroken) {
-      records.Broken(tag);
-      continue;
-    }
-    std::size_t mediaRow = 0;
     // The file part does not depend on the link's slashes; only a link that
     // holds both kinds is looked at again, for the report that gives.
     const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
+    // The link in the page's own letter case, of the same form as link: a
+    // resolved link in its resolved form.
+    const auto span = LinkSpanAt(lower, hit);
+    std::string asLinked = span ? raw.substr(span->start, span->length) : link;
+    if (relativeLink) {
+      std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(asLinked);
+      asLinked = EqualsNoCase(resolved, verdict) ? std::move(resolved) : verdict;
+    }
+    std::string file;    // the link's file part, as the broken-link test found it
+    std::string source;  // and the target it found on disk
+    if (isLinkBroken(backslashLink, &file, &source, ReplaceAll(asLinked, "/", "\\")) == kLinkBroken) {
+      records.Broken(recordTag());
+      continue;
+    }
+    std::size_t mediaRow = 0;
     const int media = mixedSlashes ? isLinkMedia(link, &mediaRow, &file) : isFileMedia(file, &mediaRow);
     if (media == kLinkMedia) {
       CountMediaLink(mediaRow);
       continue;
     }
 
-    // A page link: copy the target under a keyworded name and point the tag at it.
+    // A page link: copy the target under a keyworded name and point the link at it.
     if (file.empty() || file == kFolderMissing) continue;
-    // A tag that began inside text already written (a second "href" of a
-    // rewritten tag) cannot be rewritten again.
-    if (bounds->start < cursor) continue;
-    NameProblem problem = NameProblem::None;
-    const std::string newName = GetNewKeywordedFilename(file, &problem);
-    if (problem == NameProblem::NoWords) {
-      EndRunForLackOfWords(controls);
-      return;
-    }
+    // Only the value is spliced into the page; it must lie in this tag, and
+    // a tag gets one rewrite (a second "href" of it is script text, such as
+    // an onclick that sets location.href).
+    if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end)
+      continue;
+    const std::string newName = GetNewKeywordedFilename(file);
     if (newName.empty()) continue;
-    const auto splice = PlanFilenameInsert(file, tag, hitIndex);
-    if (!splice) continue;
-    std::string finalName;
-    if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source) != 0) continue;
+    // The value keeps the page's letter case (a query, a fragment).
+    const auto split =
+        SplitLinkAtName(file, asLinked, std::string_view(raw).substr(bounds->start, bounds->end - bounds->start + 1));
+    if (!split) continue;
+    std::string finalName, diskFolder;
+    if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
+      continue;
 
     if (!AppVars.UsingCorvane) Counters().KeywordsAdded += 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
     ++Counters().PagesAdded;
-    page.append(raw, cursor, bounds->start - cursor);
-    page.append(splice->Join(finalName));
-    cursor = bounds->end + 1;
+    page.append(raw, cursor, span->start - cursor);
+    // The folders as the disk names them, so the link works where names
+    // differ by letter case.
+    page.append(RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix));
+    page.append(EncodeNameForLink(finalName));
+    page.append(split->rest);
+    cursor = span->start + span->length;
+    tagsDone = bounds->end + 1;
     ++AppVars.LinksInternalCount;
     ++Counters().LinksInternalCnt;
   }
 
   page.append(raw, cursor, std::string::npos);
-  const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
-  for (char& c : page)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   FinishPasses(page, prefix);
   page += "\r\n";
 
-  const std::string targetFolder = NewSitePath() + LowerAscii(*relative);
-  const std::string target = targetFolder + LowerAscii(name);
+  const std::string targetFolder = NewSitePath() + *relative;
+  const std::string target = targetFolder + name;
   if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target) ||
       !WriteWholeFile(target, page)) {
     ++Counters().WriteErrors;

@@ -1,6 +1,8 @@
 // Expanding one page of the user's site: every "href" classified, a
 // keyworded copy made for each internal page link, external and broken links
-// recorded, the page written lower-cased into the new site.
+// recorded, and the page written into the new site under its own name. The
+// page keeps its bytes: only the link values the expansion points elsewhere
+// and the domain-prefixed and /imgs values of the finishing passes change.
 #pragma once
 
 #include <string>

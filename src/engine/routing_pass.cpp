@@ -55,7 +55,8 @@ std::string DepthPrefix(std::string_view path) {
 // order on the value, and a later one sees what an earlier one left; every
 // double quote followed by "/imgs" gets the prefix before "imgs". The page
 // expansion makes domain-prefixed links relative whatever their quoting; so
-// does this pass, or a page would work from one folder depth only.
+// does this pass, or a page would work from one folder depth only. Patterns
+// are found in a lower-case copy; the text keeps its own bytes.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
   const std::string t = LowerAscii(text);
   const std::string dom = LowerAscii(domain);
@@ -67,7 +68,7 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
   auto at = [&t](std::size_t pos, std::string_view s) { return pos <= t.size() && t.compare(pos, s.size(), s) == 0; };
   // Replaces the len bytes at pos by the prefix.
   auto replace = [&](std::size_t pos, std::size_t len) {
-    out.append(t, copied, pos - copied);
+    out.append(text, copied, pos - copied);
     out.append(prefix);
     copied = pos + len;
   };
@@ -125,7 +126,7 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
     }
     i = p - 1;
   }
-  out.append(t, copied, std::string::npos);
+  out.append(text, copied, std::string::npos);
   return out;
 }
 
@@ -136,8 +137,13 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
   // per page would cost more than the whole rewrite.
   const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
     if (leaveBinary && IsBinaryText(bytes)) return false;
-    bytes = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
-    bytes += "\r\n";
+    std::string routed = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
+    // A file that ends with CR LF already (a page the expansion wrote, or a
+    // file routed before) gets none more: routing twice gives what routing
+    // once gives.
+    if (!EndsWith(routed, "\r\n")) routed += "\r\n";
+    if (routed == bytes) return false;
+    bytes = std::move(routed);
     return true;
   });
   switch (result) {

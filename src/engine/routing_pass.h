@@ -1,6 +1,7 @@
 // The routing-navigation pass over the new site: every file that passes the
-// extension filter is lower-cased and its domain-prefixed and root-relative
-// links are made relative to its own folder, so the site works from a disk.
+// extension filter has its domain-prefixed and root-relative links made
+// relative to its own folder, so the site works from a disk. Everything else
+// in the file keeps its bytes.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,13 @@ class RunControls;
 // "../" once for every folder level between <App>/NNNN/ and the file at path.
 std::string DepthPrefix(std::string_view path);
 
-// The text lower-cased, with the five link passes applied for the lower-cased
-// domain and the depth prefix.
+// The text with the five link passes applied for the domain and the depth
+// prefix, patterns found without regard to letter case.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix);
 
-// Rewrites one file of the new site, named as its folder lists it, in place
-// (text + CR LF). With leaveBinary, a file holding a NUL byte is left as it
+// Rewrites one file of the new site, named as its folder lists it, in place,
+// ending it with CR LF when it does not end so already; a file the passes
+// leave as it is is not written. With leaveBinary, a file holding a NUL byte is left as it
 // is. False when the file was not rewritten.
 bool RouteTheFile(const std::string& path, bool leaveBinary = false);
 

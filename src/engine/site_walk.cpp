@@ -104,7 +104,7 @@ bool IsBinaryText(std::string_view bytes) { return std::memchr(bytes.data(), '\0
 std::string NewSiteTarget(std::string_view sitePath) {
   const std::string& site = AppVars.SiteDir;
   if (site.empty() || !StartsWith(sitePath, site) || sitePath.size() == site.size()) return {};
-  return NewSitePath() + LowerAscii(sitePath.substr(site.size()));
+  return NewSitePath() + std::string(sitePath.substr(site.size()));
 }
 
 void ProcessTheDirectory(const std::string& folder, RunControls& controls, const PageHandler& expandPage) {

@@ -28,7 +28,7 @@ std::size_t MediaRowOf(std::string_view name);
 bool IsBinaryText(std::string_view bytes);
 
 // Where a file of the site folder goes in the new site: <App>/NNNN/ and its
-// path below SiteDir, lower-cased. Empty when the path is not below SiteDir.
+// path below SiteDir, named as on disk. Empty when the path is not below SiteDir.
 std::string NewSiteTarget(std::string_view sitePath);
 
 // Walks folder (below SiteDir, ending in '/' or not): its files in name order,

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/expansion_fixture.h"
+#include "engine/link_resolution.h"
 #include "store/file_services.h"
 #include "store/strings.h"
 
@@ -57,10 +58,10 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
       {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
       {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
-      {"unsafe words are skipped, the rest lower-cased",
-       {"a/b", "..", "up..", "x\\y", "tab\tword", "nul\0x"s, "del\x7f", "", "q\"uote", "apo's", "<b>", "a?b", "a#b",
-        "100%", "Good Word"},
-       15, "page.htm", ".htm", 1, 8},
+      {"only words no file name can hold are skipped, the rest lower-cased",
+       {"a/b", "..", ".", "tab\tword", "nul\0x"s, "del\x7f", "", "up..", "x\\y", "q\"uote", "apo's", "<b>", "a?b",
+        "a#b", "100%", "Good Word"},
+       15, "page.htm", ".htm", 8, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,13 +113,15 @@ TEST_F(KeywordedNameTest, NamesNeverExceed255Bytes) {
   EXPECT_EQ(problem, NameProblem::TooLong);
 }
 
-TEST_F(KeywordedNameTest, NoUsableWordIsAProblemNotANameFromNothing) {
+TEST_F(KeywordedNameTest, WithNoUsableWordTheNumberAloneIsTheName) {
   AppVars.KeywordsPerFilename = 3;
-  for (const auto& list : std::vector<std::vector<std::string>>{{}, {""}, {"../x", "a/b", "\x01"}}) {
+  for (const auto& list : std::vector<std::vector<std::string>>{{}, {""}, {"a/b", "\x01", "..", "."}}) {
     frmLists.lstKeywords = list;
-    NameProblem problem = NameProblem::None;
-    EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem), "");
-    EXPECT_EQ(problem, NameProblem::NoWords);
+    NameProblem problem = NameProblem::TooLong;
+    const std::string name = GetNewKeywordedFilename("page.htm", &problem);
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{6}\\.htm"))) << name;
+    EXPECT_EQ(problem, NameProblem::None);
+    EXPECT_EQ(AppVars.KeywordsPlaced, 0);
   }
   // With no words asked for, an empty list is fine.
   frmLists.lstKeywords.clear();
@@ -144,14 +147,12 @@ TEST_F(KeywordedNameTest, CorvaneDrawsFromTheDictionaryWithoutTheKeywords) {
   EXPECT_EQ(words.size(), 2u);
   for (const auto& w : words) EXPECT_TRUE(w == "gamma" || w == "delta" || w == "epsilon") << w;
 
-  // A dictionary that holds only keywords (or is missing) has nothing to give.
+  // A dictionary that holds only keywords (or is missing) gives no words:
+  // the number alone names the page.
   WriteFile(app() + "dictionary.lst", "rates\r\n");
-  NameProblem problem = NameProblem::None;
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem), "");
-  EXPECT_EQ(problem, NameProblem::NoWords);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
   fs::remove(app() + "dictionary.lst");
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem), "");
-  EXPECT_EQ(problem, NameProblem::NoWords);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
 }
 
 TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
@@ -188,17 +189,50 @@ TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
-TEST_F(KeywordedNameTest, AnUnquotedValueIsQuotedWhenTheNewNameHoldsABlank) {
+TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
+  const struct {
+    std::string name, encoded;
+  } names[] = {
+      {"451534-home loan.htm", "451534-home%20loan.htm"},
+      {"1-men's-50% off-c#-a&amp;b-x\\y.htm", "1-men%27s-50%25%20off-c%23-a%26amp;b-x%5Cy.htm"},
+      {"1-\"q\"-<b>-a?b-`t`.htm", "1-%22q%22-%3Cb%3E-a%3Fb-%60t%60.htm"},
+      {"1-caf\xc3\xa9.htm", "1-caf%C3%A9.htm"},
+      {"1-plain_word~(x)+y=z.htm", "1-plain_word~(x)+y=z.htm"},
+  };
+  for (const auto& n : names) EXPECT_EQ(EncodeNameForLink(n.name), n.encoded);
+
+  // Whatever the quoting, the value stays one value.
   const struct {
     std::string tag;
     std::string expected;
   } cases[] = {
-      {R"(<a href=b.htm class=x>)", R"(<a href="451534-home loan.htm" class=x>)"},
-      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href="http://www.example.com/a/451534-home loan.htm?x=1">)"},
-      {R"(<a href="b.htm">)", R"(<a href="451534-home loan.htm">)"},
-      {R"(<a href='b.htm'>)", R"(<a href='451534-home loan.htm'>)"},
+      {R"(<a href=b.htm class=x>)", R"(<a href=451534-home%20loan.htm class=x>)"},
+      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href=http://www.example.com/a/451534-home%20loan.htm?x=1>)"},
+      {R"(<a href="b.htm">)", R"(<a href="451534-home%20loan.htm">)"},
+      {R"(<a href='b.htm'>)", R"(<a href='451534-home%20loan.htm'>)"},
   };
   for (const auto& c : cases) EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
+}
+
+TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
+  const struct {
+    std::string head, disk, expected;
+  } cases[] = {
+      {"sub/", "Sub/", "Sub/"},
+      {"../sub/deep/", "Sub/Deep/", "../Sub/Deep/"},
+      {"example.com/sub/", "Sub/", "example.com/Sub/"},
+      {"http://www.example.com/a/b/", "A/B/", "http://www.example.com/A/B/"},
+      {"b/", "A/B/", "B/"},               // a link relative to a page in A/
+      {"x/", "Sub/", "x/"},               // another name: left as it is
+      {"sub\\", "Sub/", "Sub\\"},
+      {"", "Sub/", ""},
+      {"sub/part", "Sub/", "Sub/part"},  // only complete segments are folders
+      {"./sub/", "Sub/", "./Sub/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchSegmentCase(c.head, c.disk), c.expected) << c.head;
+  // A link's own spelling of the path below the site root.
+  EXPECT_EQ(MatchSegmentCase("docs\\a.htm\\", "Docs/A.htm/"), "Docs\\A.htm\\");
+  EXPECT_EQ(MatchSegmentCase("sub\\p.htm\\", "http://www.example.com/SUB/P.htm/"), "SUB\\P.htm\\");
 }
 
 TEST_F(KeywordedNameTest, InsertReportsWhatItCannotPlace) {
@@ -229,18 +263,20 @@ class KeywordedCopyTest : public ExpansionTest {
   }
 };
 
-TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsLowerCasedFolder) {
-  std::string finalName;
-  EXPECT_EQ(CreateNewlyKeywordedFile("http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm", &finalName),
+TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
+  std::string finalName, diskFolder;
+  EXPECT_EQ(CreateNewlyKeywordedFile("http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm", &finalName,
+                                     nullptr, &diskFolder),
             0);
   EXPECT_EQ(finalName, "000042-rates.htm");
+  EXPECT_EQ(diskFolder, "Sub/");
   EXPECT_EQ(AppVars.LinkFolder, "sub\\");
-  EXPECT_EQ(ReadFile(newSite() + "sub/000042-rates.htm"), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "<p>B page</p>");
 
   // Relative and folder links; an existing folder is reused.
   SetWalkFolder(sitePath("Sub"));
   EXPECT_EQ(CreateNewlyKeywordedFile("b.htm", "000043.htm", "b.htm", &finalName), 0);
-  EXPECT_EQ(ReadFile(newSite() + "sub/000043.htm"), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000043.htm"), "<p>B page</p>");
   EXPECT_EQ(CreateNewlyKeywordedFile("example.com/", "000044.htm", "index.htm", &finalName), 0);
   EXPECT_EQ(ReadFile(newSite() + "000044.htm"), "home");
   EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
@@ -250,13 +286,13 @@ TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsLowerCasedFolder) {
 TEST_F(KeywordedCopyTest, ATakenNameGetsAFreshNumber) {
   const auto tokens = TokensFromSeed(1);
   AppVars.LastRandomNumber = "000042";
-  WriteFile(newSite() + "sub/000042-rates.htm", "already here");
+  WriteFile(newSite() + "Sub/000042-rates.htm", "already here");
   std::string finalName;
   ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &finalName), 0);
   EXPECT_EQ(finalName, tokens[0] + "-rates.htm");
   EXPECT_EQ(AppVars.LastRandomNumber, tokens[0]);
-  EXPECT_EQ(ReadFile(newSite() + "sub/" + finalName), "<p>B page</p>");
-  EXPECT_EQ(ReadFile(newSite() + "sub/000042-rates.htm"), "already here");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/" + finalName), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "already here");
 }
 
 TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
@@ -276,12 +312,12 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
   EXPECT_TRUE(testing::Snapshot(newSite()).empty());
 
   // A folder where the copy should go: the copy fails and says so.
-  MakeFolders(newSite() + "sub/000042.htm");
+  MakeFolders(newSite() + "Sub/000042.htm");
   EXPECT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
   EXPECT_EQ(Counters().WriteErrors, 1u);
   ASSERT_FALSE(fx.ui.messages.empty());
   const std::string src = sitePath("Sub/B.htm");
-  const std::string dest = newSite() + "sub/000042.htm";
+  const std::string dest = newSite() + "Sub/000042.htm";
   EXPECT_EQ(fx.ui.messages.back().text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
   EXPECT_EQ(Counters().LinksBrokenCnt, broken);
 }

@@ -20,7 +20,7 @@ using testing::LinkSiteTest;
 // The class a link of a page in the walk's folder gets, asked in the page
 // expansion's order: relative forms resolved first ("0" is broken before any
 // test), then internal/external/ignored, then broken, then media.
-int Classify(const std::string& link, const std::string& tag) {
+int Classify(const std::string& link) {
   std::string l = link;
   const std::string backslashed = ReplaceAll(l, "/", "\\");
   if (StartsWith(backslashed, "\\") || StartsWith(l, ".")) {
@@ -29,14 +29,13 @@ int Classify(const std::string& link, const std::string& tag) {
     l = verdict;
   }
   const std::string b = ReplaceAll(l, "/", "\\");
-  const int kind = isLinkInternal(b, tag);
+  const int kind = isLinkInternal(b);
   if (kind != kLinkInternal) return kind;
   if (isLinkBroken(b) == kLinkBroken) return kLinkBroken;
   if (isLinkMedia(l) == kLinkMedia) return kLinkMedia;
   return kLinkInternal;
 }
 
-std::string TagOf(const std::string& link) { return "<a href=\"" + link + "\">"; }
 
 TEST_F(LinkSiteTest, IsLinkInternalSortsResolvedLinks) {
   const struct {
@@ -67,38 +66,57 @@ TEST_F(LinkSiteTest, IsLinkInternalSortsResolvedLinks) {
       {"\\\\host\\x.htm", kLinkExternal},
       {"//www.example.com/a/b.htm", kLinkInternal},
       {"//host/?u=example.com", kLinkExternal},
+      // A domain ending in the query or fragment names no other site.
+      {"b.htm?ref=google.com", kLinkInternal},
+      {"b.htm#www.example.org", kLinkInternal},
+      {"a\\b.htm?u=http://x.org/", kLinkInternal},
   };
-  for (const auto& c : cases) EXPECT_EQ(isLinkInternal(c.link, TagOf(c.link)), c.kind) << c.link;
+  for (const auto& c : cases) EXPECT_EQ(isLinkInternal(c.link), c.kind) << c.link;
 }
 
-TEST_F(LinkSiteTest, TrashInTheTagIgnoresTheLink) {
-  EXPECT_TRUE(isLinkTrash("<a href=\"mailto:me@example.com\">"));
-  EXPECT_FALSE(isLinkTrash("<a href=\"MAILTO:me@example.com\">"));  // case-sensitive
-  EXPECT_EQ(isLinkInternal("example.com/a.htm", "<a onclick=\"javascript:go()\" href=\"example.com/a.htm\">"),
-            kLinkIgnored);
-  frmLists.ListLinkTrash = {"x", ""};  // a blank line occurs in every tag
-  EXPECT_EQ(isLinkInternal("example.com/a.htm", TagOf("example.com/a.htm")), kLinkIgnored);
+TEST_F(LinkSiteTest, TrashCountsOnlyAtTheStartOfTheLink) {
+  frmLists.ListLinkTrash = {"mailto:", "javascript:", "news:", "tel:", "data:"};
+  const struct {
+    std::string link;
+    bool trash;
+  } cases[] = {
+      {"mailto:me@example.com", true},
+      {"  tel:123", true},  // blanks before the value
+      {"data:image/png;base64,abc", true},
+      {"MAILTO:me@example.com", false},  // case-sensitive, as the lists are
+      {"b.htm?q=news:today", false},
+      {"example.com/metadata:1.htm", false},
+      {"example.com/a.htm", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isLinkTrash(c.link), c.trash) << c.link;
+    if (c.trash) {
+      EXPECT_EQ(isLinkInternal(c.link), kLinkIgnored) << c.link;
+    }
+  }
+  frmLists.ListLinkTrash = {"x", ""};  // a blank line starts every link
+  EXPECT_EQ(isLinkInternal("example.com/a.htm"), kLinkIgnored);
   frmLists.ListLinkTrash = {};
-  EXPECT_FALSE(isLinkTrash("<a href=\"mailto:x\">"));
+  EXPECT_FALSE(isLinkTrash("mailto:x"));
 }
 
 TEST_F(LinkSiteTest, DomainAndEndingListsDecideLinksWithoutDomain) {
   // The domain is found whatever the letter case it was typed in.
   AppVars.DomainName = "Example.COM";
-  EXPECT_EQ(isLinkInternal("http://www.example.com/a.htm", ""), kLinkInternal);
+  EXPECT_EQ(isLinkInternal("http://www.example.com/a.htm"), kLinkInternal);
   // With no domain name every link that is not trash is internal.
   AppVars.DomainName = "";
-  EXPECT_EQ(isLinkInternal("http://www.example.org/x.htm", ""), kLinkInternal);
-  EXPECT_EQ(isLinkInternal("a/", ""), kLinkInternal);
-  EXPECT_EQ(isLinkInternal("x.htm#top", ""), kLinkInternal);
-  EXPECT_EQ(isLinkInternal("#top", ""), kLinkIgnored);  // the empty domain stands at the '#', not before it
+  EXPECT_EQ(isLinkInternal("http://www.example.org/x.htm"), kLinkInternal);
+  EXPECT_EQ(isLinkInternal("a/"), kLinkInternal);
+  EXPECT_EQ(isLinkInternal("x.htm#top"), kLinkInternal);
+  EXPECT_EQ(isLinkInternal("#top"), kLinkIgnored);  // the empty domain stands at the '#', not before it
   AppVars.DomainName = "example.com";
   // A blank ending makes every dotted link without the domain external.
   frmLists.ListDomainExtensions = {""};
-  EXPECT_EQ(isLinkInternal("b.htm", ""), kLinkExternal);
+  EXPECT_EQ(isLinkInternal("b.htm"), kLinkExternal);
   // No endings: every dotted link without the domain is internal.
   frmLists.ListDomainExtensions = {};
-  EXPECT_EQ(isLinkInternal("http://www.example.org/x.htm", ""), kLinkInternal);
+  EXPECT_EQ(isLinkInternal("http://www.example.org/x.htm"), kLinkInternal);
 }
 
 TEST_F(LinkSiteTest, IsLinkBrokenLooksForTheTargetInTheSiteFolder) {
@@ -216,7 +234,7 @@ TEST_F(LinkSiteTest, ClassesOfTypicalLinksOnAPageInSub) {
       {"http://www.example.org/x.htm", kLinkExternal},
       {"//host/x.htm", kLinkExternal},
   };
-  for (const auto& c : cases) EXPECT_EQ(Classify(c.link, TagOf(c.link)), c.kind) << c.link;
+  for (const auto& c : cases) EXPECT_EQ(Classify(c.link), c.kind) << c.link;
   EXPECT_EQ(ProbesOutsideSite(), std::vector<std::string>{});
 }
 
@@ -260,7 +278,7 @@ TEST_F(LinkSiteTest, NoLinkReachesOutsideTheSiteFolder) {
   for (const char* folder : {"", "sub", "sub/a"}) {
     PageIn(folder);
     for (const auto& link : forms) {
-      EXPECT_EQ(Classify(link, TagOf(link)), kLinkBroken) << link << " on a page in '" << folder << "'";
+      EXPECT_EQ(Classify(link), kLinkBroken) << link << " on a page in '" << folder << "'";
       // The other routines that reach the disk for a link.
       GetFileFromLink(link, 0, 1);
       LinkToSitePath(link);
@@ -274,9 +292,9 @@ TEST_F(LinkSiteTest, SymbolicLinksInTheSiteAreNotFollowedOut) {
   std::filesystem::create_directory_symlink(top.path() + "outside", site + "out");
   std::filesystem::create_symlink(top.path() + "secret.htm", site + "secret.htm");
   PageIn("");
-  EXPECT_EQ(Classify("out/index.htm", ""), kLinkBroken);
-  EXPECT_EQ(Classify("example.com/out/", ""), kLinkBroken);
-  EXPECT_EQ(Classify("secret.htm", ""), kLinkBroken);
+  EXPECT_EQ(Classify("out/index.htm"), kLinkBroken);
+  EXPECT_EQ(Classify("example.com/out/"), kLinkBroken);
+  EXPECT_EQ(Classify("secret.htm"), kLinkBroken);
 }
 
 // Odd links through every routine: no crash and a defined answer.
@@ -329,7 +347,7 @@ TEST_F(LinkSiteTest, OddLinksAndBlankListItems) {
       GetFileFromLink(link, 0, 1);
       GetFileFromLink(link, 1, 0);
       GetFileFromLink(link, 1, 1);
-      isLinkInternal(b, TagOf(link));
+      isLinkInternal(b);
       isLinkBroken(b);
       isLinkMedia(link);
     }

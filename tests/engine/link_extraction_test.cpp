@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/temp_dir.h"
 #include "store/app_vars.h"
@@ -164,6 +166,44 @@ TEST(LinkExtractionBadInputTest, LargePagesAndTags) {
   EXPECT_EQ(GetTagAt(hrefs, 0), std::nullopt);
   EXPECT_EQ(GetLinkAt(hrefs, 0), "");
   EXPECT_EQ(GetLinkAt(hrefs, hrefs.size() - 4), "");
+}
+
+// Which "href" hits lie in script or style text: positions asked in order,
+// as the page expansion asks them.
+TEST(ScriptAndStyleTest, HitsInsideScriptAndStyleElementsAreFound) {
+  const std::string page =
+      "<a href=1><script>x.href=2</script ><a href=3>"  // a script, closed with a blank before '>'
+      "<style media=x>/* href=4 */</style><scripts href=5>"  // "<scripts" is no script element
+      "<script\nsrc=y>href=6</script>href=7<style>href=8";   // a style never closed runs to the end
+  ScriptAndStyle scripts(page);
+  std::vector<std::pair<std::string, bool>> seen;
+  for (std::size_t at = page.find("href="); at != std::string::npos; at = page.find("href=", at + 1)) {
+    const std::size_t end = scripts.EndOfElementAt(at);
+    seen.emplace_back(page.substr(at + 5, 1), end != 0);
+    if (end != 0) {
+      EXPECT_GT(end, at);
+      EXPECT_LE(end, page.size());
+      EXPECT_TRUE(end == page.size() || page[end - 1] == '>');
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                      {"1", false}, {"2", true}, {"3", false}, {"4", true}, {"5", false}, {"6", true},
+                      {"7", false}, {"8", true}}));
+  ScriptAndStyle none("<p>href=x</p>");
+  EXPECT_EQ(none.EndOfElementAt(3), 0u);
+  EXPECT_EQ(none.EndOfElementAt(100), 0u);
+}
+
+// Many script elements and no style element: each one is found.
+TEST(ScriptAndStyleTest, ManyElementsAreEachFound) {
+  std::string page;
+  for (int i = 0; i < 100000; ++i) page += "<script>a.href=1</script><a href=2>";
+  ScriptAndStyle scripts(page);
+  std::size_t inside = 0, hits = 0;
+  for (std::size_t at = page.find("href"); at != std::string::npos; at = page.find("href", at + 1), ++hits)
+    if (scripts.EndOfElementAt(at) != 0) ++inside;
+  EXPECT_EQ(hits, 200000u);
+  EXPECT_EQ(inside, 100000u);
 }
 
 }  // namespace

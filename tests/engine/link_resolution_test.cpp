@@ -202,7 +202,12 @@ TEST_F(LinkSiteTest, GetFileFromLinkFilePart) {
       {"example.com/a/", "index.htm"},
       {"example.com/about/", "default.htm"},
       {"example.com/docs/", ""},
-      {"http://www.example.com", "www.example.com"},
+      // The site's home page in any form: the site folder's index page.
+      {"http://www.example.com", "index.htm"},
+      {"https://EXAMPLE.com/", "index.htm"},
+      {"//www.example.com", "index.htm"},
+      {"\\\\www.Example.com\\", "index.htm"},
+      {"http://www.example.com.org", "www.example.com.org"},  // another host
       {"example.com\\about", "default.htm"},  // a folder named without trailing separator
       {"example.com\\nothere", "*err*3"},
       {"example.com", "index.htm"},

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/expansion_fixture.h"
+#include "engine/link_checks.h"
 #include "engine/link_records.h"
 #include "store/strings.h"
 
@@ -14,7 +15,9 @@ namespace tovalin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DecodePercent;
 using testing::ExpansionTest;
+using testing::Hrefs;
 using testing::MakeFolders;
 using testing::ReadFile;
 using testing::Snapshot;
@@ -42,16 +45,16 @@ class PageExpansionTest : public ExpansionTest {
   std::string record(const std::string& file) const { return ReadFile(store() + file); }
 };
 
-TEST_F(PageExpansionTest, APageWithoutLinksIsWrittenLowerCasedWithItsValuesMadeRelative) {
-  AppVars.DomainName = "Example.COM";  // stored as typed; the page is lower case
+TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelative) {
+  AppVars.DomainName = "Example.COM";  // stored as typed; found in any letter case
   WriteFile(sitePath("Index.HTM"),
             "<HTML><Body>Hello <IMG SRC=\"Example.com/pic.gif\"> <img src='example.com/b.gif'> "
             "<img src=example.com\\c.gif> <img src=\"/imgs/x.gif\"> \"a\">></Body></HTML>");
   Expand("Index.HTM");
   EXPECT_EQ(Snapshot(newSite()),
-            Sorted(Files{{"index.htm",
-                    "<html><body>hello <img src=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
-                    "<img src=\"imgs/x.gif\"> \"a\"></body></html>\r\n"}}));
+            Sorted(Files{{"Index.HTM",
+                    "<HTML><Body>Hello <IMG SRC=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
+                    "<img src=\"imgs/x.gif\"> \"a\"></Body></HTML>\r\n"}}));
   EXPECT_TRUE(Snapshot(store()).empty());
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.FilesCnt, 1u);
@@ -71,9 +74,9 @@ TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAre
   EXPECT_EQ(Snapshot(newSite()),
             Sorted(Files{{t[0] + ".htm", "AAA"},
                    {t[1] + ".htm", "BBB"},
-                   {"page.htm", "<p>intro</p>\r\n<a href=\"" + t[0] +
-                                    ".htm\">a</a> text <a href=\"http://www.other.org/x.htm\">x</a> more\r\n"
-                                    "<a href=\"" + t[1] + ".htm\">b</a><p>end</p>\r\n"}}));
+                   {"page.htm", "<p>Intro</p>\r\n<a href=\"" + t[0] +
+                                    ".htm\">A</a> text <A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
+                                    "<a href=\"" + t[1] + ".htm\">B</a><p>End</p>\r\n"}}));
   EXPECT_EQ(Snapshot(store()),
             Sorted(Files{{"ExternalLinksFiles.sav", sitePath("page.htm") + "[]\r\n"},
                    {"ExternalLinksLinks.sav", "<a href=\"http://www.other.org/x.htm\">[]\r\n"}}));
@@ -240,20 +243,6 @@ TEST_F(PageExpansionTest, ACancelledPageIsNotWrittenButWhatItMadeStays) {
   EXPECT_EQ(Counters().PagesAdded, 1u);
 }
 
-TEST_F(PageExpansionTest, NoUsableKeywordEndsTheRunWithAMessage) {
-  AppVars.KeywordsPerFilename = 3;
-  frmLists.lstKeywords = {"", "a/b"};
-  WriteFile(sitePath("a.htm"), "AAA");
-  WriteFile(sitePath("p.htm"), "<a href=\"http://other.org/\">o</a><a href=\"a.htm\">a</a>");
-  Expand("p.htm");
-  ASSERT_EQ(fx.ui.messages.size(), 1u);
-  EXPECT_NE(fx.ui.messages[0].text.find("keyword list holds no keywords"), std::string::npos);
-  EXPECT_TRUE(AppVars.CancelRun);
-  EXPECT_TRUE(controls.IsCancelled());
-  EXPECT_TRUE(Snapshot(newSite()).empty());
-  EXPECT_EQ(Counters().PagesAdded, 0u);
-}
-
 TEST_F(PageExpansionTest, KeywordsAddedCountTwiceThePlacedWordsUnlessCorvane) {
   WriteFile(sitePath("a.htm"), "AAA");
   WriteFile(sitePath("p.htm"), "<a href=\"a.htm\">a</a>");
@@ -293,15 +282,15 @@ TEST_F(PageExpansionTest, NoLinkReachesOutsideTheSiteOrTheProject) {
             "<a href=\"http://www.example.com/../outside/x.htm\">5</a><a href=\"x/../../../outside/x.htm\">6</a>"
             "<a href=\"Other.HTM\">7</a>");
   WriteFile(sitePath("Sub/Other.HTM"), "other");
-  MakeFolders(newSite() + "sub");  // made before: used as it is
+  MakeFolders(newSite() + "Sub");  // made before: used as it is
   const auto before = Snapshot(disk.path());
   const auto t = TokensFromSeed(1);
   Expand("Sub/Page.HTM");
   EXPECT_EQ(Snapshot(disk.path()), before);
   EXPECT_EQ(Counters().LinksBrokenCnt, 6u);
   EXPECT_EQ(Snapshot(newSite()),
-            Sorted(Files{{"sub/" + t[0] + ".htm", "other"},
-                   {"sub/page.htm",
+            Sorted(Files{{"Sub/" + t[0] + ".htm", "other"},
+                   {"Sub/Page.HTM",
                     "<a href=\"../../outside/x.htm\">1</a><a href=\"/../outside/x.htm\">2</a>"
                     "<a href=\"../../outside/x.htm\">3</a><a href=\"./../../outside/x.htm\">4</a>"
                     "<a href=\"http://www.example.com/../outside/x.htm\">5</a>"
@@ -309,6 +298,132 @@ TEST_F(PageExpansionTest, NoLinkReachesOutsideTheSiteOrTheProject) {
   // Only the project's two folders were written in <App>.
   for (const auto& entry : fs::directory_iterator(app()))
     EXPECT_TRUE(entry.path().filename() == "0001" || entry.path().filename() == "0001_store") << entry.path();
+}
+
+// Regex text matching s literally.
+std::string Literal(const std::string& s) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(s, special, R"(\$&)");
+}
+
+// The file a link value written into the page at the site root reaches, as a
+// browser finds it (escapes decoded, the site's own scheme and host dropped).
+std::string Reached(std::string value) {
+  value = DecodePercent(value.substr(0, value.find_first_of("?#")));
+  for (const char* host : {"http://www.example.com/", "https://example.com/", "//www.example.com/"})
+    if (EqualsNoCase(value.substr(0, std::string(host).size()), host)) return value.substr(std::string(host).size());
+  return value;
+}
+
+// One page with what real sites hold: its bytes stay as they are except the
+// link values the expansion writes, and each of those reaches a copy of the
+// file it linked to.
+TEST_F(PageExpansionTest, ThePageKeepsItsBytesOutsideTheLinkValuesWritten) {
+  AppVars.DomainName = "Example.COM";
+  frmLists.ListLinkTrash = {"mailto:", "javascript:", "news:", "tel:", "data:"};
+  WriteFile(sitePath("Index.htm"), "HOME");
+  WriteFile(sitePath("About Us.HTM"), "ABOUT");
+  WriteFile(sitePath("Docs/Guide.Htm"), "GUIDE");
+  WriteFile(sitePath("Docs/guide.HTM"), "other guide");
+  // Pieces of the page; a piece with a target is a link value that is
+  // rewritten to point at a copy of that target.
+  struct Piece {
+    std::string text;
+    std::string target;  // below the site folder, as on disk
+  };
+  const Piece pieces[] = {
+      {"<HTML><Head><Title>Mixed Case Title</Title>\r\n"
+       "<script>var el = document.getElementById('MainNav'); el.href = \"About Us.HTM\"; if (a<b) "
+       "el.setAttribute(\"href\", 'Docs/Guide.Htm');</script>\r\n"
+       "<STYLE>A.Nav { background: URL(Bg.GIF) } /* href=\"About Us.HTM\" */</STYLE></Head>\r\n<Body>\r\n"
+       "<IMG SRC=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAE=\"> "
+       "<a href=\"data:text/plain;base64,SGVsbG8=\">Data</a>\r\n"
+       "<a href=\"https://www.YouTube.com/watch?v=dQw4w9WgXcQ&List=PLx\">Video</a>\r\n"
+       "<a title=\"Company news: today\" HREF=\"",
+       ""},
+      {"About Us.HTM", "About Us.HTM"},
+      {"\" Class=\"Nav\">About</a>\r\n<a href=\"", ""},
+      {"http://www.Example.com", "Index.htm"},
+      {"\">Home 1</a> <a href='", ""},
+      {"https://example.com/", "Index.htm"},
+      {"'>Home 2</a> <a href=", ""},
+      {"//WWW.EXAMPLE.COM", "Index.htm"},
+      {">Home 3</a>\r\n<a href=\"", ""},
+      {"docs/Guide.Htm?Section=Two#Part", "Docs/Guide.Htm"},
+      {"\">Guide</a> <a data-info=\"metadata: 1\" href=\"", ""},
+      {"Docs/guide.HTM", "Docs/guide.HTM"},  // beside Guide.Htm: its own file
+      {"\">Guide again</a>\r\n</Body></HTML>", ""},
+  };
+  std::string raw, expected;
+  std::vector<std::string> targets;
+  for (const auto& p : pieces) {
+    raw += p.text;
+    expected += p.target.empty() ? Literal(p.text) : "([^\"'> ]*)";  // written values hold no blank
+    if (!p.target.empty()) targets.push_back(p.target);
+  }
+  WriteFile(sitePath("Page.htm"), raw);
+  Expand("Page.htm");
+
+  const std::string page = ReadFile(newSite() + "Page.htm");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(page, m, std::regex(expected + "\r\n"))) << page;
+  ASSERT_EQ(m.size(), targets.size() + 1);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    SCOPED_TRACE(m[i + 1].str());
+    const std::string written = m[i + 1].str();
+    EXPECT_TRUE(std::regex_search(written, std::regex("[0-9]{6}"))) << "not a copy";
+    EXPECT_EQ(ReadFile(newSite() + Reached(written)), ReadFile(sitePath(targets[i])));
+  }
+  EXPECT_TRUE(StartsWith(m[5].str(), "Docs/")) << m[5];  // the folder as the disk names it
+  EXPECT_TRUE(EndsWith(m[5].str(), ".htm?Section=Two#Part")) << m[5];
+  const auto counts = Counters().Snapshot();
+  EXPECT_EQ(counts.PagesAdded, targets.size());
+  EXPECT_EQ(counts.LinksExternalCnt, 1u);
+  EXPECT_EQ(counts.LinksBrokenCnt, 0u);
+  EXPECT_EQ(record("ExternalLinksLinks.sav"), "<a href=\"https://www.youtube.com/watch?v=dqw4w9wgxcq&list=plx\">[]\r\n");
+}
+
+// Keywords are used as typed: the name on disk holds the word, the link in
+// the tag reaches it; a word no file name can hold is left out, and with no
+// word at all the number alone names the copy.
+TEST_F(PageExpansionTest, KeywordsAsTypedNameCopiesThatTheLinksReach) {
+  WriteFile(sitePath("a.htm"), "AAA");
+  WriteFile(sitePath("p.htm"), "<a href=a.htm>a</a> <a href=\"a.htm\">b</a>");
+  AppVars.KeywordsPerFilename = 1;
+  const struct {
+    std::vector<std::string> words;
+    bool corvane;
+    std::string inName;  // what the name holds after its number ("" for nothing)
+  } cases[] = {
+      {{"men's shoes"}, false, "-men's shoes"},
+      {{"50% off"}, false, "-50% off"},
+      {{"c#"}, false, "-c#"},
+      {{"a&amp;b"}, false, "-a&amp;b"},
+      {{"x\\y"}, false, "-x\\y"},
+      {{"<b>\"q\"?`"}, false, "-<b>\"q\"?`"},
+      {{"a/b"}, false, ""},
+      {{".."}, false, ""},
+      {{std::string(300, 'k')}, false, ""},
+      {{}, true, ""},  // Corvane on and no dictionary.lst
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inName);
+    frmLists.lstKeywords = c.words;
+    AppVars.UsingCorvane = c.corvane;
+    Counters().Reset();
+    Expand("p.htm");
+    EXPECT_FALSE(AppVars.CancelRun);
+    EXPECT_TRUE(fx.ui.messages.empty());
+    EXPECT_EQ(Counters().PagesAdded, 2u);
+    const auto links = Hrefs(ReadFile(newSite() + "p.htm"));
+    ASSERT_EQ(links.size(), 2u);
+    for (const auto& link : links) {
+      const std::string name = DecodePercent(link);
+      EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{6}" + Literal(c.inName) + "\\.htm"))) << link;
+      EXPECT_EQ(ReadFile(newSite() + name), "AAA") << link;
+      EXPECT_EQ(link.find_first_of(" \"'<>?#&\\`"), std::string::npos) << link;
+    }
+  }
 }
 
 }  // namespace

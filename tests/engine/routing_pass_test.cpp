@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/temp_dir.h"
 #include "engine/run_control.h"
@@ -22,7 +23,7 @@ using testing::AppFixture;
 using testing::ReadFile;
 using testing::WriteFile;
 
-TEST(RouteTextTest, FivePassesOnLowerCasedText) {
+TEST(RouteTextTest, FivePassesKeepTheTextsOwnBytes) {
   struct Case {
     std::string text, prefix, routed;
   };
@@ -30,51 +31,58 @@ TEST(RouteTextTest, FivePassesOnLowerCasedText) {
       // Root-relative links become relative to the page's folder.
       {R"(<a href="/x.htm">)", "../../", R"(<a href="../../x.htm">)"},
       {R"(<a href="/x.htm">)", "", R"(<a href="x.htm">)"},
-      {R"(<A HREF="/Sub/X.HTM">)", "../", R"(<a href="../sub/x.htm">)"},
+      {R"(<A HREF="/Sub/X.HTM">)", "../", R"(<A HREF="../Sub/X.HTM">)"},
       {"<a href='/x.htm'> <a href=/y.htm>", "../", "<a href='../x.htm'> <a href=../y.htm>"},
       // Domain-prefixed src and href values, the domain in any letter case.
       {R"(<img src="Example.COM\a.gif">)", "../", R"(<img src="../a.gif">)"},
-      {R"(<img src="example.com/a.gif"><a href="EXAMPLE.com/b/c.htm">)", "../",
-       R"(<img src="../a.gif"><a href="../b/c.htm">)"},
+      {R"(<img src="example.com/a.gif"><a HREF="EXAMPLE.com/B/c.htm">)", "../",
+       R"(<img src="../a.gif"><a HREF="../B/c.htm">)"},
       {"<img src='example.com/a.gif'><a href=example.com/c.htm>", "", "<img src='a.gif'><a href=c.htm>"},
       // Pictures below /imgs in any attribute.
       {R"(<td background="/imgs/bg.gif">)", "../", R"(<td background="../imgs/bg.gif">)"},
       {R"(<img src="/imgs/a.gif">)", "", R"(<img src="imgs/a.gif">)"},
+      {R"(<img SRC="/IMGS/A.gif">)", "../", R"(<img SRC="../IMGS/A.gif">)"},
       // Protocol-relative links name another host and stay as they are.
       {R"(<a href="//cdn.example.org/x.htm"><a href='//h/x'><a href=//h/y>)", "../",
        R"(<a href="//cdn.example.org/x.htm"><a href='//h/x'><a href=//h/y>)"},
       {R"(<script src="//cdn.example.com/x.js">)", "../", R"(<script src="//cdn.example.com/x.js">)"},
-      // Everything else is only lower-cased.
+      // Everything else keeps its bytes: text, scripts, other links.
       {R"(<a href="http://www.example.com/a.htm">Home</a>)", "../",
-       R"(<a href="http://www.example.com/a.htm">home</a>)"},
+       R"(<a href="http://www.example.com/a.htm">Home</a>)"},
+      {"<script>document.getElementById('X').href='https://youtu.be/AbC';</script>", "../",
+       "<script>document.getElementById('X').href='https://youtu.be/AbC';</script>"},
       {"", "../", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(RouteText(c.text, "Example.com", c.prefix), c.routed) << c.text;
 }
 
 // The five passes the plain way, one after the other over the whole text,
-// each for the three quotings; RouteText must give the same in one scan.
+// each for the three quotings, patterns found ignoring letter case and only
+// the domain part replaced; RouteText must give the same in one scan.
 std::string FivePassesInTurn(std::string_view text, const std::string& dom, const std::string& pre) {
-  auto replaceAll = [](std::string& t, const std::string& from, const std::string& to) {
+  // At every match of from, the bytes after its first keep are replaced.
+  auto replaceAll = [](std::string& t, const std::string& from, std::size_t keep, const std::string& to) {
+    const std::string lower = LowerAscii(t);
+    const std::string find = LowerAscii(from);
     std::string out;
     std::size_t pos = 0;
-    for (std::size_t hit = t.find(from); hit != std::string::npos; hit = t.find(from, pos)) {
-      const std::size_t after = hit + from.size();
-      out.append(t, pos, hit - pos);
-      const bool protocolRelative = from.back() == '/' && after < t.size() && t[after] == '/';
-      out.append(protocolRelative ? from : to);
+    for (std::size_t hit = lower.find(find); hit != std::string::npos; hit = lower.find(find, pos)) {
+      const std::size_t after = hit + find.size();
+      const bool protocolRelative = find.back() == '/' && after < t.size() && t[after] == '/';
+      out.append(t, pos, protocolRelative ? after - pos : hit + keep - pos);
+      if (!protocolRelative) out.append(to);
       pos = after;
     }
     out.append(t, pos, std::string::npos);
     t = out;
   };
-  std::string t = LowerAscii(text);
+  std::string t(text);
   const std::string quotes[] = {"\"", "'", ""};
-  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "\\", "src=" + q + pre);
-  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "/", "src=" + q + pre);
-  for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", "href=" + q + pre);
-  for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", "href=" + q + pre);
-  replaceAll(t, "\"/imgs", "\"" + pre + "imgs");
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "\\", 4 + q.size(), pre);
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "/", 4 + q.size(), pre);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", 5 + q.size(), pre);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", 5 + q.size(), pre);
+  replaceAll(t, "\"/imgs", 1, pre + "imgs");
   return t;
 }
 
@@ -123,7 +131,7 @@ TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) 
 
   RouteNav(site, controls);
 
-  EXPECT_EQ(ReadFile(site + "index.htm"), "<a href=\"a/b/p.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "index.htm"), "<A HREF=\"a/b/p.htm\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/b/p.htm"), "<a href=\"../../index.htm\"><img src=\"../../imgs/x.gif\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/b/123-rates.htm"), "<a href=\"../../a/q.htm\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
@@ -138,7 +146,7 @@ TEST_F(RoutingPassTest, WithoutFiltersTextFilesAreRewrittenAndBinaryFilesLeftUnc
   WriteFile(site + "a/Notes.TXT", "See /X");
   RouteNav(site, controls);
   EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
-  EXPECT_EQ(ReadFile(site + "a/Notes.TXT"), "see /x\r\n");
+  EXPECT_EQ(ReadFile(site + "a/Notes.TXT"), "See /X\r\n");
 }
 
 TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
@@ -147,7 +155,27 @@ TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
   WriteFile(site + "b.txt", "B");
   RouteNav(site, controls);
   EXPECT_EQ(ReadFile(site + "a.htm"), "A");
-  EXPECT_EQ(ReadFile(site + "b.txt"), "b\r\n");
+  EXPECT_EQ(ReadFile(site + "b.txt"), "B\r\n");
+}
+
+TEST_F(RoutingPassTest, RoutingTwiceGivesWhatRoutingOnceGives) {
+  const std::string files[][2] = {
+      {"index.htm", "<a href=\"/a/P.htm\">"},            // no CR LF yet: it gets one
+      {"a/P.htm", "<a href=\"/index.htm\">\r\n"},       // ends with one already, as the expansion writes
+      {"a/b/123-rates.htm", "<img src=\"/imgs/x.gif\">"},
+      {"a/plain.htm", "Nothing to route\r\n"},
+  };
+  for (const auto& f : files) WriteFile(site + f[0], f[1]);
+  RouteNav(site, controls);
+  EXPECT_EQ(ReadFile(site + "index.htm"), "<a href=\"a/P.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/P.htm"), "<a href=\"../index.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/plain.htm"), "Nothing to route\r\n");
+  std::vector<std::string> once;
+  for (const auto& f : files) once.push_back(ReadFile(site + f[0]));
+  const auto stamp = fs::last_write_time(site + "a/plain.htm");
+  RouteNav(site, controls);
+  for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(ReadFile(site + files[i][0]), once[i]) << files[i][0];
+  EXPECT_EQ(fs::last_write_time(site + "a/plain.htm"), stamp);  // not even written again
 }
 
 TEST_F(RoutingPassTest, AMissingFileOrOneOutsideTheNewSiteIsNotTouched) {

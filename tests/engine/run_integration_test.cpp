@@ -11,6 +11,7 @@
 
 #include "../../tools/site_generator.h"
 #include "common/temp_dir.h"
+#include "engine/link_checks.h"
 #include "engine/run_control.h"
 #include "engine/run_counters.h"
 #include "engine/run_sequence.h"
@@ -26,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::AppFixture;
+using testing::DecodePercent;
+using testing::Hrefs;
 using testing::ReadFile;
 using testing::Snapshot;
 using testing::TempDir;
@@ -33,31 +36,12 @@ using testing::WriteFile;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// The href values of a lower-case page, read as the page expansion reads them.
-std::vector<std::string> Hrefs(const std::string& page) {
-  std::vector<std::string> links;
-  for (std::size_t at = page.find("href="); at != std::string::npos; at = page.find("href=", at + 1)) {
-    std::size_t start = at + 5;
-    if (start >= page.size()) break;
-    const char q = page[start];
-    std::size_t end;
-    if (q == '"' || q == '\'') {
-      ++start;
-      end = page.find(q, start);
-    } else {
-      end = page.find_first_of(" >", start);
-    }
-    if (end == std::string::npos) break;
-    links.push_back(page.substr(start, end - start));
-  }
-  return links;
-}
-
 // The file of the new site that a link of the page at pageRel reaches, as a
-// browser would find it with the new site served at the project's domain;
-// nothing for a link that leaves the site.
+// browser would find it with the new site served at the project's domain
+// from a disk that tells letter case apart; nothing for a link that leaves
+// the site.
 std::optional<std::string> Reach(const std::string& pageRel, std::string link, const std::string& domain) {
-  link = link.substr(0, link.find_first_of("#?"));
+  link = DecodePercent(link.substr(0, link.find_first_of("#?")));
   std::string path;
   for (const char* scheme : {"http://", "https://"}) {
     if (!StartsWith(link, scheme)) continue;
@@ -139,7 +123,6 @@ class RunIntegrationTest : public ::testing::Test {
     for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
       if (!EndsWith(rel, ".htm") && !EndsWith(rel, ".html")) continue;
       if (!only.empty() && !only.count(rel)) continue;
-      EXPECT_EQ(bytes, LowerAscii(bytes)) << rel;
       for (const auto& link : Hrefs(bytes)) {
         bool broken = false;
         for (const auto& mark : brokenMarks) broken = broken || link.find(mark) != std::string::npos;
@@ -180,8 +163,8 @@ TEST_F(RunIntegrationTest, AGeneratedSiteIsExpandedAndEveryInternalLinkWorksAfte
   EXPECT_EQ(v.MediaFilesFound, generated.media.size());
   EXPECT_GT(v.PagesAdded, 60u * 10);
   EXPECT_EQ(v.WriteErrors, 0u);
-  // Every page and media file at its lower-cased path, plus one copy per page added.
-  for (const auto& page : generated.pages) EXPECT_TRUE(fs::exists(NewSitePath() + LowerAscii(page))) << page;
+  // Every page and media file under its own name, plus one copy per page added.
+  for (const auto& page : generated.pages) EXPECT_TRUE(fs::exists(NewSitePath() + page)) << page;
   for (const auto& media : generated.media)
     EXPECT_EQ(ReadFile(NewSitePath() + media), ReadFile(site.path() + media)) << media;
   EXPECT_EQ(Snapshot(NewSitePath()).size(), generated.pages.size() + generated.media.size() + v.PagesAdded);
@@ -209,11 +192,11 @@ TEST_F(RunIntegrationTest, CancelAfterTheNthPageLeavesAConsistentPartialSite) {
   // The pages handled are written, no other page of the site is.
   std::set<std::string> written, handledPages;
   for (const auto& [rel, bytes] : Snapshot(NewSitePath())) written.insert(rel);
-  for (const auto& path : handled) handledPages.insert(LowerAscii(path.substr(site.path().size())));
+  for (const auto& path : handled) handledPages.insert(path.substr(site.path().size()));
   for (const auto& page : handledPages) EXPECT_EQ(written.count(page), 1u) << page;
   std::size_t sitePagesWritten = 0;
   for (const auto& [rel, bytes] : Snapshot(site.path()))
-    if (written.count(LowerAscii(rel)) && !StartsWith(rel, "imgs/") && !StartsWith(rel, "media/")) ++sitePagesWritten;
+    if (written.count(rel) && !StartsWith(rel, "imgs/") && !StartsWith(rel, "media/")) ++sitePagesWritten;
   EXPECT_EQ(sitePagesWritten, 12u);
   // The copies that the written pages link to are all there.
   ExpectLinksResolve({"missing-"}, handledPages);
@@ -228,9 +211,9 @@ TEST_F(RunIntegrationTest, HandMadeSiteWithOddNamesAndEntries) {
             "<a href=\"/Products/\">All</a> <a href=\"../" + fs::path(outside.path()).parent_path().filename().string() +
                 "/secret.htm\">x</a>\r\n<a href=\"pipe.htm\">pipe</a> <a href=\".draft.htm\">draft</a>\r\n"
                 "<a href=\"//cdn.example.org/lib.htm\">cdn</a>\r\n");
-  WriteFile(s + "About Us.htm", "<a href=\"/index.htm\">Home</a>");
+  WriteFile(s + "About Us.htm", "<a href=\"/Index.HTM\">Home</a>");
   WriteFile(s + "Products/index.htm", "<a href=\"Item One.html\">One</a> <a href=\"/About Us.htm\">Us</a>");
-  WriteFile(s + "Products/Item One.html", "<img src=\"/imgs/Logo.GIF\"><a href=\"../index.htm\">Home</a>");
+  WriteFile(s + "Products/Item One.html", "<img src=\"/imgs/Logo.GIF\"><a href=\"../Index.HTM\">Home</a>");
   WriteFile(s + "imgs/Logo.GIF", "GIF89a\0\x01"s);
   WriteFile(s + ".draft.htm", "draft");
   WriteFile(s + ".git/HEAD.htm", "ref");
@@ -242,16 +225,59 @@ TEST_F(RunIntegrationTest, HandMadeSiteWithOddNamesAndEntries) {
   EXPECT_EQ(Run(), RunOutcome::Finished);
 
   const std::string n = NewSitePath();
-  for (const char* rel : {"index.htm", "about us.htm", "products/index.htm", "products/item one.html"})
+  for (const char* rel : {"Index.HTM", "About Us.htm", "Products/index.htm", "Products/Item One.html"})
     EXPECT_TRUE(fs::is_regular_file(n + rel)) << rel;
-  EXPECT_EQ(ReadFile(n + "imgs/logo.gif"), "GIF89a\0\x01"s);
-  for (const char* rel : {".draft.htm", ".git", "pipe.htm", "loop", "outside", "secret.htm"})
+  EXPECT_EQ(ReadFile(n + "imgs/Logo.GIF"), "GIF89a\0\x01"s);
+  for (const char* rel : {".draft.htm", ".git", "pipe.htm", "Loop", "outside", "secret.htm"})
     EXPECT_FALSE(fs::exists(n + rel)) << rel;
-  for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_FALSE(StartsWith(bytes, "secret")) << rel;
-  EXPECT_TRUE(StartsWith(ReadFile(n + "products/item one.html"), "<img src=\"../imgs/logo.gif\">"));
+  for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_FALSE(StartsWith(bytes, "SECRET")) << rel;
+  EXPECT_TRUE(StartsWith(ReadFile(n + "Products/Item One.html"), "<img src=\"../imgs/Logo.GIF\">"));
   EXPECT_EQ(Counters().FilesCnt, 4u);
   EXPECT_EQ(Counters().LinksExternalCnt, 1u);  // the protocol-relative link
   ExpectLinksResolve({"secret.htm", "pipe.htm", ".draft.htm"});
+}
+
+// The new site keeps the site's own names: a link written in another letter
+// case than the disk's reaches its file in the new site, and names that
+// differ only in case stay two files, each linked by its own name.
+TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
+  AppVars.KeywordsPerFilename = 2;
+  frmLists.lstKeywords = {"men's shoes", "50% off"};
+  const std::string s = site.path();
+  const std::string home = "<A HREF=\"sub/page.htm\">Sub</A> <a href=Docs/a.htm>a</a> <a href='Docs/A.htm'>A</a>\r\n"
+                           "<a href=\"Lib/x.htm\">Lib</a> <a href=\"lib/x.htm\">lib</a>\r\n"
+                           "<script>var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";</script>\r\n";
+  WriteFile(s + "Index.htm", home);
+  WriteFile(s + "Sub/Page.HTM", "<a href=\"../docs/A.htm\">Up</a> <a href=\"/Index.htm\">Home</a>");
+  WriteFile(s + "Docs/a.htm", "small a");
+  WriteFile(s + "Docs/A.htm", "<p>Big A</p>");
+  WriteFile(s + "Lib/x.htm", "in Lib");
+  WriteFile(s + "lib/x.htm", "in lib");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+  EXPECT_EQ(Counters().PagesAdded, 7u);
+  EXPECT_EQ(Counters().WriteErrors, 0u);
+
+  const std::string n = NewSitePath();
+  EXPECT_EQ(ReadFile(n + "Docs/a.htm"), "small a\r\n");
+  EXPECT_EQ(ReadFile(n + "Docs/A.htm"), "<p>Big A</p>\r\n");
+  EXPECT_FALSE(fs::exists(n + "docs"));
+  EXPECT_FALSE(fs::exists(n + "sub"));
+  // Each link reaches a copy of the very file it names.
+  const std::string page = ReadFile(n + "Index.htm");
+  const auto links = Hrefs(page);
+  ASSERT_EQ(links.size(), 5u);
+  EXPECT_TRUE(StartsWith(links[0], "Sub/")) << links[0];
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[1])), "small a\r\n");  // routed, as every page is
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[2])), "<p>Big A</p>\r\n");
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[3])), "in Lib\r\n");
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[4])), "in lib\r\n");
+  // The script is code: left as it is.
+  EXPECT_NE(page.find("var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";"), std::string::npos);
+  EXPECT_NE(ReadFile(n + "Sub/Page.HTM").find("Up</a>"), std::string::npos);
+  // The copies keep the site's bytes: their links in another letter case
+  // than the disk's did not resolve in the site on this disk either.
+  ExpectLinksResolve({"sub/page.htm", "docs/A.htm"});
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class SiteWalkTest : public ::testing::Test {
   };
 };
 
-TEST_F(SiteWalkTest, FilesBeforeSubfoldersDepthFirstCopiesUnderLowerCasedPaths) {
+TEST_F(SiteWalkTest, FilesBeforeSubfoldersDepthFirstCopiesUnderTheSitesOwnNames) {
   WriteFile(site.path() + "index.htm", "<a href=x>");
   WriteFile(site.path() + "Style.CSS", "body{}");
   WriteFile(site.path() + "Sub/b.HTML", "b");
@@ -100,9 +100,9 @@ TEST_F(SiteWalkTest, FilesBeforeSubfoldersDepthFirstCopiesUnderLowerCasedPaths) 
   Walk();
 
   EXPECT_EQ(pages, (std::vector<std::string>{"|index.htm", "Sub/|b.HTML", "Sub/Deeper/|c.shtml", "zeta/|e.htm"}));
-  EXPECT_EQ(ReadFile(New("style.css")), "body{}");
-  EXPECT_EQ(ReadFile(New("sub/logo.gif")), kGif);
-  EXPECT_EQ(ReadFile(New("sub/deeper/song.mp3")), "ID3\0"s);
+  EXPECT_EQ(ReadFile(New("Style.CSS")), "body{}");
+  EXPECT_EQ(ReadFile(New("Sub/Logo.GIF")), kGif);
+  EXPECT_EQ(ReadFile(New("Sub/Deeper/song.mp3")), "ID3\0"s);
   EXPECT_EQ(ReadFile(New("zeta/d.php")), "<?php");
   // Pages are the page handler's to write; nothing else lands in the new site.
   EXPECT_EQ(Snapshot(NewSitePath()).size(), 4u);
@@ -144,7 +144,7 @@ TEST_F(SiteWalkTest, WithoutFiltersEveryTextFileIsAPageAndBinaryFilesAreCopiedUn
   WriteFile(site.path() + "empty.dat", "");
   Walk();
   EXPECT_EQ(pages, (std::vector<std::string>{"|empty.dat", "|notes.txt"}));
-  EXPECT_EQ(ReadFile(New("logo.gif")), kGif);  // byte for byte: not lower-cased, no line break added
+  EXPECT_EQ(ReadFile(New("Logo.GIF")), kGif);  // byte for byte: not lower-cased, no line break added
   EXPECT_EQ(Counters().MediaFilesFound, 1u);
 }
 
@@ -220,11 +220,11 @@ TEST_F(SiteWalkTest, OddEntriesAreLeftAloneAndNamesKeepSpacesAndCase) {
   Walk();
 
   EXPECT_EQ(pages, std::vector<std::string>{"Mixed Case/|Page One.HTM"});
-  EXPECT_EQ(ReadFile(New("mixed case/read me.txt")), "r");
+  EXPECT_EQ(ReadFile(New("Mixed Case/Read Me.TXT")), "r");
   EXPECT_EQ(Counters().MediaFilesFound, 1u);  // the symlinked picture is not counted
   std::vector<std::string> written;
   for (const auto& [rel, bytes] : Snapshot(NewSitePath())) written.push_back(rel);
-  EXPECT_EQ(written, (std::vector<std::string>{"mixed case/read me.txt", "x.gif"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"Mixed Case/Read Me.TXT", "x.gif"}));
 }
 
 TEST_F(SiteWalkTest, TheProgramsOwnFolderIsNeverWalked) {

@@ -270,18 +270,18 @@ TEST_F(WholeRoadTest, CreateSetUpAndRunAProject) {
   // index.htm, and list.htm's "../about.htm" to a second copy of about.htm.
   // The broken and external links stay as they were.
   const std::string index = Content(site, "index.htm");
-  EXPECT_EQ(index, LowerAscii(index));
+  EXPECT_NE(index.find("<title>Home</title>"), std::string::npos);  // the page keeps its text
   EXPECT_NE(index.find("href=\"http://www.other.com/\""), std::string::npos);
   EXPECT_NE(index.find("href=\"missing.htm\""), std::string::npos);
   std::map<std::string, int> copiesOf;
   for (const std::string& copy : copies) {
     const std::string bytes = Content(site, copy);
-    for (const char* title : {"home", "about", "list"})
+    for (const char* title : {"Home", "About", "List"})
       if (bytes.find(std::string("<title>") + title + "</title>") != std::string::npos) ++copiesOf[title];
     const bool inProducts = copy.rfind("products/", 0) == 0;
-    EXPECT_EQ(inProducts, bytes.find("<title>list</title>") != std::string::npos) << copy;
+    EXPECT_EQ(inProducts, bytes.find("<title>List</title>") != std::string::npos) << copy;
   }
-  EXPECT_EQ(copiesOf, (std::map<std::string, int>{{"about", 2}, {"home", 1}, {"list", 1}}));
+  EXPECT_EQ(copiesOf, (std::map<std::string, int>{{"About", 2}, {"Home", 1}, {"List", 1}}));
   const std::regex copyLink(R"re(href="((?:products/)?\d{6}-[a-z]+-[a-z]+\.htm)")re");
   int linksInIndex = 0;
   for (std::sregex_iterator it(index.begin(), index.end(), copyLink), end; it != end; ++it) {
@@ -372,8 +372,9 @@ TEST_F(WholeRoadTest, LoadTheProjectChangeItAndRunItAgain) {
   EXPECT_EQ(counters.at("lblFilesCnt"), "4");
   EXPECT_EQ(counters.at("lblKeywordsAdded"), "0");
   const Files site = Snapshot(NewSite());
-  // Rewritten by the run and by the routing pass, each adding a line break.
-  EXPECT_EQ(Content(site, "style.css"), LowerAscii(kStyle) + "\r\n\r\n");
+  // Rewritten by the run, which adds a line break; the routing pass adds
+  // none to a file that ends with one.
+  EXPECT_EQ(Content(site, "style.css"), std::string(kStyle) + "\r\n");
   std::vector<std::string> added;
   for (const std::string& copy : KeywordedNames(Names(site)))
     if (!firstRun.count(copy)) added.push_back(copy);

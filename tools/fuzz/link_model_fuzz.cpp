@@ -101,9 +101,13 @@ void ClassifyLink(std::string link, std::string tag) {
     link = verdict;
     backslashed = ReplaceAll(link, "/", "\\");
   }
-  const int kind = isLinkInternal(backslashed, tag);
+  const int kind = isLinkInternal(backslashed);
   if (kind != kLinkInternal && kind != kLinkExternal && kind != kLinkIgnored) Fail("isLinkInternal", link);
-  if (kind == kLinkInternal && isLinkBroken(backslashed) != kLinkBroken) {
+  // The same link in another letter case, as a page may spell it.
+  std::string spelled = backslashed;
+  for (std::size_t i = 0; i < spelled.size(); i += 2)
+    if (spelled[i] >= 'a' && spelled[i] <= 'z') spelled[i] = static_cast<char>(spelled[i] - 'a' + 'A');
+  if (kind == kLinkInternal && isLinkBroken(backslashed, nullptr, nullptr, spelled) != kLinkBroken) {
     if (!SitePathBelowRoot(AppVars.LinkFolder)) Fail("LinkFolder leaves the site", AppVars.LinkFolder);
     std::size_t row = 0;
     if (isLinkMedia(link, &row) == kLinkMedia && row >= frmLists.lstMediaExtensions.size()) Fail("media row", link);
@@ -144,8 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (StripSpacesAroundEquals(page).size() > page.size()) Fail("thinning grew the text", page);
 
   int hits = 0;
+  ScriptAndStyle scripts(lower);
   for (std::size_t hit = lower.find("href"); hit != std::string::npos && hits < 64;
        hit = lower.find("href", hit + 1), ++hits) {
+    const std::size_t scriptEnd = scripts.EndOfElementAt(hit);
+    if (scriptEnd != 0 && (scriptEnd <= hit || scriptEnd > lower.size())) Fail("script or style bounds", page);
+    const auto span = LinkSpanAt(lower, hit);
+    if (span && (span->start <= hit || span->start + span->length > lower.size())) Fail("value span", page);
     const auto tag = GetTagAt(hit);
     const std::string link = GetLinkAt(hit);
     if (link.size() > lower.size()) Fail("link longer than the page", link);
