@@ -78,7 +78,7 @@ declare -A big_bytes=([single-tag]=1048576 [json]=1100000 [no-tag]=1048576 [huge
 # need their page twice. Kept folders add up, others go after each case.
 need_kib=0
 for n in "${sizes[@]}"; do
-  kib=$((n * (3 + 2 * 20) * 4 + n / 20 * 8))
+  kib=$((n * (3 + 2 * 20) * 4 + n * 8 / 20))
   if [ -n "${TOVALIN_BENCH_DIR:-}" ]; then need_kib=$((need_kib + kib)); elif ((kib > need_kib)); then need_kib=$kib; fi
 done
 if ((with_big)); then
