@@ -1,9 +1,13 @@
 // tovalin-make-site FOLDER [--pages N] [--internal N] [--external N]
-//   [--broken N] [--media N] [--bytes N] [--per-folder N] [--domain D] [--seed N]
-// Writes a test site into FOLDER (which must not exist yet).
+//   [--broken N] [--media N] [--bytes N] [--per-folder N] [--max-per-folder N]
+//   [--subfolders N] [--domain D] [--seed N] [--big KIND]
+// Writes a test site into FOLDER (which must not exist yet). With --big, the
+// site is one page of that kind (single-tag, json, no-tag, huge) of about
+// --bytes bytes, and the page its links name.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "site_generator.h"
@@ -12,11 +16,13 @@ int main(int argc, char** argv) {
   using tovalin::sitegen::SiteSpec;
   if (argc < 2) {
     std::cerr << "usage: tovalin-make-site FOLDER [--pages N] [--internal N] [--external N] [--broken N]"
-                 " [--media N] [--bytes N] [--per-folder N] [--domain D] [--seed N]\n";
+                 " [--media N] [--bytes N] [--per-folder N] [--max-per-folder N] [--subfolders N] [--domain D]"
+                 " [--seed N] [--big single-tag|json|no-tag|huge]\n";
     return 2;
   }
   const std::filesystem::path root = argv[1];
   SiteSpec spec;
+  std::string big;
   for (int i = 2; i < argc; i += 2) {
     if (i + 1 >= argc) {
       std::cerr << "tovalin-make-site: " << argv[i] << " needs a value\n";
@@ -31,6 +37,10 @@ int main(int argc, char** argv) {
       spec.domain = value;
       continue;
     }
+    if (opt == "--big") {
+      big = value;
+      continue;
+    }
     if (!number) {
       std::cerr << "tovalin-make-site: " << opt << " needs a number\n";
       return 2;
@@ -42,6 +52,8 @@ int main(int argc, char** argv) {
     else if (opt == "--media") spec.mediaLinks = n;
     else if (opt == "--bytes") spec.pageBytes = n;
     else if (opt == "--per-folder") spec.pagesPerFolder = n;
+    else if (opt == "--max-per-folder") spec.maxPagesPerFolder = n;
+    else if (opt == "--subfolders") spec.subfolders = n;
     else if (opt == "--seed") spec.seed = n;
     else {
       std::cerr << "tovalin-make-site: unknown option " << opt << "\n";
@@ -52,7 +64,19 @@ int main(int argc, char** argv) {
     std::cerr << "tovalin-make-site: " << root.string() << " exists already\n";
     return 2;
   }
+  using tovalin::sitegen::BigPage;
+  const std::map<std::string, BigPage> kinds = {
+      {"single-tag", BigPage::SingleTag}, {"json", BigPage::Json}, {"no-tag", BigPage::NoTag}, {"huge", BigPage::Huge}};
+  if (!big.empty() && !kinds.count(big)) {
+    std::cerr << "tovalin-make-site: --big takes single-tag, json, no-tag or huge, not " << big << "\n";
+    return 2;
+  }
   try {
+    if (!big.empty()) {
+      const auto facts = tovalin::sitegen::GenerateBigPage(root, kinds.at(big), spec.pageBytes, spec.seed);
+      std::cout << "page bytes: " << facts.bytes << "\nhrefs: " << facts.hrefs << "\n";
+      return 0;
+    }
     const auto site = tovalin::sitegen::GenerateSite(root, spec);
     std::cout << "pages: " << site.pages.size() << "\nmedia files: " << site.media.size()
               << "\nfolders: " << site.folders.size() << "\n";

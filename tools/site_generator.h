@@ -2,9 +2,11 @@
 // use (relative, "./", "..", root-relative, domain-prefixed, folder links to
 // index pages; double quotes, apostrophes, no quotes; any letter case), plus
 // external links, links to missing pages, media links and the media files.
+// Also single pages of the shapes that stress the cost of one page.
 // Deterministic for a seed. Used by the tests and by tovalin-make-site.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,10 @@ struct SiteSpec {
   std::size_t mediaLinks = 3;      // to media files that exist
   std::size_t pageBytes = 4096;    // about; links and filler text
   std::size_t pagesPerFolder = 50;
+  // When above pagesPerFolder, each folder holds from pagesPerFolder to this
+  // many pages, as real sites vary.
+  std::size_t maxPagesPerFolder = 0;
+  std::size_t subfolders = 4;      // children per folder in the folder tree
   std::size_t mediaFiles = 0;      // 0: one per 20 pages, at least 10
   std::size_t mediaBytes = 2048;
   std::string domain = "example.com";
@@ -68,21 +74,34 @@ inline Site GenerateSite(const std::filesystem::path& root, const SiteSpec& spec
   auto pick = [&rng](std::size_t n) { return n ? static_cast<std::size_t>(rng() % n) : 0; };
 
   Site site;
-  // Folders form a tree of four children each; names in mixed case.
+  // Folders form a tree of `subfolders` children each; names in mixed case.
+  // Folder sizes are drawn from their own generator, so a site without varied
+  // sizes is the same as before they existed.
   const std::size_t perFolder = spec.pagesPerFolder ? spec.pagesPerFolder : 1;
-  const std::size_t folderCount = spec.pages ? (spec.pages + perFolder - 1) / perFolder : 1;
-  site.folders.push_back("");
-  for (std::size_t k = 1; k < folderCount; ++k) {
-    const std::string& parent = site.folders[(k - 1) / 4];
-    site.folders.push_back(parent + (k % 2 ? "Section" : "topic") + std::to_string(k) + "/");
-  }
+  const std::size_t fanout = spec.subfolders ? spec.subfolders : 1;
+  std::mt19937_64 sizes(spec.seed ^ 0x5eedf01d5eedf01dULL);
   std::vector<std::size_t> folderOf(spec.pages);
+  std::vector<bool> isIndex(spec.pages);
+  site.folders.push_back("");
+  std::size_t left = 0;  // pages still to place in the newest folder
   for (std::size_t i = 0; i < spec.pages; ++i) {
-    folderOf[i] = i / perFolder;
-    // The first page of a folder is its index page, the target of folder links.
-    std::string name = i % perFolder == 0 ? "index.htm"
-                                          : (i % 7 == 3 ? "Page-" + std::to_string(i) + ".HTML"
-                                                        : "page-" + std::to_string(i) + ".htm");
+    if (left == 0) {
+      if (i > 0) {
+        const std::size_t k = site.folders.size();
+        const std::string& parent = site.folders[(k - 1) / fanout];
+        site.folders.push_back(parent + (k % 2 ? "Section" : "topic") + std::to_string(k) + "/");
+      }
+      left = spec.maxPagesPerFolder > perFolder
+                 ? perFolder + static_cast<std::size_t>(sizes() % (spec.maxPagesPerFolder - perFolder + 1))
+                 : perFolder;
+      // The first page of a folder is its index page, the target of folder links.
+      isIndex[i] = true;
+    }
+    folderOf[i] = site.folders.size() - 1;
+    --left;
+    std::string name = isIndex[i] ? "index.htm"
+                                  : (i % 7 == 3 ? "Page-" + std::to_string(i) + ".HTML"
+                                                : "page-" + std::to_string(i) + ".htm");
     site.pages.push_back(site.folders[folderOf[i]] + name);
   }
 
@@ -155,6 +174,90 @@ inline Site GenerateSite(const std::filesystem::path& root, const SiteSpec& spec
     detail::Write(root / site.pages[i], page);
   }
   return site;
+}
+
+// Single pages whose shape makes one page costly: many hits in one tag, a
+// script block full of "href" keys, "href" with no tag at all, and a huge page
+// with a single link.
+enum class BigPage { SingleTag, Json, NoTag, Huge };
+
+struct BigPageFacts {
+  std::size_t bytes = 0;
+  std::size_t hrefs = 0;  // occurrences of "href"
+};
+
+// Writes root/index.htm of the given kind, about `bytes` long, and root/t.htm,
+// the page that its links name.
+inline BigPageFacts GenerateBigPage(const std::filesystem::path& root, BigPage kind, std::size_t bytes,
+                                    std::uint64_t seed = 1) {
+  std::mt19937_64 rng(seed);
+  auto word = [&rng] { return std::string(detail::kWords[rng() % std::size(detail::kWords)]); };
+  detail::Write(root / "t.htm", "<html><head><title>Target</title></head><body><p>target page</p></body></html>\r\n");
+
+  BigPageFacts facts;
+  std::string page;
+  switch (kind) {
+    case BigPage::SingleTag:
+      page = "<html><body><a ";
+      while (page.size() < bytes) {
+        page += "href=t.htm ";
+        ++facts.hrefs;
+      }
+      page += ">t</a></body></html>\r\n";
+      break;
+    case BigPage::Json: {
+      page = "<html><head><title>Catalogue</title></head>\r\n<body>\r\n<h1>Rates</h1>\r\n"
+             "<p><a href=\"t.htm\">all rates</a> <a href=\"http://www.partner1.org/\">partner</a></p>\r\n"
+             "<script type=\"application/json\" id=\"catalogue\">\r\n{\"items\":[\r\n";
+      facts.hrefs = 1;
+      const std::string end = "]}\r\n</script>\r\n<p>" + word() + "</p>\r\n</body></html>\r\n";
+      for (std::size_t n = 0; page.size() + end.size() < bytes; ++n) {
+        if (n) page += ",\r\n";
+        page += "{\"id\":" + std::to_string(n) + ",\"href\":\"/guides/" + word() + "-" + std::to_string(n) +
+                ".htm\",\"r\":" + std::to_string(rng() % 10) + "}";
+        ++facts.hrefs;
+      }
+      page += end;
+      ++facts.hrefs;  // the partner link
+      break;
+    }
+    case BigPage::NoTag:
+      page.reserve(bytes + 4);
+      while (page.size() < bytes) {
+        page += "href";
+        ++facts.hrefs;
+      }
+      break;
+    case BigPage::Huge: {
+      // Written in blocks: the page may be far larger than the generator needs
+      // to hold.
+      const std::filesystem::path path = root / "index.htm";
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      const std::string head = "<html><head><title>Huge</title></head><body>\r\n<p><a href=\"t.htm\">target</a></p>\r\n";
+      std::string block;
+      while (block.size() < (1u << 16)) {
+        std::string para = "<p>";
+        for (int w = 0; w < 12; ++w) para += word() + " ";
+        block += para + "</p>\r\n";
+      }
+      const std::string tail = "</body></html>\r\n";
+      out << head;
+      facts.bytes = head.size();
+      while (facts.bytes + tail.size() < bytes) {
+        const std::size_t n = std::min(block.size(), bytes - tail.size() - facts.bytes);
+        out.write(block.data(), static_cast<std::streamsize>(n));
+        facts.bytes += n;
+      }
+      out << tail;
+      facts.bytes += tail.size();
+      facts.hrefs = 1;
+      if (!out) throw std::runtime_error("cannot write " + path.string());
+      return facts;
+    }
+  }
+  detail::Write(root / "index.htm", page);
+  facts.bytes = page.size();
+  return facts;
 }
 
 }  // namespace tovalin::sitegen
