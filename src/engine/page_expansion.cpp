@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <filesystem>
-#include <system_error>
 
 #include "engine/folder_depth.h"
 #include "engine/keyworded_names.h"
@@ -11,6 +9,7 @@
 #include "engine/link_extraction.h"
 #include "engine/link_records.h"
 #include "engine/link_resolution.h"
+#include "engine/page_copies.h"
 #include "engine/run_control.h"
 #include "engine/run_counters.h"
 #include "engine/walk_folder.h"
@@ -59,24 +58,9 @@ class PageRecords {
     pairs.links += "[]";
   }
 
-  // Should the link file fail after the page file took its records, the page
-  // file is cut back, so the two never fall out of step.
   static void Append(const char* filesName, const char* linksName, const Pairs& pairs) {
     if (pairs.files.empty()) return;
-    const std::string store = StorePath();
-    const std::string filesPath = store + filesName;
-    std::error_code ec;
-    const auto sizeBefore = std::filesystem::exists(filesPath, ec) ? std::filesystem::file_size(filesPath, ec) : 0;
-    if (ec || AppendText(filesName, store, pairs.files) != 0) {
-      ++Counters().WriteErrors;
-      DebugReport({"Link records could not be written:", filesPath, "", "do_the_file.frmProcess"});
-      return;
-    }
-    if (AppendText(linksName, store, pairs.links) != 0) {
-      std::filesystem::resize_file(filesPath, sizeBefore, ec);
-      ++Counters().WriteErrors;
-      DebugReport({"Link records could not be written:", store + linksName, "", "do_the_file.frmProcess"});
-    }
+    if (!AppendRecordPairs(filesName, linksName, pairs.files, pairs.links)) ++Counters().WriteErrors;
   }
 
   std::string page_;
@@ -167,6 +151,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   const std::string& lower = frmLists.RichTextBox2;
 
   PageRecords records(pagePath);
+  PageCopies copies;
   std::string page;  // the new page, built chunk by chunk from the raw text
   page.reserve(raw.size() + raw.size() / 8);
   std::size_t cursor = 0;  // raw bytes already in the new page
@@ -243,10 +228,12 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     std::string finalName;
     if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source) != 0) continue;
 
-    if (!AppVars.UsingCorvane) Counters().KeywordsAdded += 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    const std::size_t keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    Counters().KeywordsAdded += keywords;
     ++Counters().PagesAdded;
     page.append(raw, cursor, bounds->start - cursor);
     page.append(splice->Join(finalName));
+    copies.Add(bounds->start, bounds->end + 1, splice->Join(finalName), keywords);
     cursor = bounds->end + 1;
     ++AppVars.LinksInternalCount;
     ++Counters().LinksInternalCnt;
@@ -254,17 +241,22 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
   page.append(raw, cursor, std::string::npos);
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
-  for (char& c : page)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  FinishPasses(page, prefix);
-  page += "\r\n";
+  const auto finish = [prefix](std::string& text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    FinishPasses(text, prefix);
+    text += "\r\n";
+  };
+  finish(page);
 
   const std::string targetFolder = NewSitePath() + LowerAscii(*relative);
   const std::string target = targetFolder + LowerAscii(name);
-  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target) ||
-      !WriteWholeFile(target, page)) {
+  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
     ++Counters().WriteErrors;
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
+  } else {
+    // Written once the copies it links to are made (see PageCopies).
+    copies.WritePage(target, std::move(page), raw, finish);
   }
   ReportFailedCopies();  // of this page's links and earlier ones, as they come
 }
