@@ -135,6 +135,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   }
   auto loaded = LoadFile(pagePath);
   if (!loaded) {
+    ++Counters().ReadErrors;
     ReportError({"Unable to read file:", pagePath, "", "do_the_file.frmProcess"});
     return;
   }

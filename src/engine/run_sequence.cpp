@@ -27,6 +27,30 @@ std::optional<std::string> RealFolder(const std::string& path) {
   return std::nullopt;
 }
 
+// The run whose walk is going on, for an exit that must not cut it short.
+std::mutex gActiveMutex;
+std::condition_variable gActiveEnded;
+RunControls* gActive = nullptr;
+std::thread::id gActiveThread;
+
+class ActiveWalk {
+ public:
+  explicit ActiveWalk(RunControls& controls) {
+    std::lock_guard<std::mutex> lock(gActiveMutex);
+    gActive = &controls;
+    gActiveThread = std::this_thread::get_id();
+  }
+  ~ActiveWalk() {
+    {
+      std::lock_guard<std::mutex> lock(gActiveMutex);
+      gActive = nullptr;
+    }
+    gActiveEnded.notify_all();
+  }
+  ActiveWalk(const ActiveWalk&) = delete;
+  ActiveWalk& operator=(const ActiveWalk&) = delete;
+};
+
 void ResetRunState() {
   Counters().Reset();
   AppVars.FilesProcessedCount = 0;
@@ -145,6 +169,7 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
   {
+    ActiveWalk active(controls);
     // The copies of linked pages are written on a writer thread while the
     // walk goes on; all of them are on disk before anything reads the new site.
     struct DeferredCopies {
@@ -152,8 +177,9 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
       ~DeferredCopies() { FinishDeferredCopies(); }
     } deferred;
     ProcessTheDirectory(AppVars.SiteDir, controls, expand);
+    FinishDeferredCopies();
+    ReportFailedCopies();
   }
-  ReportFailedCopies();
   const bool cancelled = AppVars.CancelRun || controls.IsCancelled();
   AppVars.CancelRun = cancelled;  // the report says the run is incomplete
   Counters().SetCurrentFile({});
@@ -163,6 +189,13 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
   else
     RouteNav(NewSitePath(), controls);
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
+}
+
+void FinishRunBeforeExit() {
+  std::unique_lock<std::mutex> lock(gActiveMutex);
+  if (!gActive || gActiveThread == std::this_thread::get_id()) return;
+  gActive->Cancel();
+  gActiveEnded.wait(lock, [] { return gActive == nullptr; });
 }
 
 RunWorker::RunWorker(RunControls& controls, RunHooks hooks) : controls_(controls), hooks_(std::move(hooks)) {}

@@ -57,6 +57,12 @@ std::string RunProblemSummary();
 // after a cancel).
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks = {});
 
+// For an exit while a run goes on: cancels the walk as Cancel does and waits
+// until its queued copies are written and its pages with them, so nothing
+// written links to a file that never arrives. Returns at once without a walk
+// (or on the walk's own thread).
+void FinishRunBeforeExit();
+
 // Runs RunExpansion on a thread of its own. The caller keeps the controls to
 // pause, resume or cancel, and either polls Counters().Snapshot() (a window's
 // timer) or passes an observer that gets a snapshot every interval and a last

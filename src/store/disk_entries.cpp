@@ -32,6 +32,16 @@ std::atomic<bool> gForceWalk{false};
 std::mutex gFaultMutex;
 WriteFault gFault;
 std::atomic<bool> gAnyFault{false};
+ReadFault gReadFault;
+std::atomic<bool> gAnyReadFault{false};
+
+bool ReadFails(const std::string& path) {
+  if (!gAnyReadFault.load(std::memory_order_relaxed)) return false;
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  if (!gReadFault || !gReadFault(path)) return false;
+  errno = EACCES;
+  return true;
+}
 
 std::string_view WithoutTrailingSlashes(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -172,6 +182,7 @@ Confinement::~Confinement() {
 void ForceComponentWalk(bool on) { gForceWalk = on; }
 
 int Open(const std::string& path, int flags, mode_t mode) {
+  if ((flags & (O_PATH | O_ACCMODE | O_CREAT)) == O_RDONLY && ReadFails(path)) return -1;
   return WithRoot(path, [&](int dir, const std::string& rel) {
     if (dir == AT_FDCWD) return ::open(rel.c_str(), flags | O_CLOEXEC, mode);
     return OpenBeneath(dir, rel, flags, mode);
@@ -330,6 +341,12 @@ bool WriteAll(int fd, std::string_view bytes, std::string_view path) {
   }
   if (full) errno = ENOSPC;
   return !full;
+}
+
+void SetReadFault(ReadFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gReadFault = std::move(fault);
+  gAnyReadFault = static_cast<bool>(gReadFault);
 }
 
 void SetWriteFault(WriteFault fault) {

@@ -84,6 +84,11 @@ bool WriteAll(int fd, std::string_view bytes, std::string_view path = {});
 // file is made (0 there fails the create). Empty function: no faults.
 using WriteFault = std::function<std::size_t(std::string_view path)>;
 void SetWriteFault(WriteFault fault);
+// For tests: whether reading path (a file opened to be read, a folder
+// listed) fails as if its permissions forbade it (EACCES).
+using ReadFault = std::function<bool(std::string_view path)>;
+void SetReadFault(ReadFault fault);
+
 // npos, or what the seam allows for path.
 std::size_t FaultLimit(std::string_view path);
 

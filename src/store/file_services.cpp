@@ -351,21 +351,6 @@ std::optional<Resolved> Resolve(std::string_view path) {
   return found;
 }
 
-// WriteAll at offset 0 of a file whose own offset has moved (it was read).
-bool WriteAllFromStart(int fd, std::string_view bytes) {
-  off_t at = 0;
-  while (!bytes.empty()) {
-    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string AddSlash(std::string_view path) {
@@ -442,15 +427,11 @@ bool MakeDir(std::string_view path) {
 
 namespace {
 
-bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
+// bytes as the file at target, through a hidden file renamed over it: the
+// name holds the old file or the new one, never a part of either.
+bool ReplaceWhole(const std::string& target, std::string_view bytes) {
   static std::atomic<unsigned> serial{0};
-  const std::string target(path);
-  std::size_t slash = target.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 == target.size()) return false;
-  // Nothing there yet, so no old file to keep: the new file gets its name
-  // once it is whole (a run writes thousands of new pages).
-  if (disk::WriteNewFile(target, bytes)) return true;
-  if (errno != EEXIST) return false;
+  const std::size_t slash = target.find_last_of('/');
   // A short hidden name: the target's own name may already be near the 255-byte limit.
   const std::string temp =
       target.substr(0, slash + 1) + ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
@@ -464,10 +445,21 @@ bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
   return ok;
 }
 
+bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
+  const std::string target(path);
+  std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  // Nothing there yet, so no old file to keep: the new file gets its name
+  // once it is whole (a run writes thousands of new pages).
+  if (disk::WriteNewFile(target, bytes)) return true;
+  if (errno != EEXIST) return false;
+  return ReplaceWhole(target, bytes);
+}
+
 RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
   // No symbolic link, and never wait on a pipe.
-  int fd = disk::Open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  int fd = disk::Open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return RewriteResult::Missing;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -498,12 +490,10 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
     ::close(fd);
     return RewriteResult::Unchanged;
   }
-  // Written over the old bytes, cut only when shorter: truncating to nothing
-  // first makes ext4 flush the new data at close, as a rename over it does.
-  bool ok = disk::FaultLimit(target) >= bytes.size() && WriteAllFromStart(fd, bytes);
-  if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok ? RewriteResult::Written : RewriteResult::Failed;
+  ::close(fd);
+  // Through a hidden file and a rename: a run stopped on the way leaves
+  // every file whole, routed or not.
+  return ReplaceWhole(target, bytes) ? RewriteResult::Written : RewriteResult::Failed;
 }
 
 }  // namespace
