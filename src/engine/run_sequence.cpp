@@ -137,7 +137,19 @@ std::string RunProblemSummary() {
   return text;
 }
 
+namespace {
+RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks);
+}  // namespace
+
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
+  const RunOutcome outcome = RunChecked(controls, hooks);
+  if (outcome == RunOutcome::Refused) controls.MarkRefused();
+  return outcome;
+}
+
+namespace {
+
+RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
   if (!CheckRunFolders()) return RunOutcome::Refused;
   // One run per project: the caller may hold the lock already (the run page,
   // the driver) to keep it over the report step.
@@ -190,6 +202,8 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
     RouteNav(NewSitePath(), controls);
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }
+
+}  // namespace
 
 void FinishRunBeforeExit() {
   std::unique_lock<std::mutex> lock(gActiveMutex);

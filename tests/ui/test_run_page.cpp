@@ -277,13 +277,15 @@ TEST_F(RunPageTest, ManyMessagesNeverHoldTheRun) {
     heldBack = page->HeldBackMessages();
   });
   ASSERT_TRUE(WaitUntil([&] { return ended; }));
-  EXPECT_EQ(heldBack, 2999u);
+  EXPECT_EQ(heldBack, 3000u);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  // One box when the run ends: the first message and where the others are.
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist");
+  EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist\r\n\r\n(2999 more messages are in " + Store() +
+                                      "run_messages.txt)");
   const std::string log = ReadFile(Store() + "run_messages.txt");
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2999);
-  EXPECT_EQ(log.rfind("File \"p2999.htm\"", 0), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3000);
+  EXPECT_EQ(log.rfind("File \"p0.htm\" does not exist\r\n", 0), 0u);
   EXPECT_NE(log.find("File \"p2999.htm\" does not exist\r\n"), std::string::npos);
   // Messages shown after the run reach the user as before.
   EXPECT_NE(&UI(), nullptr);
