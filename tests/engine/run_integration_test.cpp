@@ -296,13 +296,13 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
   FaultsOff off;
   disk::ForceComponentWalk(GetParam());
   TempDir outside, moved;
-  WriteFile(outside.path() + "page.htm", "OUTSIDE <a href=\"page.htm\">x</a>");
+  WriteFile(outside.path() + "c/page.htm", "OUTSIDE <a href=\"page.htm\">x</a>");
   WriteFile(outside.path() + "keep.htm", "KEEP");
   testing::MakeFolders(outside.path() + "written/");
   const std::string s = site.path();
-  WriteFile(s + "index.htm", "<a href=\"b/page.htm\">b</a> <a href=\"a/x.htm\">a</a>");
-  WriteFile(s + "a/x.htm", "<a href=\"../b/page.htm\">b</a> <a href=\"../index.htm\">home</a>");
-  WriteFile(s + "b/page.htm", "INSIDE <a href=\"../index.htm\">home</a>");
+  WriteFile(s + "index.htm", "<a href=\"b/c/page.htm\">b</a> <a href=\"a/x.htm\">a</a>");
+  WriteFile(s + "a/x.htm", "<a href=\"../b/c/page.htm\">b</a> <a href=\"../index.htm\">home</a>");
+  WriteFile(s + "b/c/page.htm", "INSIDE <a href=\"../../index.htm\">home</a>");
   const std::string n = NewSitePath();
   // Links placed in the new site before the run: a folder and a page.
   fs::create_directory_symlink(outside.path() + "written", n + "a");
@@ -326,17 +326,17 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
 
   for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_EQ(bytes.find("outside"), std::string::npos) << rel;
   EXPECT_EQ(ReadFile(outside.path() + "keep.htm"), "KEEP");
-  EXPECT_EQ(ReadFile(outside.path() + "page.htm"), "OUTSIDE <a href=\"page.htm\">x</a>");
+  EXPECT_EQ(ReadFile(outside.path() + "c/page.htm"), "OUTSIDE <a href=\"page.htm\">x</a>");
   EXPECT_TRUE(Snapshot(outside.path() + "written/").empty());
   // The page of index.htm replaced the link with a file of its own.
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(n + "index.htm")));
-  EXPECT_NE(ReadFile(n + "index.htm").find("b/"), std::string::npos);
+  EXPECT_NE(ReadFile(n + "index.htm").find("b/c/"), std::string::npos);
   // a/x.htm could not be written through the link, and its link to b/ is
   // broken now; index.htm's copy of b/page.htm was made before the swap.
   const CounterValues v = Counters().Snapshot();
   EXPECT_GE(v.WriteErrors, 1u);
   EXPECT_GE(v.LinksBrokenCnt, 1u);
-  EXPECT_EQ(KeywordedCopies(n + "b/"), 1u);
+  EXPECT_EQ(KeywordedCopies(n + "b/c/"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAt2AndWalk, ConfinementTest, ::testing::Bool());
