@@ -15,6 +15,12 @@ namespace tovalin {
 
 class PageCopies {
  public:
+  PageCopies() = default;
+  // Without WritePage, the counts still drop for copies that failed.
+  ~PageCopies();
+  PageCopies(const PageCopies&) = delete;
+  PageCopies& operator=(const PageCopies&) = delete;
+
   // A tag (raw bytes [start, end) of the page) replaced by text, which links
   // to the copy CopyFoundFileToFreeName made last; keywords: what it added
   // to KeywordsAdded.
@@ -33,8 +39,13 @@ class PageCopies {
     std::uint64_t ticket;
     std::size_t keywords;
   };
+  std::vector<std::uint64_t> Tickets() const;
+  // Takes back what the failed copies among splices added to the counters.
+  static void Uncount(const std::vector<Splice>& splices, const std::vector<std::uint64_t>& failed);
+
   std::vector<Splice> splices_;
   std::size_t queued_ = 0;
+  bool handed_ = false;
 };
 
 }  // namespace tovalin

@@ -165,15 +165,18 @@ class Writer {
   }
 
   std::uint64_t Queue(Job job) {
-    {
-      std::lock_guard<std::mutex> lock(namesMutex_);
-      if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
+    // A step without a path writes nothing and takes no name.
+    if (!job.path.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(namesMutex_);
+        if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
+      }
+      job.folderSlot = PendingSlots::FolderSlot(job.Folder());
+      job.pathSlot = PendingSlots::PathSlot(job.path);
+      job.pathKey = PathKey(job.path);
+      slots_.Add(job.folderSlot);
+      slots_.Add(job.pathSlot);
     }
-    job.folderSlot = PendingSlots::FolderSlot(job.Folder());
-    job.pathSlot = PendingSlots::PathSlot(job.path);
-    job.pathKey = PathKey(job.path);
-    slots_.Add(job.folderSlot);
-    slots_.Add(job.pathSlot);
     std::unique_lock<std::mutex> lock(mutex_);
     auto full = [this] { return jobs_.size() >= kMaxQueued || queuedBytes_ >= kMaxQueuedBytes; };
     if (full()) {
@@ -182,11 +185,13 @@ class Writer {
       wake_.notify_one();
       room_.wait(lock, [&] { return !full(); });
     }
-    if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end())
-      ++it->second;
-    else
-      pendingFolders_.emplace(job.Folder(), 1);
-    ++pendingFiles_[job.pathKey];
+    if (!job.path.empty()) {
+      if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end())
+        ++it->second;
+      else
+        pendingFolders_.emplace(job.Folder(), 1);
+      ++pendingFiles_[job.pathKey];
+    }
     queuedBytes_ += job.Size();
     job.ticket = ++lastTicket_;
     const std::uint64_t ticket = job.ticket;
@@ -281,6 +286,7 @@ class Writer {
           failed.push_back({job.source, job.path});
           failedTickets_.insert(job.ticket);
         }
+        if (job.path.empty()) continue;
         slots_.Remove(job.folderSlot);
         slots_.Remove(job.pathSlot);
       }
@@ -290,6 +296,7 @@ class Writer {
       lock.lock();
       for (auto& f : failed) failed_.push_back(std::move(f));
       for (const Job& job : batch) {
+        if (job.path.empty()) continue;
         if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end() && --it->second == 0)
           pendingFolders_.erase(it);
         if (auto it = pendingFiles_.find(job.pathKey); it != pendingFiles_.end() && --it->second == 0)
@@ -374,7 +381,7 @@ void QueueStep(std::string_view path, std::vector<std::uint64_t> tickets, std::s
                std::function<void(const std::vector<std::uint64_t>& failed)> step) {
   Job job;
   job.path = std::string(path);
-  job.nameAt = job.path.rfind('/') + 1;
+  job.nameAt = path.empty() ? 0 : job.path.rfind('/') + 1;
   job.step = std::move(step);
   job.tickets = std::move(tickets);
   job.stepBytes = bytes;

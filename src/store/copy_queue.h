@@ -38,7 +38,7 @@ std::uint64_t LastTicket();
 
 // Queues step, to run on the writer once every copy queued before it is
 // written: a file at path that links to copies (a page), whose name is taken
-// from now on as a queued copy's is. step gets those of tickets whose copies
+// from now on as a queued copy's is; an empty path takes no name. step gets those of tickets whose copies
 // failed. bytes: about how much memory step holds.
 void QueueStep(std::string_view path, std::vector<std::uint64_t> tickets, std::size_t bytes,
                std::function<void(const std::vector<std::uint64_t>& failed)> step);

@@ -208,6 +208,10 @@ Kind KindOf(const std::string& path) {
 }
 
 bool MakeFolder(const std::string& path) {
+  if (FaultLimit(path) == 0) {
+    errno = ENOSPC;
+    return false;
+  }
   std::string name;
   const int dir = OpenParent(path, name);
   if (dir < 0) return false;

@@ -81,7 +81,7 @@ bool WriteAll(int fd, std::string_view bytes, std::string_view path = {});
 
 // For tests: how many bytes a write to path may put on the disk before the
 // disk is "full" (ENOSPC); std::string::npos for no limit. Also asked when a
-// file is made (0 there fails the create). Empty function: no faults.
+// file or folder is made (0 there fails it). Empty function: no faults.
 using WriteFault = std::function<std::size_t(std::string_view path)>;
 void SetWriteFault(WriteFault fault);
 // For tests: whether reading path (a file opened to be read, a folder

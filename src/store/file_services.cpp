@@ -518,6 +518,14 @@ void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tick
                         });
 }
 
+void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step) {
+  if (!copy_queue::Active()) {
+    step({});
+    return;
+  }
+  copy_queue::QueueStep({}, std::move(tickets), 0, std::move(step));
+}
+
 RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
   copy_queue::WaitIfPendingAt(path);
   return RewriteFileNow(path, change);

@@ -101,6 +101,11 @@ void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tick
                                std::function<std::string(const FailedTickets&)> build,
                                std::function<void(bool written)> done);
 
+// Runs step once every copy queued before is written (on the writer's
+// thread, in order; now when nothing is queued), with the tickets (of those
+// named) whose copies failed.
+void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step);
+
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);
 // Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.
