@@ -8,13 +8,9 @@
 // written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies
 // are finished, its report says it is incomplete); the exit status is then
 // 128 + the signal's number. Files that could not be written or read: 1.
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -24,6 +20,7 @@
 #include "engine/run_control.h"
 #include "engine/run_counters.h"
 #include "engine/run_sequence.h"
+#include "engine/stop_signals.h"
 #include "reports/report_generation.h"
 #include "store/app_vars.h"
 #include "store/file_services.h"
@@ -79,36 +76,18 @@ class StderrProgress : public ReportProgress {
   }
 };
 
-// The stop signals are taken by a thread of their own (sigwait), never by a
-// handler, so a signal can do what Cancel does.
 std::atomic<int> gStopSignal{0};
-
-sigset_t StopSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
-  return set;
-}
-
-void WatchStopSignals(RunControls& controls) {
-  std::thread([&controls] {
-    const sigset_t set = StopSignals();
-    for (;;) {
-      int sig = 0;
-      if (sigwait(&set, &sig) != 0) continue;
-      if (gStopSignal.exchange(sig) == 0)
-        std::cerr << "tovalin-run: " << strsignal(sig) << ": stopping the run; its copies are being finished\n";
-      controls.Cancel();
-    }
-  }).detach();
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Blocked before any thread starts, so that every thread leaves them to the watcher.
-  const sigset_t stopSignals = StopSignals();
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // Before any thread starts, so that every thread leaves them to the watcher.
+  RunControls controls;
+  WatchStopSignals([&controls](int sig) {
+    if (gStopSignal.exchange(sig) == 0)
+      std::cerr << "tovalin-run: " << strsignal(sig) << ": stopping the run; its copies are being finished\n";
+    controls.Cancel();
+  });
 
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--seed"))
     return Fail("usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]");
@@ -150,8 +129,6 @@ int main(int argc, char** argv) {
       ReadValue(store + "NumberOfKeywords.sav", perName) && ParseNumber(perName, n) ? static_cast<long>(n) : 3;
   AppVars.UsingCorvane = EqualsNoCase(GetVariable("UsingCorvane", 1), "True");
 
-  RunControls controls;
-  WatchStopSignals(controls);
   controls.IncludeSubdirectories = true;
   controls.UseFileExtensionFilters = true;
   controls.SetFilters(LoadFilterList());

@@ -351,6 +351,21 @@ std::optional<Resolved> Resolve(std::string_view path) {
   return found;
 }
 
+// WriteAll at offset 0 of a file whose own offset has moved (it was read).
+bool WriteAllFromStart(int fd, std::string_view bytes) {
+  off_t at = 0;
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AddSlash(std::string_view path) {
@@ -459,7 +474,7 @@ bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
 RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
   // No symbolic link, and never wait on a pipe.
-  int fd = disk::Open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  int fd = disk::Open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return RewriteResult::Missing;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -490,10 +505,15 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
     ::close(fd);
     return RewriteResult::Unchanged;
   }
-  ::close(fd);
-  // Through a hidden file and a rename: a run stopped on the way leaves
-  // every file whole, routed or not.
-  return ReplaceWhole(target, bytes) ? RewriteResult::Written : RewriteResult::Failed;
+  // Written over the old bytes, cut only when shorter: truncating to nothing
+  // first makes ext4 flush the new data at close, as a rename over it does.
+  // (A hidden file and a rename per file made the routing pass ten times
+  // slower; a run stopped part-way leaves its mark, and the next run writes
+  // every page again.)
+  bool ok = disk::FaultLimit(target) >= bytes.size() && WriteAllFromStart(fd, bytes);
+  if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok ? RewriteResult::Written : RewriteResult::Failed;
 }
 
 }  // namespace

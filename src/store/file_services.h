@@ -120,10 +120,11 @@ std::optional<std::string> LoadFile(std::string_view path);
 // True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
-// Rewrites the regular file at exactly path (not through a symbolic link):
-// change gets its bytes and edits them, returning false to leave the file as
-// it is. For rewriting the many files of a new site without a lookup per
-// file. The new bytes replace the file whole (a hidden file and a rename).
+// Rewrites the regular file at exactly path (not through a symbolic link) in
+// place: change gets its bytes and edits them, returning false to leave the
+// file as it is. For rewriting the many files of a new site, where a lookup,
+// a temporary file and a rename per file cost more than the rewrite. A failed
+// write can leave the file part old, part new.
 enum class RewriteResult { Missing, Unchanged, Written, Failed };
 RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change);
 
