@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <thread>
 
@@ -523,6 +524,49 @@ TEST_F(RunIntegrationTest, LargeFilesAreCopiedWhole) {
   ASSERT_TRUE(found);
   ASSERT_EQ(CopyFoundFileToFreeName(*found, NewSitePath() + "copy.htm"), 0);
   EXPECT_EQ(ReadFile(NewSitePath() + "copy.htm"), big);
+}
+
+}  // namespace
+}  // namespace tovalin
+
+namespace tovalin {
+namespace {
+
+// A folder deeper than the system's path limit is reported, not skipped
+// without a word. The levels are made and removed through handles, since
+// their paths are too long to name.
+TEST_F(RunIntegrationTest, AFolderPastThePathLimitIsReportedAndCounted) {
+  WriteFile(site.path() + "index.htm", "x");
+  const std::string level(250, 'd');
+  const int levels = PATH_MAX / 251 + 2;
+  std::vector<int> fds{::open(site.path().c_str(), O_DIRECTORY | O_CLOEXEC)};
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(::mkdirat(fds.back(), level.c_str(), 0777), 0);
+    fds.push_back(::openat(fds.back(), level.c_str(), O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(fds.back(), 0);
+  }
+  const int page = ::openat(fds.back(), "deep.htm", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(page, 0);
+  ::close(page);
+
+  RunHooks hooks;
+  hooks.ReportStep = [] {};
+  RunExpansion(controls, hooks);
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_GE(v.ReadErrors, 1u);
+  EXPECT_EQ(v.FilesCnt, 1u);
+  bool told = false;
+  for (const auto& m : fx.ui.messages) told = told || m.text.find("Unable to read") != std::string::npos;
+  EXPECT_TRUE(told);
+
+  ::unlinkat(fds.back(), "deep.htm", 0);
+  for (int i = levels; i > 0; --i) {
+    ::close(fds[static_cast<std::size_t>(i)]);
+    ::unlinkat(fds[static_cast<std::size_t>(i) - 1], level.c_str(), AT_REMOVEDIR);
+  }
+  ::close(fds[0]);
+  // The new site's copy of the levels it could make.
+  testing::RemoveAll(NewSitePath());
 }
 
 }  // namespace
