@@ -21,9 +21,19 @@ import sys
 KEYWORDED = re.compile(r"^[0-9]{6}-")
 
 
+def index_names(app):
+    """The index page names the run looks for (Indexes.lst beside the project)."""
+    try:
+        return [n for n in open(os.path.join(app, "Indexes.lst"), encoding="latin-1").read().split("\r\n") if n]
+    except OSError:
+        return ["index.htm", "index.html"]
+
+
 def hrefs(page):
+    """The href values of page as written (the attribute name in any case)."""
+    lower = page.lower()
     links = []
-    at = page.find("href=")
+    at = lower.find("href=")
     while at != -1:
         start = at + 5
         if start >= len(page):
@@ -38,18 +48,19 @@ def hrefs(page):
         if end == -1:
             break
         links.append(page[start:end])
-        at = page.find("href=", at + 1)
+        at = lower.find("href=", at + 1)
     return links
 
 
 def reach(page_rel, link, domain):
     link = re.split(r"[#?]", link, 1)[0]
     for scheme in ("http://", "https://"):
-        if link.startswith(scheme):
+        if link.lower().startswith(scheme):
             rest = link[len(scheme):]
-            if rest.startswith("www."):
+            if rest.lower().startswith("www."):
                 rest = rest[4:]
-            if rest != domain and not rest.startswith(domain + "/"):
+            host = rest.split("/", 1)[0].lower()
+            if host != domain:
                 return None
             link = "/" + rest[len(domain) + 1:]
     if not link or link.startswith("//") or ":" in link:
@@ -65,8 +76,18 @@ def reach(page_rel, link, domain):
             parts.append(part)
     out = "/".join(parts)
     if path == "" or path.endswith("/"):
-        out = (out + "/" if out else "") + "index.htm"
+        out += "/"
     return out
+
+
+def reaches(root, target):
+    """target (a path below root; a folder when it ends in "/") is a file, or a
+    folder that holds an index page."""
+    path = os.path.join(root, target)
+    if not target.endswith("/"):
+        return os.path.isfile(path)
+    return os.path.isdir(path) and any(
+        os.path.isfile(os.path.join(path, name)) for name in INDEX_NAMES)
 
 
 def count_records(path):
@@ -83,6 +104,10 @@ def main():
     every = "--all" in args
     records_match = "--records-match" in args
     earlier = int(args[args.index("--earlier") + 1]) if "--earlier" in args else 0
+    global INDEX_NAMES
+    INDEX_NAMES = index_names(os.path.dirname(os.path.abspath(store)))
+    site = open(os.path.join(store, os.path.basename(os.path.abspath(store))[:4] + ".dir"),
+                encoding="latin-1").read().split("[]")[0]
     failures = []
     counters = {}
     for line in open(out, encoding="latin-1"):
@@ -114,7 +139,7 @@ def main():
                 leftovers.append(path)
             if KEYWORDED.match(name):
                 copies += 1
-            if name.endswith((".htm", ".html")):
+            if name.lower().endswith((".htm", ".html")):
                 pages.append(path)
     for name in os.listdir(store):
         if name.startswith(".tovalin"):
@@ -131,9 +156,9 @@ def main():
     checked = 0
     for path in pages:
         rel = os.path.relpath(path, new_site)
-        text = open(path, "rb").read().decode("latin-1").lower()
+        text = open(path, "rb").read().decode("latin-1")
         for link in hrefs(text):
-            if "missing-" in link:
+            if "missing-" in link.lower():
                 continue
             target = reach(rel, link, "example.com")
             if target is None:
@@ -141,7 +166,10 @@ def main():
             if not every and not KEYWORDED.match(os.path.basename(target)):
                 continue
             checked += 1
-            if not os.path.isfile(os.path.join(new_site, target)):
+            # A copy keeps the page's bytes: a link of it that reached nothing
+            # in the site reaches nothing here either.
+            copy = KEYWORDED.match(os.path.basename(target))
+            if not reaches(new_site, target) and (copy or reaches(site, target)):
                 failures.append("%s: %s reaches nothing (%s)" % (rel, link, target))
                 if len(failures) > 20:
                     break
