@@ -31,6 +31,9 @@ case "$mode" in
   run)
     build "$top/build"
     if [ -x "$top/build/bin/tovalin" ]; then
+      # The browser's sandbox cannot start as root; without this the report
+      # window would end the program.
+      [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
       exec "$top/build/bin/tovalin"
     else
       echo "Built. The desktop program is not there yet; the core library and tests are in build/."
