@@ -188,6 +188,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
   PageRecords records(pagePath);
   ScriptAndStyle scripts(lower);
+  PageScanner scanner(lower);
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
   std::string page;  // the new page: the raw text with the rewritten link values
   page.reserve(raw.size() + raw.size() / 8);
@@ -209,9 +210,10 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
       continue;
     }
 
-    const auto bounds = TagBoundsAt(lower, hit);
+    const auto bounds = scanner.TagBoundsAt(hit);
     if (!bounds) continue;  // no tag around this hit
-    std::string link = GetLinkAt(lower, hit);
+    const auto span = scanner.LinkSpanAt(hit);
+    std::string link = span ? lower.substr(span->start, span->length) : std::string();
     std::string backslashLink = ReplaceAll(link, "/", "\\");
     std::string verdict;  // the domain-based form of a relative link
     const bool relativeLink = StartsWith(backslashLink, "\\") || StartsWith(link, ".");
@@ -250,7 +252,6 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
     // The link in the page's own letter case, of the same form as link: a
     // resolved link in its resolved form.
-    const auto span = LinkSpanAt(lower, hit);
     std::string asLinked = span ? raw.substr(span->start, span->length) : link;
     if (relativeLink) {
       std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(asLinked);
