@@ -69,6 +69,54 @@ std::string GetLinkAt(std::string_view text, std::size_t pos) {
   return std::string(text.substr(span->start, span->length));
 }
 
+std::size_t PageScanner::Next(NextOf& memo, std::string_view bytes, std::size_t from) {
+  // The answer for an earlier position holds for a later one up to it: no
+  // byte of the set lies between.
+  const bool known = memo.from != std::string_view::npos && from >= memo.from &&
+                     (memo.at == std::string_view::npos || from <= memo.at);
+  if (!known) {
+    memo.at = text_.find_first_of(bytes, from);
+    memo.from = from;
+  }
+  return memo.at;
+}
+
+std::optional<TagBounds> PageScanner::TagBoundsAt(std::size_t pos) {
+  if (pos >= text_.size()) return std::nullopt;
+  std::size_t start;
+  if (pos + 1 >= ltSearched_) {
+    const std::size_t back = text_.substr(ltSearched_, pos + 1 - ltSearched_).rfind('<');
+    if (back != std::string_view::npos) lastLt_ = ltSearched_ + back;
+    ltSearched_ = pos + 1;
+    start = lastLt_;
+  } else {
+    start = text_.rfind('<', pos);
+  }
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t end = Next(gt_, ">", pos);
+  if (end == std::string_view::npos) return std::nullopt;
+  return TagBounds{start, end};
+}
+
+std::optional<ValueSpan> PageScanner::LinkSpanAt(std::size_t pos) {
+  // As the free LinkSpanAt, with its searches for the value's end remembered.
+  if (pos >= text_.size() || text_.size() - pos <= 4) return std::nullopt;
+  std::size_t f = pos + 4;
+  while (f < text_.size() && (text_[f] == '=' || text_[f] == ' ')) ++f;
+  if (f >= text_.size()) return std::nullopt;
+
+  const char first = text_[f];
+  if (first == '"' || first == '\'') {
+    const std::size_t close =
+        first == '"' ? Next(doubleQuote_, "\"", f + 1) : Next(singleQuote_, "'", f + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return ValueSpan{f + 1, close - f - 1};
+  }
+  const std::size_t end = Next(valueEnd_, " >", f + 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return ValueSpan{f, end - f};
+}
+
 namespace {
 
 // "<script" or "<style" as a whole tag name at or after from.

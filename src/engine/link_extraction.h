@@ -70,6 +70,31 @@ struct ValueSpan {
 };
 std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos);
 
+// TagBoundsAt and LinkSpanAt for the hits of one page, asked at positions
+// that never decrease: the '<' before a hit and the '>', quote or space after
+// it are remembered, so hits that share a long tag, or a long text without
+// tags, cost one pass over the page in all instead of one per hit. A position
+// below an earlier one is answered too, by a fresh search.
+class PageScanner {
+ public:
+  explicit PageScanner(std::string_view text) : text_(text) {}
+  std::optional<TagBounds> TagBoundsAt(std::size_t pos);
+  std::optional<ValueSpan> LinkSpanAt(std::size_t pos);
+
+ private:
+  // The first byte at or after a position that is one of a set of bytes.
+  struct NextOf {
+    std::size_t from = std::string_view::npos;  // the position last asked about (npos: never)
+    std::size_t at = std::string_view::npos;    // the answer for it
+  };
+  std::size_t Next(NextOf& memo, std::string_view bytes, std::size_t from);
+
+  std::string_view text_;
+  std::size_t ltSearched_ = 0;                 // bytes before this were searched for '<'
+  std::size_t lastLt_ = std::string_view::npos;  // the last '<' among them
+  NextOf gt_, doubleQuote_, singleQuote_, valueEnd_;
+};
+
 // The script and style elements of a page: an "href" inside one is script or
 // style text, not a link. An element runs from its "<script" or "<style" to
 // the '>' of its closing tag, or to the text's end when it is never closed.

@@ -17,9 +17,10 @@ bool Lost(const FailedTickets& failed, std::uint64_t ticket) {
 
 }  // namespace
 
-void PageCopies::Add(std::size_t start, std::size_t end, std::string text, std::size_t keywords) {
+void PageCopies::Add(std::size_t start, std::size_t end, std::string text, std::string original,
+                     std::size_t keywords) {
   // Ticket 0: a copy made at once, which is there.
-  splices_.push_back({start, end, std::move(text), LastQueuedCopy(), keywords});
+  splices_.push_back({start, end, std::move(text), std::move(original), LastQueuedCopy(), keywords});
   if (splices_.back().ticket) ++queued_;
 }
 
@@ -49,29 +50,29 @@ PageCopies::~PageCopies() {
   });
 }
 
-void PageCopies::WritePage(const std::string& target, std::string page, const std::string& raw, Finish finish) {
+void PageCopies::WritePage(const std::string& target, std::string page, Finish finish) {
   handed_ = true;
-  const std::size_t holds = page.size() + (queued_ ? raw.size() : 0);
-  // The raw page is kept only while a copy it links to may still fail.
-  auto kept = std::make_shared<const std::string>(queued_ ? raw : std::string());
-  auto build = [page = std::move(page), kept, splices = queued_ ? splices_ : std::vector<Splice>{},
-                finish = std::move(finish)](const FailedTickets& failed) -> std::string {
-    if (failed.empty()) return page;
-    Uncount(splices, failed);
-    // Every tag as the page had it, those of the failed copies as found.
-    std::string rebuilt;
-    std::size_t cursor = 0;
-    for (const Splice& s : splices) {
-      rebuilt.append(*kept, cursor, s.start - cursor);
-      if (s.ticket && Lost(failed, s.ticket))
-        rebuilt.append(*kept, s.start, s.end - s.start);
-      else
-        rebuilt.append(s.text);
-      cursor = s.end;
+  const std::size_t holds = page.size();
+  auto build = [page = std::move(page), splices = queued_ ? splices_ : std::vector<Splice>{},
+                finish = std::move(finish)](const FailedTickets& failed) mutable -> std::string {
+    if (!failed.empty()) {
+      Uncount(splices, failed);
+      // The values of the failed copies as the page had them.
+      std::string rebuilt;
+      std::size_t cursor = 0;  // in page
+      std::ptrdiff_t shift = 0;  // where page's bytes stand against the raw page's
+      for (const Splice& s : splices) {
+        const std::size_t at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.start) + shift);
+        rebuilt.append(page, cursor, at - cursor);
+        rebuilt.append(s.ticket && Lost(failed, s.ticket) ? s.original : s.text);
+        cursor = at + s.text.size();
+        shift += static_cast<std::ptrdiff_t>(s.text.size()) - static_cast<std::ptrdiff_t>(s.end - s.start);
+      }
+      rebuilt.append(page, cursor, std::string::npos);
+      page = std::move(rebuilt);
     }
-    rebuilt.append(*kept, cursor, std::string::npos);
-    finish(rebuilt);
-    return rebuilt;
+    finish(page);
+    return std::move(page);
   };
   WriteWholeFileAfterCopies(target, Tickets(), holds, std::move(build), [target](bool written) {
     if (written) return;

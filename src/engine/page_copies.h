@@ -21,21 +21,22 @@ class PageCopies {
   PageCopies(const PageCopies&) = delete;
   PageCopies& operator=(const PageCopies&) = delete;
 
-  // A tag (raw bytes [start, end) of the page) replaced by text, which links
-  // to the copy CopyFoundFileToFreeName made last; keywords: what it added
-  // to KeywordsAdded.
-  void Add(std::size_t start, std::size_t end, std::string text, std::size_t keywords);
+  // A link value (raw bytes [start, end) of the page, which were original)
+  // replaced by text, which links to the copy CopyFoundFileToFreeName made
+  // last; keywords: what it added to KeywordsAdded. Added in page order.
+  void Add(std::size_t start, std::size_t end, std::string text, std::string original, std::size_t keywords);
 
-  // Writes page (raw with every tag replaced, then finish) at target once the
-  // copies are made; rebuilt from raw with finish where some failed. A page
-  // that cannot be written is reported and counted.
+  // Writes page (the raw page with every value replaced) at target once the
+  // copies are made, with finish applied; the values of failed copies go back
+  // to their original bytes first. A page that cannot be written is reported
+  // and counted.
   using Finish = std::function<void(std::string& page)>;
-  void WritePage(const std::string& target, std::string page, const std::string& raw, Finish finish);
+  void WritePage(const std::string& target, std::string page, Finish finish);
 
  private:
   struct Splice {
     std::size_t start, end;
-    std::string text;
+    std::string text, original;
     std::uint64_t ticket;
     std::size_t keywords;
   };

@@ -2,6 +2,12 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "engine/folder_depth.h"
 #include "engine/keyworded_names.h"
@@ -68,6 +74,63 @@ class PageRecords {
   Pairs broken_;
 };
 
+// A page held as its lower-case text and one bit per byte for the capitals
+// it had: the page's own bytes come back from the two, so a big page is held
+// about once, not twice (as the page and its lower-case copy).
+class PageCapitals {
+ public:
+  // Lowers page in place.
+  explicit PageCapitals(std::string& page) : bits_(page.size() / 64 + 1, 0) {
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      const char c = page[i];
+      if (c >= 'A' && c <= 'Z') {
+        bits_[i / 64] |= std::uint64_t{1} << (i % 64);
+        page[i] = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+  }
+
+  // The page's own bytes from pos, n of them (to the end at most).
+  void AppendTo(std::string& out, std::string_view lower, std::size_t pos, std::size_t n) const {
+    if (pos >= lower.size()) return;
+    n = std::min(n, lower.size() - pos);
+    const std::size_t base = out.size();
+    out.append(lower.substr(pos, n));
+    for (std::size_t w = pos / 64; w * 64 < pos + n; ++w) {
+      for (std::uint64_t bits = bits_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (i >= pos && i < pos + n) out[base + i - pos] = static_cast<char>(out[base + i - pos] - 'a' + 'A');
+      }
+    }
+  }
+  std::string Substr(std::string_view lower, std::size_t pos, std::size_t n) const {
+    std::string out;
+    AppendTo(out, lower, pos, n);
+    return out;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
+
+// The first occurrence of pattern (lower case) in text at or after from,
+// without regard to ASCII case, or npos. The text is lowered a block at a
+// time, the blocks growing from small, so neither a copy of a big page nor a
+// near hit costs much.
+std::size_t FindLowered(std::string_view text, std::string_view pattern, std::size_t from) {
+  const std::size_t m = pattern.size();
+  std::size_t block = 256;
+  while (from < text.size() && text.size() - from >= m) {
+    const std::size_t len = std::min(text.size() - from, block + m - 1);
+    const std::string lowered = LowerAscii(text.substr(from, len));
+    if (const void* hit = ::memmem(lowered.data(), len, pattern.data(), m))
+      return from + static_cast<std::size_t>(static_cast<const char*>(hit) - lowered.data());
+    from += len - m + 1;
+    block = std::min<std::size_t>(block * 2, 1 << 16);
+  }
+  return std::string_view::npos;
+}
+
 void CountMediaLink(std::size_t row) {
   auto& counts = frmLists.lstMediaLinksCnt;
   if (counts.size() < frmLists.lstMediaExtensions.size()) counts.resize(frmLists.lstMediaExtensions.size(), 0);
@@ -77,24 +140,23 @@ void CountMediaLink(std::size_t row) {
 
 // One pass over the page: at every occurrence of find, ignoring ASCII case,
 // the drop bytes after the first keep are replaced by insert; the rest of the
-// occurrence stays as the page has it. lower is the page's lower-case copy
-// and is kept in step. Most pages hold few of the patterns, so a page without
-// one is not copied.
-void ReplacePass(std::string& text, std::string& lower, const std::string& find, std::size_t keep, std::size_t drop,
+// occurrence stays as the page has it. Most pages hold few of the patterns,
+// so a page without one is not copied.
+void ReplacePass(std::string& text, const std::string& find, std::size_t keep, std::size_t drop,
                  const std::string& insert) {
   const std::string pattern = LowerAscii(find);
-  if (::memmem(lower.data(), lower.size(), pattern.data(), pattern.size()) == nullptr) return;
+  std::size_t at = FindLowered(text, pattern, 0);
+  if (at == std::string::npos) return;
   std::string out;
   out.reserve(text.size() + 64);
   std::size_t copied = 0;
-  for (std::size_t at = lower.find(pattern); at != std::string::npos; at = lower.find(pattern, at + pattern.size())) {
+  for (; at != std::string::npos; at = FindLowered(text, pattern, at + pattern.size())) {
     out.append(text, copied, at + keep - copied);
     out.append(insert);
     copied = at + keep + drop;
   }
   out.append(text, copied, std::string::npos);
   text = std::move(out);
-  lower = LowerAscii(text);
 }
 
 // Domain-prefixed and /imgs values made relative to the page's folder, and a
@@ -102,15 +164,14 @@ void ReplacePass(std::string& text, std::string& lower, const std::string& find,
 // letter case, in every quoting a value can have; only the domain and its
 // separator (the '/' before "imgs", the second '>') are replaced.
 void FinishPasses(std::string& text, const std::string& prefix) {
-  std::string lower = LowerAscii(text);
   const std::string& domain = AppVars.DomainName;
   const std::size_t drop = domain.size() + 1;
   static const std::string quotes[] = {"\"", "'", ""};
-  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
-  for (const auto& q : quotes) ReplacePass(text, lower, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
-  for (const auto& q : quotes) ReplacePass(text, lower, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
-  ReplacePass(text, lower, "\"/imgs", 1, 1, prefix);
-  ReplacePass(text, lower, "\">>", 2, 1, "");
+  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
+  ReplacePass(text, "\"/imgs", 1, 1, prefix);
+  ReplacePass(text, "\">>", 2, 1, "");
 }
 
 // The folder below the site folder, '/'-separated with a trailing '/' ("" at
@@ -166,17 +227,20 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   Counters().SetCurrentFile(pagePath);
   SetWalkFolder(folder);
 
-  frmLists.RichTextBox1 = std::move(*loaded);
-  frmLists.RichTextBox2 = LowerAscii(frmLists.RichTextBox1);
-  const std::string& raw = frmLists.RichTextBox1;
+  // The lower-case text is searched; the page's own bytes come from it and
+  // its capitals.
+  frmLists.RichTextBox1.clear();
+  frmLists.RichTextBox2 = std::move(*loaded);
+  const PageCapitals raw(frmLists.RichTextBox2);
   const std::string& lower = frmLists.RichTextBox2;
 
   PageRecords records(pagePath);
   ScriptAndStyle scripts(lower);
+  PageScanner scanner(lower);
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
   PageCopies copies;
   std::string page;  // the new page: the raw text with the rewritten link values
-  page.reserve(raw.size() + raw.size() / 8);
+  page.reserve(lower.size() + lower.size() / 8);
   std::size_t cursor = 0;     // raw bytes already in the new page
   std::size_t tagsDone = 0;   // the end of the last tag whose link was rewritten
   std::size_t from = 0;       // where the next "href" search starts
@@ -195,9 +259,10 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
       continue;
     }
 
-    const auto bounds = TagBoundsAt(lower, hit);
+    const auto bounds = scanner.TagBoundsAt(hit);
     if (!bounds) continue;  // no tag around this hit
-    std::string link = GetLinkAt(lower, hit);
+    const auto span = scanner.LinkSpanAt(hit);
+    std::string link = span ? lower.substr(span->start, span->length) : std::string();
     std::string backslashLink = ReplaceAll(link, "/", "\\");
     std::string verdict;  // the domain-based form of a relative link
     const bool relativeLink = StartsWith(backslashLink, "\\") || StartsWith(link, ".");
@@ -236,8 +301,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
     // The link in the page's own letter case, of the same form as link: a
     // resolved link in its resolved form.
-    const auto span = LinkSpanAt(lower, hit);
-    std::string asLinked = span ? raw.substr(span->start, span->length) : link;
+    std::string asLinked = span ? raw.Substr(lower, span->start, span->length) : link;
     if (relativeLink) {
       std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(asLinked);
       asLinked = EqualsNoCase(resolved, verdict) ? std::move(resolved) : verdict;
@@ -266,7 +330,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     if (newName.empty()) continue;
     // The value keeps the page's letter case (a query, a fragment).
     const auto split =
-        SplitLinkAtName(file, asLinked, std::string_view(raw).substr(bounds->start, bounds->end - bounds->start + 1));
+        SplitLinkAtName(file, asLinked, raw.Substr(lower, bounds->start, bounds->end - bounds->start + 1));
     if (!split) continue;
     std::string finalName, diskFolder;
     if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
@@ -275,26 +339,29 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     const std::size_t keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
     Counters().KeywordsAdded += keywords;
     ++Counters().PagesAdded;
+    raw.AppendTo(page, lower, cursor, span->start - cursor);
     // The folders as the disk names them, so the link works where names
     // differ by letter case.
     std::string value = RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix);
     value += EncodeNameForLink(finalName);
     value += split->rest;
-    page.append(raw, cursor, span->start - cursor);
     page.append(value);
-    copies.Add(span->start, span->start + span->length, std::move(value), keywords);
+    copies.Add(span->start, span->start + span->length, std::move(value), raw.Substr(lower, span->start, span->length),
+               keywords);
     cursor = span->start + span->length;
     tagsDone = bounds->end + 1;
     ++AppVars.LinksInternalCount;
     ++Counters().LinksInternalCnt;
   }
 
-  page.append(raw, cursor, std::string::npos);
-  const auto finish = [prefix](std::string& text) {  // may run after this page is left
+  raw.AppendTo(page, lower, cursor, std::string::npos);
+  // The page is in page now; its text is not held twice while it is finished.
+  frmLists.RichTextBox2 = std::string();
+  // Finished when written, after its copies: may run after this page is left.
+  const auto finish = [prefix](std::string& text) {
     FinishPasses(text, prefix);
     text += "\r\n";
   };
-  finish(page);
 
   const std::string targetFolder = NewSitePath() + *relative;
   const std::string target = targetFolder + name;
@@ -303,7 +370,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
   } else {
     // Written once the copies it links to are made (see PageCopies).
-    copies.WritePage(target, std::move(page), raw, finish);
+    copies.WritePage(target, std::move(page), finish);
   }
   ReportFailedCopies();  // of this page's links and earlier ones, as they come
 }

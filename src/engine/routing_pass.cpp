@@ -56,16 +56,19 @@ std::string DepthPrefix(std::string_view path) {
 // double quote followed by "/imgs" gets the prefix before "imgs". The page
 // expansion makes domain-prefixed links relative whatever their quoting; so
 // does this pass, or a page would work from one folder depth only. Patterns
-// are found in a lower-case copy; the text keeps its own bytes.
+// are compared without regard to case in the text itself: a lower-case copy
+// of a big page would cost as much memory as the page.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
-  const std::string t = LowerAscii(text);
+  const std::string_view t = text;
   const std::string dom = LowerAscii(domain);
   const std::string domBack = dom + "\\";
   const std::string domSlash = dom + "/";
   std::string out;
   out.reserve(t.size() + 256);
   std::size_t copied = 0;  // t before this is in out
-  auto at = [&t](std::size_t pos, std::string_view s) { return pos <= t.size() && t.compare(pos, s.size(), s) == 0; };
+  auto at = [&t](std::size_t pos, std::string_view s) {
+    return pos <= t.size() && t.size() - pos >= s.size() && EqualsNoCase(t.substr(pos, s.size()), s);
+  };
   // Replaces the len bytes at pos by the prefix.
   auto replace = [&](std::size_t pos, std::size_t len) {
     out.append(text, copied, pos - copied);
@@ -95,8 +98,8 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
       continue;
     }
     if (t[i] != '=') continue;
-    const bool src = i >= 3 && t.compare(i - 3, 3, "src") == 0;
-    const bool href = i >= 4 && t.compare(i - 4, 4, "href") == 0;
+    const bool src = i >= 3 && at(i - 3, "src");
+    const bool href = i >= 4 && at(i - 4, "href");
     if (!src && !href) continue;
     std::size_t value = i + 1;
     const bool doubleQuote = value < t.size() && t[value] == '"';

@@ -53,8 +53,12 @@ std::string FillPlaceholders(std::string_view text, const std::vector<Placeholde
   for (const auto& p : table)
     if (!p.mark.empty()) starts[static_cast<unsigned char>(p.mark[0])] = true;
 
+  // Room for every value once and a CR LF after: a report of a big site's
+  // links is never moved while it is built or ended.
+  std::size_t room = text.size() + 2;
+  for (const auto& p : table) room += p.value.size();
   std::string out;
-  out.reserve(text.size());
+  out.reserve(room);
   std::size_t done = 0;
   std::size_t i = 0;
   while (i < text.size()) {

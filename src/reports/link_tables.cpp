@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/folder_depth.h"
 #include "engine/link_records.h"
 #include "reports/html_text.h"
 #include "store/app_vars.h"
@@ -86,7 +87,9 @@ std::string TabulateLinks(std::string_view kind) {
   const std::string_view links = frmLists.rtbReportTemp2;
 
   std::string rows;
-  rows.reserve(pages.size() + links.size() + links.size() / 2);
+  // Room for every record as a group of its own, so the rows are never
+  // moved while they grow; room not written to costs no memory.
+  rows.reserve(pages.size() + links.size() + 160 * (StrCount(links, "[]") + 1));
   std::size_t pagePos = 0;
   std::size_t linkPos = 0;
   for (;;) {
@@ -108,6 +111,8 @@ std::string TabulateLinks(std::string_view kind) {
       rows += "\r\n\r\n    </TD>\r\n  </TR>\r\n";
     }
   }
+  frmLists.rtbReportTemp = std::string();
+  frmLists.rtbReportTemp2 = std::string();
   return rows;
 }
 

@@ -22,7 +22,8 @@ std::size_t GetRepeatingLines(std::size_t& pos, std::string_view text, std::stri
 // page, a page row and one row per link, with a spacer row between runs.
 // Every line ends with CR LF; empty text when there is nothing to list. Loads
 // the page file into frmLists.rtbReportTemp and the link file into
-// frmLists.rtbReportTemp2.
+// frmLists.rtbReportTemp2, and empties both once the rows are made (a big
+// site's records are not kept through the rest of the report step).
 std::string TabulateLinks(std::string_view kind);
 
 }  // namespace tovalin

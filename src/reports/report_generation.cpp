@@ -26,6 +26,22 @@ std::string DetailsLink(std::string_view fileName) {
   return "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <a href=\"" + std::string(fileName) + "\">details</A>";
 }
 
+// WriteTheReport of a text that ends with its CR LF already.
+bool WriteReportFile(std::string_view name, std::string_view text) {
+  const std::string store = StorePath();
+  if (!ifDirExists(store)) {
+    DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
+                 store, kTrail});
+    return false;
+  }
+  const std::string path = store + std::string(name) + ".html";
+  if (!WriteWholeFile(path, text)) {
+    DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
+    return false;
+  }
+  return true;
+}
+
 enum class Outcome { NoTemplate, Written, NotWritten };
 
 // Builds one report from <App>/templateName into frmLists.rtbReport and writes
@@ -46,8 +62,17 @@ Outcome MakeReport(std::string_view templateName, std::string_view reportName, s
     problems.push_back("The report template " + path + " could not be read.");
     return Outcome::NotWritten;
   }
-  frmLists.rtbReport = FillPlaceholders(*text, table());
-  if (!WriteTheReport(reportName, frmLists.rtbReport)) {
+  {
+    const std::vector<Placeholder> filled = table();
+    frmLists.rtbReport = FillPlaceholders(*text, filled);
+  }  // a big table goes before the report is written
+  // Written with its CR LF in place, not from a copy: the report of a big
+  // site's links is the largest text of the step.
+  std::string& report = frmLists.rtbReport;
+  report += "\r\n";
+  const bool written = WriteReportFile(reportName, report);
+  report.resize(report.size() - 2);
+  if (!written) {
     problems.push_back("The report " + StorePath() + std::string(reportName) + ".html could not be written.");
     return Outcome::NotWritten;
   }
@@ -99,22 +124,11 @@ std::string BuildMediaRows() {
 }
 
 bool WriteTheReport(std::string_view name, std::string_view buffer) {
-  const std::string store = StorePath();
-  if (!ifDirExists(store)) {
-    DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
-                 store, kTrail});
-    return false;
-  }
   std::string text;
   text.reserve(buffer.size() + 2);
   text.append(buffer);
   text.append("\r\n");
-  const std::string path = store + std::string(name) + ".html";
-  if (!WriteWholeFile(path, text)) {
-    DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
-    return false;
-  }
-  return true;
+  return WriteReportFile(name, text);
 }
 
 bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {

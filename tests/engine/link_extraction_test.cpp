@@ -168,6 +168,59 @@ TEST(LinkExtractionBadInputTest, LargePagesAndTags) {
   EXPECT_EQ(GetLinkAt(hrefs, hrefs.size() - 4), "");
 }
 
+// The scanner answers as TagBoundsAt and LinkSpanAt do, at every position of
+// pages that share tags, lack them, or leave quotes open, asked in order (as
+// the page expansion asks), twice at the same position, and going back.
+TEST(PageScannerTest, AnswersAsTheOneHitSearches) {
+  const std::string pages[] = {
+      "<a href=a.htm href = 'b.htm' href=\"c.htm\">t</a> href=x <b href=y>",
+      "href=a.htm href=b.htm>",           // no '<' before the first hits
+      "<a href=a.htm href=b.htm",         // no '>' after
+      "<a href=\"open href='half href=x>", // quotes that never close
+      "<<a href=x>>>< href =  = y  >z href",
+      "hrefhrefhref<hrefhref>href",
+      "",
+      "<a href=x",
+  };
+  auto same = [](const std::optional<TagBounds>& a, const std::optional<TagBounds>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->start == b->start && a->end == b->end));
+  };
+  auto sameSpan = [](const std::optional<ValueSpan>& a, const std::optional<ValueSpan>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->start == b->start && a->length == b->length));
+  };
+  for (const auto& page : pages) {
+    PageScanner scanner(page);
+    for (std::size_t pos = 0; pos <= page.size() + 1; ++pos) {
+      for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_TRUE(same(scanner.TagBoundsAt(pos), TagBoundsAt(page, pos))) << page << " at " << pos;
+        EXPECT_TRUE(sameSpan(scanner.LinkSpanAt(pos), LinkSpanAt(page, pos))) << page << " at " << pos;
+      }
+    }
+    for (std::size_t pos = page.size() + 1; pos-- > 0;) {
+      EXPECT_TRUE(same(scanner.TagBoundsAt(pos), TagBoundsAt(page, pos))) << page << " back at " << pos;
+      EXPECT_TRUE(sameSpan(scanner.LinkSpanAt(pos), LinkSpanAt(page, pos))) << page << " back at " << pos;
+    }
+  }
+
+  // 200,000 hits in one tag, and as many with no tag at all: one pass each.
+  std::string tag = "<a ";
+  for (int i = 0; i < 200000; ++i) tag += "href=t.htm ";
+  tag += ">";
+  std::string bare;
+  for (int i = 0; i < 200000; ++i) bare += "href";
+  bare += ">";
+  for (const std::string* page : {&tag, &bare}) {
+    PageScanner scanner(*page);
+    std::size_t bounded = 0, valued = 0;
+    for (std::size_t at = page->find("href"); at != std::string::npos; at = page->find("href", at + 1)) {
+      bounded += scanner.TagBoundsAt(at).has_value();
+      valued += scanner.LinkSpanAt(at).has_value();
+    }
+    EXPECT_EQ(bounded, page == &tag ? 200000u : 0u);
+    EXPECT_EQ(valued, page == &tag ? 200000u : 199999u);  // the last bare value starts at the '>'; no end
+  }
+}
+
 // Which "href" hits lie in script or style text: positions asked in order,
 // as the page expansion asks them.
 TEST(ScriptAndStyleTest, HitsInsideScriptAndStyleElementsAreFound) {
