@@ -10,19 +10,19 @@
 #include <iostream>
 #include <string>
 
-#include "engine/link_resolution.h"
-#include "engine/routing_pass.h"
-#include "engine/run_control.h"
-#include "engine/run_counters.h"
-#include "engine/run_sequence.h"
-#include "reports/report_generation.h"
-#include "store/app_vars.h"
-#include "store/file_services.h"
-#include "store/list_files.h"
-#include "store/random.h"
-#include "store/settings.h"
-#include "store/startup.h"
-#include "store/strings.h"
+#include "core/links/link_resolution.h"
+#include "core/run/routing_pass.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "core/run/run_sequence.h"
+#include "core/report/report_generation.h"
+#include "core/base/app_vars.h"
+#include "core/disk/file_services.h"
+#include "core/project/list_files.h"
+#include "core/base/random.h"
+#include "core/project/settings.h"
+#include "core/project/startup.h"
+#include "core/base/strings.h"
 
 namespace {
 

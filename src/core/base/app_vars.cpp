@@ -1,0 +1,19 @@
+#include "core/base/app_vars.h"
+
+namespace tovalin {
+
+AppVarsData AppVars;
+ListsForm frmLists;
+
+const char* const kProductSiteDomain = "tovalin.example";
+const char* const kSupportEmail = "support@tovalin.example";
+
+void ResetAppVars() {
+  AppVars = AppVarsData{};
+  frmLists = ListsForm{};
+}
+
+std::string StorePath() { return AppVars.AppPath + AppVars.ProjNum + "_store/"; }
+std::string NewSitePath() { return AppVars.AppPath + AppVars.ProjNum + "/"; }
+
+}  // namespace tovalin
