@@ -25,7 +25,8 @@
 # and is not repeated. Set TOVALIN_BENCH_DIR to keep the generated folders
 # there instead of a temporary folder that is removed at the end.
 # All runs use seed 1; the digest printed for each case is that of the whole
-# new site, so two builds can be checked for the same output.
+# new site (of the last run, "-" when it was cut off), so two builds can be
+# checked for the same output.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -172,17 +173,19 @@ for n in "${sizes[@]}"; do
   run_s[$n]=$(median "${runs[@]}")
   cp_s[$n]=$( ((${#copies[@]})) && median "${copies[@]}" || echo 0)
   files[$n]=$(find "$app/0001" -type f | wc -l)
-  sums[$n]=$(digest "$app/0001")
+  sums[$n]=-
+  [ "${state[$n]}" != ok ] || sums[$n]=$(digest "$app/0001")
   [ -n "${TOVALIN_BENCH_DIR:-}" ] || rm -rf "$site" "$app"
 done
 
-declare -A big_s big_kib big_state big_hrefs big_sums
+declare -A big_s big_kib big_state big_hrefs big_sizes big_sums
 for kind in "${big_kinds[@]}"; do
   site=$work/big-$kind
   app=$work/app-$kind
   rm -rf "$site" "$app"
   facts=$("$bin/tovalin-make-site" "$site" --big "$kind" --bytes "${big_bytes[$kind]}" --seed 1)
   big_hrefs[$kind]=$(awk -F': ' '/^hrefs/ { print $2 }' <<< "$facts")
+  big_sizes[$kind]=$(awk -F': ' '/^page bytes/ { print $2 }' <<< "$facts")
   make_app "$app" "$site"
   runs=()
   big_kib[$kind]=0
@@ -197,7 +200,8 @@ for kind in "${big_kinds[@]}"; do
     fi
   done
   big_s[$kind]=$(median "${runs[@]}")
-  big_sums[$kind]=$(digest "$app/0001")
+  big_sums[$kind]=-
+  [ "${big_state[$kind]}" != ok ] || big_sums[$kind]=$(digest "$app/0001")
   [ -n "${TOVALIN_BENCH_DIR:-}" ] || rm -rf "$site" "$app"
 done
 
@@ -215,7 +219,7 @@ fi
 if ((${#big_kinds[@]})); then
   printf '%-11s %-11s %-8s %-10s %-13s %s\n' "big page" bytes hrefs "run s" "peak RSS MiB" digest
   for kind in "${big_kinds[@]}"; do
-    awk -v kind="$kind" -v b="${big_bytes[$kind]}" -v h="${big_hrefs[$kind]}" -v r="${big_s[$kind]}" \
+    awk -v kind="$kind" -v b="${big_sizes[$kind]}" -v h="${big_hrefs[$kind]}" -v r="${big_s[$kind]}" \
       -v k="${big_kib[$kind]}" -v d="${big_sums[$kind]}" -v s="${big_state[$kind]}" -v lim="$limit" \
       'BEGIN { printf "%-11s %-11d %-8d %-10s %-13.1f %s%s\n", kind, b, h,
                (s == "timeout" ? ">" lim : sprintf("%.3f", r)), k / 1024, d, (s == "ok" ? "" : "  (" s ")") }'
@@ -250,7 +254,7 @@ if ((${#sizes[@]} >= 2)); then
 fi
 for kind in "${big_kinds[@]}"; do
   if [ "$kind" = huge ]; then
-    mib=$(awk -v b="${big_bytes[$kind]}" 'BEGIN { printf "%.0f", 3 * b / 1048576 }')
+    mib=$(awk -v b="${big_sizes[$kind]}" 'BEGIN { printf "%.0f", 3 * b / 1048576 }')
     check "peak RSS of the 225 MB page, MiB (run ${big_s[$kind]} s)" \
       "$(awk -v k="${big_kib[$kind]}" 'BEGIN { printf "%.1f", k / 1024 }')" "$mib" le "${big_state[$kind]}"
   else

@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev qt6-webengine-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+          qt6-base-dev qt6-webengine-dev libgl-dev fonts-dejavu-core fonts-liberation2 python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,9 +3,14 @@
 // Runs the expansion of a stored project without windows, for tests and
 // benchmarks: the project's values are read from its store as the wizard pages
 // leave them, the run goes with both run switches on, then the report step.
-// Prints the eight counters, one a line. Bad input: a message on standard
-// error, exit status 2, nothing written.
+// Prints the eight counters, one a line. Bad input, or another run of the
+// project going on: a message on standard error, exit status 2, nothing
+// written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies
+// are finished, its report says it is incomplete); the exit status is then
+// 128 + the signal's number. Files that could not be written or read: 1.
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -15,6 +20,7 @@
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
+#include "core/run/stop_signals.h"
 #include "core/report/report_generation.h"
 #include "core/base/app_vars.h"
 #include "core/disk/file_services.h"
@@ -70,9 +76,19 @@ class StderrProgress : public ReportProgress {
   }
 };
 
+std::atomic<int> gStopSignal{0};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread leaves them to the watcher.
+  RunControls controls;
+  WatchStopSignals([&controls](int sig) {
+    if (gStopSignal.exchange(sig) == 0)
+      std::cerr << "tovalin-run: " << strsignal(sig) << ": stopping the run; its copies are being finished\n";
+    controls.Cancel();
+  });
+
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--seed"))
     return Fail("usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]");
   unsigned long long seed = 0;
@@ -113,7 +129,6 @@ int main(int argc, char** argv) {
       ReadValue(store + "NumberOfKeywords.sav", perName) && ParseNumber(perName, n) ? static_cast<long>(n) : 3;
   AppVars.UsingCorvane = EqualsNoCase(GetVariable("UsingCorvane", 1), "True");
 
-  RunControls controls;
   controls.IncludeSubdirectories = true;
   controls.UseFileExtensionFilters = true;
   controls.SetFilters(LoadFilterList());
@@ -146,6 +161,12 @@ int main(int argc, char** argv) {
             << "Broken Links Found: " << v.LinksBrokenCnt << "\n"
             << "Media Links Found: " << v.LinksMedia << "\n"
             << "Media Files Found: " << v.MediaFilesFound << "\n";
-  if (v.WriteErrors) std::cerr << "tovalin-run: " << v.WriteErrors << " files could not be written\n";
-  return progress.failed || v.WriteErrors ? 1 : 0;
+  const std::string problems = RunProblemSummary();
+  if (!problems.empty()) std::cerr << "tovalin-run: " << problems << "\n";
+  if (const int sig = gStopSignal.load()) {
+    std::cerr << "tovalin-run: the run was stopped by " << strsignal(sig) << " and is incomplete; run it again to "
+              << "expand the whole site\n";
+    return 128 + sig;
+  }
+  return progress.failed || v.WriteErrors || v.ReadErrors ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the headless run driver end to end: bad input is refused with exit
-# status 2, a message on standard error and nothing written; a stored project
+# Checks the headless run driver end to end: bad input and a second run of a
+# project are refused with exit status 2, a message on standard error and
+# nothing written; a stored project
 # is expanded, its counters printed, the user's site left as it was.
 # Usage: tools/tovalin_run_test.sh BIN_DIR (the build's bin/, with the data files)
 set -euo pipefail
@@ -57,6 +58,16 @@ refused "a site folder that is missing" "$app" 1
 printf '%s/[]\r\n' "$work" > "$store/0001.dir"
 refused "a site folder that holds the program's folder" "$app" 1
 mv "$logs/dir" "$store/0001.dir"
+
+# Another run of the project holds its lock (flock(1) stands in for it).
+flock "$store/.tovalin.lock" sleep 30 &
+holder=$!
+for _ in $(seq 50); do flock -n "$store/.tovalin.lock" true || break; sleep 0.1; done
+refused "another run of the project going on" "$app" 1
+grep -q "another run" "$logs/err" || fail "no word of the other run: $(cat "$logs/err")"
+kill "$holder"
+wait "$holder" 2> /dev/null || true
+rm -f "$store/.tovalin.lock"
 
 mv "$store/0001.key" "$logs/key"
 refused "no keyword list" "$app" 1

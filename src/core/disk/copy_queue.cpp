@@ -79,6 +79,12 @@ struct Job {
   std::shared_ptr<const std::string> bytes;
   std::size_t folderSlot = 0, pathSlot = 0;
   std::uint64_t pathKey = 0;
+  std::uint64_t ticket = 0;
+  // A step after the copies before it (bytes is then null).
+  std::function<void(const std::vector<std::uint64_t>&)> step;
+  std::vector<std::uint64_t> tickets;
+  std::size_t stepBytes = 0;
+  std::size_t Size() const { return bytes ? bytes->size() : stepBytes; }
   std::string_view Folder() const { return std::string_view(path).substr(0, nameAt); }
   const char* Name() const { return path.c_str() + nameAt; }
 };
@@ -129,8 +135,8 @@ class Writer {
     }
     wake_.notify_all();
     thread_.join();
-    for (auto& [folder, fd] : handles_) ::close(fd);
-    handles_.clear();
+    CloseHandles();
+    failedTickets_.clear();
     std::lock_guard<std::mutex> names(namesMutex_);
     folders_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
@@ -158,16 +164,19 @@ class Writer {
     it->second.files.insert(NameKey(name));
   }
 
-  void Queue(Job job) {
-    {
-      std::lock_guard<std::mutex> lock(namesMutex_);
-      if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
+  std::uint64_t Queue(Job job) {
+    // A step without a path writes nothing and takes no name.
+    if (!job.path.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(namesMutex_);
+        if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
+      }
+      job.folderSlot = PendingSlots::FolderSlot(job.Folder());
+      job.pathSlot = PendingSlots::PathSlot(job.path);
+      job.pathKey = PathKey(job.path);
+      slots_.Add(job.folderSlot);
+      slots_.Add(job.pathSlot);
     }
-    job.folderSlot = PendingSlots::FolderSlot(job.Folder());
-    job.pathSlot = PendingSlots::PathSlot(job.path);
-    job.pathKey = PathKey(job.path);
-    slots_.Add(job.folderSlot);
-    slots_.Add(job.pathSlot);
     std::unique_lock<std::mutex> lock(mutex_);
     auto full = [this] { return jobs_.size() >= kMaxQueued || queuedBytes_ >= kMaxQueuedBytes; };
     if (full()) {
@@ -176,17 +185,22 @@ class Writer {
       wake_.notify_one();
       room_.wait(lock, [&] { return !full(); });
     }
-    if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end())
-      ++it->second;
-    else
-      pendingFolders_.emplace(job.Folder(), 1);
-    ++pendingFiles_[job.pathKey];
-    queuedBytes_ += job.bytes->size();
+    if (!job.path.empty()) {
+      if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end())
+        ++it->second;
+      else
+        pendingFolders_.emplace(job.Folder(), 1);
+      ++pendingFiles_[job.pathKey];
+    }
+    queuedBytes_ += job.Size();
+    job.ticket = ++lastTicket_;
+    const std::uint64_t ticket = job.ticket;
     jobs_.push_back(std::move(job));
     ++pending_;
     // Woken for a batch, not for every copy: waking a thread costs more than
     // a small copy.
     if (jobs_.size() == kBatch) wake_.notify_one();
+    return ticket;
   }
 
   void WaitIfPendingIn(std::string_view path) {
@@ -212,6 +226,19 @@ class Writer {
   }
 
  private:
+  // Which of job's tickets failed; copies before it are all done.
+  void RunStep(const Job& job) {
+    std::vector<std::uint64_t> failed;
+    for (std::uint64_t t : job.tickets)
+      if (failedTickets_.count(t)) failed.push_back(t);
+    job.step(failed);
+  }
+
+  void CloseHandles() {
+    for (auto& [folder, fd] : handles_) ::close(fd);
+    handles_.clear();
+  }
+
   // For a folder whose slot is in use.
   void WaitIfFolderPending(std::string_view folder) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -253,13 +280,23 @@ class Writer {
       lock.unlock();
       std::vector<Failed> failed;
       for (const Job& job : batch) {
-        if (!Write(Handle(job.Folder()), job)) failed.push_back({job.source, job.path});
+        if (job.step) {
+          RunStep(job);
+        } else if (!Write(Handle(job.Folder()), job)) {
+          failed.push_back({job.source, job.path});
+          failedTickets_.insert(job.ticket);
+        }
+        if (job.path.empty()) continue;
         slots_.Remove(job.folderSlot);
         slots_.Remove(job.pathSlot);
       }
+      // A folder is opened afresh for the next batch: one swapped for a link
+      // meanwhile is not written through an old handle.
+      CloseHandles();
       lock.lock();
       for (auto& f : failed) failed_.push_back(std::move(f));
       for (const Job& job : batch) {
+        if (job.path.empty()) continue;
         if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end() && --it->second == 0)
           pendingFolders_.erase(it);
         if (auto it = pendingFiles_.find(job.pathKey); it != pendingFiles_.end() && --it->second == 0)
@@ -274,26 +311,19 @@ class Writer {
   // -1. Handles belong to the writer thread (and to Finish once it ended).
   int Handle(std::string_view folder) {
     if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
-    if (handles_.size() >= 256) {
-      for (auto& [f, fd] : handles_) ::close(fd);
-      handles_.clear();
-    }
+    if (handles_.size() >= 256) CloseHandles();
     std::string path(folder);
-    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
     if (fd >= 0) handles_.emplace(std::move(path), fd);
     return fd;
   }
 
-  // The new file, made under its name only (another file of that name is
-  // never replaced) and removed again when it cannot be written whole.
+  // The new file, under its name only once it is whole (another file of
+  // that name is never replaced).
   static bool Write(int dir, const Job& job) {
     if (dir < 0) return false;
-    const int fd = ::openat(dir, job.Name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = disk::WriteAll(fd, *job.bytes);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) ::unlinkat(dir, job.Name(), 0);
-    return ok;
+    return disk::MakeNewFileAt(dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *job.bytes, job.path); },
+                               job.path);
   }
 
   std::atomic<bool> active_{false};
@@ -308,6 +338,8 @@ class Writer {
   std::thread thread_;
   std::deque<Job> jobs_;
   std::vector<Failed> failed_;
+  std::uint64_t lastTicket_ = 0;
+  std::unordered_set<std::uint64_t> failedTickets_;  // the writer's own
   // Exactly which folders and paths have copies pending (paths by PathKey),
   // for a slot that says some may.
   ViewMap<std::size_t> pendingFolders_;
@@ -330,12 +362,30 @@ NameState NameIn(std::string_view folder, std::string_view name) { return TheWri
 void NoteWritten(std::string_view path) {
   if (Active()) TheWriter().NoteWritten(path);
 }
+thread_local std::uint64_t lastTicket = 0;
+
 void Queue(std::string_view source, std::string_view folder, std::string_view name,
            std::shared_ptr<const std::string> bytes) {
   std::string path;
   path.reserve(folder.size() + name.size());
   path.append(folder).append(name);
-  TheWriter().Queue({std::string(source), std::move(path), folder.size(), std::move(bytes)});
+  Job job;
+  job.source = std::string(source);
+  job.path = std::move(path);
+  job.nameAt = folder.size();
+  job.bytes = std::move(bytes);
+  lastTicket = TheWriter().Queue(std::move(job));
+}
+std::uint64_t LastTicket() { return lastTicket; }
+void QueueStep(std::string_view path, std::vector<std::uint64_t> tickets, std::size_t bytes,
+               std::function<void(const std::vector<std::uint64_t>& failed)> step) {
+  Job job;
+  job.path = std::string(path);
+  job.nameAt = path.empty() ? 0 : job.path.rfind('/') + 1;
+  job.step = std::move(step);
+  job.tickets = std::move(tickets);
+  job.stepBytes = bytes;
+  TheWriter().Queue(std::move(job));
 }
 void WaitIfPendingIn(std::string_view path) { TheWriter().WaitIfPendingIn(path); }
 void WaitIfPendingAt(std::string_view path) { TheWriter().WaitIfPendingAt(path); }

@@ -9,6 +9,8 @@
 // first, so what the disk shows is as if every copy had been made at once.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,16 @@ void NoteWritten(std::string_view path);
 // source is for the report should the write fail.
 void Queue(std::string_view source, std::string_view folder, std::string_view name,
            std::shared_ptr<const std::string> bytes);
+
+// The ticket of the copy this thread queued last (0 before any).
+std::uint64_t LastTicket();
+
+// Queues step, to run on the writer once every copy queued before it is
+// written: a file at path that links to copies (a page), whose name is taken
+// from now on as a queued copy's is; an empty path takes no name. step gets those of tickets whose copies
+// failed. bytes: about how much memory step holds.
+void QueueStep(std::string_view path, std::vector<std::uint64_t> tickets, std::size_t bytes,
+               std::function<void(const std::vector<std::uint64_t>& failed)> step);
 
 // Waits for every queued copy when path (a file or a folder, with or without
 // a trailing '/') lies in a folder with copies pending or is such a folder:

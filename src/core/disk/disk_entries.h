@@ -1,9 +1,18 @@
 // The plainest disk steps the file services and their copy writer share:
-// what stands at a path, a folder's entries, and a whole write.
+// what stands at a path, a folder's entries, opens, and a whole write.
+//
+// Confinement: while a Confinement is alive, every path at or below one of
+// its roots is resolved beneath an open handle on that root, and a symbolic
+// link in any component (also one that took a folder's place a moment ago)
+// ends the resolution. Paths outside every root are reached as they are, with
+// only their last component kept from being a link.
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,21 +20,76 @@
 
 namespace tovalin::disk {
 
+class Confinement {
+ public:
+  // Roots that are not real folders (missing, or a link) are left out and
+  // named by Missing().
+  explicit Confinement(const std::vector<std::string>& roots);
+  ~Confinement();
+  Confinement(const Confinement&) = delete;
+  Confinement& operator=(const Confinement&) = delete;
+  const std::vector<std::string>& Missing() const { return missing_; }
+
+ private:
+  std::vector<int> ids_;
+  std::vector<std::string> missing_;
+};
+
+// For tests: resolve component by component, as on a kernel without openat2.
+void ForceComponentWalk(bool on);
+
+// open(2) of path, confined as above; O_CLOEXEC is added. -1 and errno.
+int Open(const std::string& path, int flags, mode_t mode = 0666);
+
 enum class Kind { None, File, Folder, Other };
 
-// What stands at path itself (a symbolic link is Other), with lstat's answer.
+// What stands at path itself (a symbolic link is Other; a trailing '/' is
+// ignored), with lstat's answer.
 Kind KindOf(const std::string& path, struct stat& st);
 Kind KindOf(const std::string& path);
+
+bool MakeFolder(const std::string& path);
+bool Unlink(const std::string& path);
+// Renames from to to (replacing a file there).
+bool Rename(const std::string& from, const std::string& to);
+
+// A new file at path that appears under its name only once it is whole:
+// write bytes through a hidden file, then give it the name. Fails with errno
+// EEXIST, leaving the other file alone, when the name is taken.
+bool WriteNewFile(const std::string& path, std::string_view bytes);
+// The same, with the content written by fill (true when it wrote all).
+bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fill);
+
+// MakeNewFile in the open folder dir; path names it for the fault seam.
+bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path);
+
+// The program's own hidden temporaries ("name" starting ".tovalin-").
+bool IsOwnTemporary(std::string_view name);
 
 struct Entry {
   std::string name;
   Kind kind;
 };
 // Entries of folder, "." and ".." left out; all kinds, from the listing's own
-// type where the file system gives it. nullopt when the folder cannot be read.
+// type where the file system gives it. nullopt when the folder cannot be read
+// (errno says why).
 std::optional<std::vector<Entry>> ListEntries(const std::string& folder);
 
 // Writes all of bytes to fd, going on after short writes and interruptions.
-bool WriteAll(int fd, std::string_view bytes);
+// path names the file for the fault seam below.
+bool WriteAll(int fd, std::string_view bytes, std::string_view path = {});
+
+// For tests: how many bytes a write to path may put on the disk before the
+// disk is "full" (ENOSPC); std::string::npos for no limit. Also asked when a
+// file or folder is made (0 there fails it). Empty function: no faults.
+using WriteFault = std::function<std::size_t(std::string_view path)>;
+void SetWriteFault(WriteFault fault);
+// For tests: whether reading path (a file opened to be read, a folder
+// listed) fails as if its permissions forbade it (EACCES).
+using ReadFault = std::function<bool(std::string_view path)>;
+void SetReadFault(ReadFault fault);
+
+// npos, or what the seam allows for path.
+std::size_t FaultLimit(std::string_view path);
 
 }  // namespace tovalin::disk

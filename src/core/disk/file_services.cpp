@@ -148,7 +148,7 @@ class LookupCache {
   // to case, the smallest in byte order; empty when there is none.
   std::string CaseVariant(const std::string& folder, const std::string& part) {
     struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (KindOf(folder, st) != Kind::Folder) return {};
     const std::string key = LowerAscii(part);
     const bool stable = IsStable(st);
     if (stable) {
@@ -402,11 +402,7 @@ bool ifDriveExists(std::string_view path) {
   return !path.empty() && path[0] == '/' && KindOf("/") == Kind::Folder;
 }
 
-bool MakeDirLevel(std::string_view folder) {
-  std::string f(folder);
-  while (f.size() > 1 && f.back() == '/') f.pop_back();
-  return ::mkdir(f.c_str(), 0777) == 0;
-}
+bool MakeDirLevel(std::string_view folder) { return disk::MakeFolder(std::string(folder)); }
 
 std::string FolderPart(std::string_view path) {
   std::size_t cut = path.find('?');
@@ -446,37 +442,39 @@ bool MakeDir(std::string_view path) {
 
 namespace {
 
-bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
+// bytes as the file at target, through a hidden file renamed over it: the
+// name holds the old file or the new one, never a part of either.
+bool ReplaceWhole(const std::string& target, std::string_view bytes) {
   static std::atomic<unsigned> serial{0};
-  const std::string target(path);
-  std::size_t slash = target.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 == target.size()) return false;
-  // Nothing there yet, so no old file to keep: written under its own name,
-  // without a temporary file and a rename (a run writes thousands of new
-  // pages). A failed write removes what it made.
-  if (int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666); fd >= 0) {
-    bool ok = WriteAll(fd, bytes);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) ::unlink(target.c_str());
-    return ok;
-  }
+  const std::size_t slash = target.find_last_of('/');
   // A short hidden name: the target's own name may already be near the 255-byte limit.
   const std::string temp =
       target.substr(0, slash + 1) + ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = disk::Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = WriteAll(fd, bytes, target);
   ok = (::close(fd) == 0) && ok;
   if (ok && KindOf(target) == Kind::Folder) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  if (ok) ok = disk::Rename(temp, target);
+  if (!ok) disk::Unlink(temp);
   return ok;
+}
+
+bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
+  const std::string target(path);
+  std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  // Nothing there yet, so no old file to keep: the new file gets its name
+  // once it is whole (a run writes thousands of new pages).
+  if (disk::WriteNewFile(target, bytes)) return true;
+  if (errno != EEXIST) return false;
+  return ReplaceWhole(target, bytes);
 }
 
 RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
   // No symbolic link, and never wait on a pipe.
-  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int fd = disk::Open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return RewriteResult::Missing;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -509,7 +507,10 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
   }
   // Written over the old bytes, cut only when shorter: truncating to nothing
   // first makes ext4 flush the new data at close, as a rename over it does.
-  bool ok = WriteAllFromStart(fd, bytes);
+  // (A hidden file and a rename per file made the routing pass ten times
+  // slower; a run stopped part-way leaves its mark, and the next run writes
+  // every page again.)
+  bool ok = disk::FaultLimit(target) >= bytes.size() && WriteAllFromStart(fd, bytes);
   if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok ? RewriteResult::Written : RewriteResult::Failed;
@@ -524,6 +525,27 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return written;
 }
 
+void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tickets, std::size_t holds,
+                               std::function<std::string(const FailedTickets&)> build,
+                               std::function<void(bool written)> done) {
+  if (!copy_queue::Active()) {
+    done(WriteWholeFile(path, build({})));
+    return;
+  }
+  copy_queue::QueueStep(path, std::move(tickets), holds,
+                        [path, build = std::move(build), done = std::move(done)](const FailedTickets& failed) {
+                          done(WriteWholeFileNow(path, build(failed)));
+                        });
+}
+
+void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step) {
+  if (!copy_queue::Active()) {
+    step({});
+    return;
+  }
+  copy_queue::QueueStep({}, std::move(tickets), 0, std::move(step));
+}
+
 RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
   copy_queue::WaitIfPendingAt(path);
   return RewriteFileNow(path, change);
@@ -533,7 +555,7 @@ std::optional<std::string> LoadFile(std::string_view path) {
   auto real = Resolve(path);
   if (!real || real->kind != Kind::File) return std::nullopt;
   // Never waits on a pipe that took the file's place since the lookup.
-  int fd = ::open(real->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int fd = disk::Open(real->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string data;
   if (real->st.st_size > 0 && real->st.st_size < (1 << 30)) {
@@ -612,20 +634,10 @@ bool CopyBytes(int in, int out, off_t seen) {
   }
 }
 
-// A copy of in written as a new file under its own name: a run copies many
-// thousands of files to names that are not taken, where a temporary file and
-// a rename would cost more than the copy. A failed copy removes what it made.
+// A copy of in written as a new file that gets its name once it is whole.
 // errno is EEXIST when the name is taken.
 bool CopyToNewFile(int in, off_t seen, const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return false;
-  bool ok = CopyBytes(in, fd, seen);
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    ::unlink(path.c_str());
-    errno = EIO;
-  }
-  return ok;
+  return disk::MakeNewFile(path, [&](int fd) { return CopyBytes(in, fd, seen); });
 }
 
 // A copy of in in place of the file at target, through a temporary file that
@@ -637,8 +649,8 @@ bool ReplaceWithCopy(int in, off_t seen, const std::string& target) {
   const std::string temp =
       target.substr(0, slash + 1) + ".tovalin-copy-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
   if (!CopyToNewFile(in, seen, temp)) return false;
-  bool ok = KindOf(target) != Kind::Folder && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  bool ok = KindOf(target) != Kind::Folder && disk::Rename(temp, target);
+  if (!ok) disk::Unlink(temp);
   return ok;
 }
 
@@ -651,12 +663,15 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
   off_t seen = 0;  // the size the lookup saw
   int in = -1;
   // Never waits on a pipe that took the file's place since the lookup.
-  constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
   if (found) {
-    in = ::open(std::string(source).c_str(), kOpenFlags);
+    // The whole file as it is now: a short copy below this size goes on.
+    in = disk::Open(std::string(source), kOpenFlags);
+    struct stat st;
+    if (in >= 0 && ::fstat(in, &st) == 0) seen = st.st_size;
   } else if (const auto real = Resolve(source); real && real->kind == Kind::File) {
     seen = real->st.st_size;
-    in = ::open(real->path.c_str(), kOpenFlags);
+    in = disk::Open(real->path, kOpenFlags);
   }
   if (in < 0 && !FileExists(source)) {
     ++AppVars.BrokenLinksCount;
@@ -759,7 +774,7 @@ KeptBytes& Kept() {
 // The bytes of the regular file at found (not through a symbolic link) when
 // it is small enough to keep, with what fstat said of it; nullptr otherwise.
 KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st) {
-  const int in = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int in = disk::Open(found, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0) return nullptr;
   KeptBytes::Bytes bytes;
   if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= KeptBytes::kMaxFile) {
@@ -802,7 +817,7 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
   struct stat st;
   if (lastFound.path == found) {
     st = lastFound.st;
-  } else if (::lstat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  } else if (KindOf(found, st) != Kind::File) {
     return std::nullopt;
   }
   KeptBytes::Bytes bytes = Kept().Get(found, st);
@@ -823,11 +838,31 @@ int CopyFileToFreeName(std::string_view source, std::string_view destination) {
   return CopyInto(source, destination, true);
 }
 
+namespace {
+thread_local std::uint64_t lastQueued = 0;
+}  // namespace
+
 int CopyFoundFileToFreeName(std::string_view found, std::string_view destination) {
-  if (copy_queue::Active())
-    if (const auto result = QueueFoundCopy(std::string(found), destination)) return *result;
+  lastQueued = 0;
+  if (copy_queue::Active()) {
+    if (const auto result = QueueFoundCopy(std::string(found), destination)) {
+      if (*result == 0) lastQueued = copy_queue::LastTicket();
+      return *result;
+    }
+  }
   return CopyInto(found, destination, true, true);
 }
+
+std::uint64_t LastQueuedCopy() { return lastQueued; }
+
+struct ConfineRun::Impl {
+  explicit Impl(const std::vector<std::string>& roots) : confinement(roots) {}
+  disk::Confinement confinement;
+};
+
+ConfineRun::ConfineRun(const std::vector<std::string>& roots) : impl_(new Impl(roots)) {}
+ConfineRun::~ConfineRun() { delete impl_; }
+const std::vector<std::string>& ConfineRun::Missing() const { return impl_->confinement.Missing(); }
 
 void BeginDeferredCopies() { copy_queue::Begin(); }
 
@@ -852,7 +887,7 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
   copy_queue::WaitIfPendingAt(path);
   // Only a regular file is appended to; opening checks that without a lookup
   // of its own (a record file grows by two lines per link).
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  int fd = disk::Open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return 1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -861,29 +896,49 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
   }
   std::string line(text);
   line += "\r\n";
-  bool ok = WriteAll(fd, line);
+  bool ok = WriteAll(fd, line, path);
   ok = (::close(fd) == 0) && ok;
   return ok ? 0 : 1;
 }
 
-std::vector<std::string> ListFiles(std::string_view folder) {
-  std::vector<std::string> files;
+namespace {
+
+// The entries of an existing folder; nullopt (and *unreadable set) when it
+// is there but cannot be read.
+std::optional<std::vector<disk::Entry>> FolderEntries(std::string_view folder, std::string& base, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   auto real = Resolve(folder);
-  if (!real || real->kind != Kind::Folder) return files;
-  const std::string base = AddSlash(real->path);
-  for (auto& entry : RawEntries(base))
+  if (!real || real->kind != Kind::Folder) {
+    // A path the system cannot take is there as far as anyone knows.
+    if (unreadable && folder.size() >= PATH_MAX) *unreadable = true;
+    return std::nullopt;
+  }
+  base = AddSlash(real->path);
+  auto entries = disk::ListEntries(base);
+  if (!entries && unreadable) *unreadable = true;
+  return entries;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFiles(std::string_view folder, bool* unreadable) {
+  std::vector<std::string> files;
+  std::string base;
+  auto entries = FolderEntries(folder, base, unreadable);
+  if (!entries) return files;
+  for (auto& entry : *entries)
     if (!IsHiddenName(entry.name) && entry.kind == Kind::File) files.push_back(std::move(entry.name));
   std::sort(files.begin(), files.end());
   return files;
 }
 
-std::vector<std::string> ListFolders(std::string_view folder) {
+std::vector<std::string> ListFolders(std::string_view folder, bool* unreadable) {
   std::vector<std::string> folders;
-  auto real = Resolve(folder);
-  if (!real || real->kind != Kind::Folder) return folders;
-  const std::string base = AddSlash(real->path);
+  std::string base;
+  auto entries = FolderEntries(folder, base, unreadable);
+  if (!entries) return folders;
   std::vector<std::string> names;
-  for (auto& entry : RawEntries(base))
+  for (auto& entry : *entries)
     if (!IsHiddenName(entry.name) && entry.kind == Kind::Folder) names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end());
   for (auto& name : names) folders.push_back(base + name);

@@ -4,9 +4,11 @@
 // ASCII case (an exact match first; among names that differ only in case, the
 // smallest in byte order). Hidden names (leading '.') and anything that is not
 // a regular file or folder are left out of listings and are not found as files.
-// Symbolic links are never followed.
+// Symbolic links are never followed; while a run holds a ConfineRun, none in
+// any component below the site folder, the new site or the store.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +70,42 @@ struct FailedCopy {
 };
 std::vector<FailedCopy> TakeFailedCopies();
 
+// While alive, every path below these folders is resolved beneath a handle on
+// its folder, with no symbolic link in any component (also one that appears
+// while the run goes on). Folders that are not there are left out.
+class ConfineRun {
+ public:
+  explicit ConfineRun(const std::vector<std::string>& roots);
+  ~ConfineRun();
+  // The roots that were not there (missing, or a symbolic link).
+  const std::vector<std::string>& Missing() const;
+  ConfineRun(const ConfineRun&) = delete;
+  ConfineRun& operator=(const ConfineRun&) = delete;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// The ticket of the copy that CopyFoundFileToFreeName queued last on this
+// thread (0 when it made its copy at once or made none).
+std::uint64_t LastQueuedCopy();
+
+// Writes a whole file (as WriteWholeFile) once every copy queued before is
+// written. build gets the tickets (of those the caller names) whose copies
+// could not be written and gives the bytes; done hears whether the file was
+// written. Without queued copies both run now, on this thread; otherwise on
+// the writer's, in order. holds: about how many bytes build keeps meanwhile.
+using FailedTickets = std::vector<std::uint64_t>;
+void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tickets, std::size_t holds,
+                               std::function<std::string(const FailedTickets&)> build,
+                               std::function<void(bool written)> done);
+
+// Runs step once every copy queued before is written (on the writer's
+// thread, in order; now when nothing is queued), with the tickets (of those
+// named) whose copies failed.
+void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step);
+
 // Appends text to a buffer; returns 0.
 int AppendText(std::string& buffer, std::string_view text);
 // Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.
@@ -91,10 +129,11 @@ enum class RewriteResult { Missing, Unchanged, Written, Failed };
 RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change);
 
 // Names (without folder) of the regular, non-hidden files in folder, in name
-// order; empty when the folder is missing.
-std::vector<std::string> ListFiles(std::string_view folder);
+// order; empty when the folder is missing. *unreadable tells a folder that is
+// there but could not be read (permissions, a path too long).
+std::vector<std::string> ListFiles(std::string_view folder, bool* unreadable = nullptr);
 // Full paths (no trailing '/') of the non-hidden subfolders, in name order.
-std::vector<std::string> ListFolders(std::string_view folder);
+std::vector<std::string> ListFolders(std::string_view folder, bool* unreadable = nullptr);
 
 bool IsHiddenName(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "core/project/settings.h"
 
 #include "core/base/app_vars.h"
+#include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 #include "core/base/strings.h"
 
@@ -49,6 +50,13 @@ int SaveVariable(std::string_view name, std::string_view value, int scope) {
     }
   }
   return WriteWholeFile(path, content + "\r\n") ? 0 : 1;
+}
+
+bool SaveVariableOrReport(std::string_view name, std::string_view value, int scope, std::string_view trail) {
+  if (SaveVariable(name, value, scope) == 0) return true;
+  ReportError({"Tovalin could not save the setting " + std::string(name) + ".", "", VariablesPath(scope), "",
+               std::string(trail)});
+  return false;
 }
 
 std::string ValueFile::text() const {

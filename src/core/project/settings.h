@@ -17,6 +17,9 @@ std::string GetVariable(std::string_view name, int scope);
 // Replaces the first entry named name, or adds one; 0 when written, 1 when the
 // file could not be written (the old file is then kept).
 int SaveVariable(std::string_view name, std::string_view value, int scope);
+// SaveVariable, and on failure the error report naming the file; trail is the
+// report's last line ("Handler.Form"). True when saved.
+bool SaveVariableOrReport(std::string_view name, std::string_view value, int scope, std::string_view trail);
 
 struct ValueFile {
   enum class Status { Ok, NotExist, NoMark };

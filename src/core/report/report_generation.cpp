@@ -13,6 +13,11 @@
 
 namespace tovalin {
 
+// A run stopped before the whole site was walked (Cancel, a signal) is not
+// taken for a finished one.
+constexpr const char* kIncompleteNote =
+    " <b>(incomplete: the expansion was stopped before the whole site was expanded)</b>";
+
 namespace {
 
 constexpr const char* kTrail = "GenerateReport.frmProcess";
@@ -158,7 +163,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
                      {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
                      {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
                      {"<!--lblLocalSite-->", HtmlEscape(AppVars.SiteDir)},
-                     {"<!--lblNewSite-->", newSiteEntry},
+                     {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
                      {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
                      {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
                      {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},

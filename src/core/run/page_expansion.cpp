@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <filesystem>
-#include <system_error>
 
 #include "core/links/folder_depth.h"
 #include "core/run/keyworded_names.h"
@@ -11,6 +9,7 @@
 #include "core/links/link_extraction.h"
 #include "core/links/link_records.h"
 #include "core/links/link_resolution.h"
+#include "core/run/page_copies.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/links/walk_folder.h"
@@ -59,24 +58,9 @@ class PageRecords {
     pairs.links += "[]";
   }
 
-  // Should the link file fail after the page file took its records, the page
-  // file is cut back, so the two never fall out of step.
   static void Append(const char* filesName, const char* linksName, const Pairs& pairs) {
     if (pairs.files.empty()) return;
-    const std::string store = StorePath();
-    const std::string filesPath = store + filesName;
-    std::error_code ec;
-    const auto sizeBefore = std::filesystem::exists(filesPath, ec) ? std::filesystem::file_size(filesPath, ec) : 0;
-    if (ec || AppendText(filesName, store, pairs.files) != 0) {
-      ++Counters().WriteErrors;
-      DebugReport({"Link records could not be written:", filesPath, "", "do_the_file.frmProcess"});
-      return;
-    }
-    if (AppendText(linksName, store, pairs.links) != 0) {
-      std::filesystem::resize_file(filesPath, sizeBefore, ec);
-      ++Counters().WriteErrors;
-      DebugReport({"Link records could not be written:", store + linksName, "", "do_the_file.frmProcess"});
-    }
+    if (!AppendRecordPairs(filesName, linksName, pairs.files, pairs.links)) ++Counters().WriteErrors;
   }
 
   std::string page_;
@@ -171,6 +155,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   }
   auto loaded = LoadFile(pagePath);
   if (!loaded) {
+    ++Counters().ReadErrors;
     ReportError({"Unable to read file:", pagePath, "", "do_the_file.frmProcess"});
     return;
   }
@@ -189,6 +174,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   PageRecords records(pagePath);
   ScriptAndStyle scripts(lower);
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
+  PageCopies copies;
   std::string page;  // the new page: the raw text with the rewritten link values
   page.reserve(raw.size() + raw.size() / 8);
   std::size_t cursor = 0;     // raw bytes already in the new page
@@ -286,14 +272,17 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
       continue;
 
-    if (!AppVars.UsingCorvane) Counters().KeywordsAdded += 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    const std::size_t keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    Counters().KeywordsAdded += keywords;
     ++Counters().PagesAdded;
-    page.append(raw, cursor, span->start - cursor);
     // The folders as the disk names them, so the link works where names
     // differ by letter case.
-    page.append(RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix));
-    page.append(EncodeNameForLink(finalName));
-    page.append(split->rest);
+    std::string value = RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix);
+    value += EncodeNameForLink(finalName);
+    value += split->rest;
+    page.append(raw, cursor, span->start - cursor);
+    page.append(value);
+    copies.Add(span->start, span->start + span->length, std::move(value), keywords);
     cursor = span->start + span->length;
     tagsDone = bounds->end + 1;
     ++AppVars.LinksInternalCount;
@@ -301,15 +290,20 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   }
 
   page.append(raw, cursor, std::string::npos);
-  FinishPasses(page, prefix);
-  page += "\r\n";
+  const auto finish = [prefix](std::string& text) {  // may run after this page is left
+    FinishPasses(text, prefix);
+    text += "\r\n";
+  };
+  finish(page);
 
   const std::string targetFolder = NewSitePath() + *relative;
   const std::string target = targetFolder + name;
-  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target) ||
-      !WriteWholeFile(target, page)) {
+  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
     ++Counters().WriteErrors;
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
+  } else {
+    // Written once the copies it links to are made (see PageCopies).
+    copies.WritePage(target, std::move(page), raw, finish);
   }
   ReportFailedCopies();  // of this page's links and earlier ones, as they come
 }

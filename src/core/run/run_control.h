@@ -29,6 +29,11 @@ class RunControls {
   std::atomic<bool> IncludeSubdirectories{true};
   std::atomic<bool> UseFileExtensionFilters{true};
 
+  // Set by the run when it was refused (unsafe or missing folders, another
+  // run of the project going on): nothing was done or written.
+  void MarkRefused() { refused_ = true; }
+  bool WasRefused() const { return refused_; }
+
   // The filter window's list, read afresh for each file.
   std::vector<std::string> Filters() const;
   void SetFilters(std::vector<std::string> filters);
@@ -38,6 +43,7 @@ class RunControls {
   std::condition_variable wake_;
   bool paused_ = false;
   std::atomic<bool> cancelled_{false};
+  std::atomic<bool> refused_{false};
   std::vector<std::string> filters_{"htm", "tml"};
 };
 

@@ -19,6 +19,7 @@ struct CounterValues {
   std::size_t LinksMedia = 0;         // "Media Links Found:"
   std::size_t MediaFilesFound = 0;    // "Media Files Found:"
   std::size_t WriteErrors = 0;        // files that could not be copied or written
+  std::size_t ReadErrors = 0;         // files and folders of the site that could not be read
   std::string CurrentFile;            // "Current File:"
 };
 
@@ -33,6 +34,7 @@ class RunCounters {
   std::atomic<std::size_t> LinksMedia{0};
   std::atomic<std::size_t> MediaFilesFound{0};
   std::atomic<std::size_t> WriteErrors{0};
+  std::atomic<std::size_t> ReadErrors{0};
 
   void SetCurrentFile(std::string path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -53,13 +55,14 @@ class RunCounters {
     v.LinksMedia = LinksMedia;
     v.MediaFilesFound = MediaFilesFound;
     v.WriteErrors = WriteErrors;
+    v.ReadErrors = ReadErrors;
     v.CurrentFile = CurrentFile();
     return v;
   }
   // Every counter back to 0, as when the run page loads.
   void Reset() {
     FilesCnt = PagesAdded = KeywordsAdded = LinksInternalCnt = LinksExternalCnt = 0;
-    LinksBrokenCnt = LinksMedia = MediaFilesFound = WriteErrors = 0;
+    LinksBrokenCnt = LinksMedia = MediaFilesFound = WriteErrors = ReadErrors = 0;
     SetCurrentFile({});
   }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,13 +15,15 @@
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/site_walk.h"
+#include "core/disk/run_lock.h"
 
 namespace tovalin {
 
 enum class RunOutcome {
   Finished,   // the whole site was walked, then the report step ran
   Cancelled,  // the walk stopped at a cancel, then the report step ran
-  Refused,    // nothing was done or written: the folders are unsafe or missing
+  Refused,    // nothing was done or written: the folders are unsafe or missing,
+              // or another run of the project is going on
 };
 
 struct RunHooks {
@@ -36,13 +39,29 @@ struct RunHooks {
 // user interface and false returned.
 bool CheckRunFolders();
 
-// Deletes the project's four link record files that exist.
-void DeleteLinkRecords();
+// Deletes the project's four link record files that exist; false (and
+// reported) when one could not be deleted.
+bool DeleteLinkRecords();
+
+// Takes the project's run lock for the current project; nullptr (and the
+// reason shown) when another run holds it or the store cannot be used. Says
+// so when the last run was cut short, and removes what it left.
+std::unique_ptr<ProjectRunLock> TakeProjectRun();
+
+// What could not be written or read in the run, for the one message at its
+// end; empty when nothing went wrong.
+std::string RunProblemSummary();
 
 // The whole run: checks the folders, sets the counters to 0, deletes the link
 // records, walks SiteDir into <App>/NNNN/, then runs the report step (also
 // after a cancel).
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks = {});
+
+// For an exit while a run goes on: cancels the walk as Cancel does and waits
+// until its queued copies are written and its pages with them, so nothing
+// written links to a file that never arrives. Returns at once without a walk
+// (or on the walk's own thread).
+void FinishRunBeforeExit();
 
 // Runs RunExpansion on a thread of its own. The caller keeps the controls to
 // pause, resume or cancel, and either polls Counters().Snapshot() (a window's

@@ -1,5 +1,6 @@
 #include "core/run/site_walk.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/run/run_control.h"
@@ -25,6 +26,14 @@ void ReportVanished(const std::string& path) {
                "ProcessTheDirectory().frmProcess"});
 }
 
+// A file or folder of the site that is there but cannot be read (its
+// permissions, a path longer than the system takes) is left out, reported as
+// a page that cannot be read is, and counted for the run's end.
+void ReportUnreadable(const std::string& path, const char* what) {
+  ++Counters().ReadErrors;
+  ReportError({std::string("Unable to read ") + what + ":", path, "", "ProcessTheDirectory().frmProcess"});
+}
+
 void CountMediaFile(std::string_view name) {
   const std::size_t row = MediaRowOf(name);
   if (row == std::string::npos) return;
@@ -48,7 +57,10 @@ void HandleFile(const std::string& folder, const std::string& name, RunControls&
   const std::string path = folder + name;
   Counters().SetCurrentFile(path);
   if (!FileExists(path)) {
-    ReportVanished(path);
+    if (path.size() >= PATH_MAX)
+      ReportUnreadable(path, "file");
+    else
+      ReportVanished(path);
     return;
   }
 
@@ -112,7 +124,12 @@ void ProcessTheDirectory(const std::string& folder, RunControls& controls, const
   SetWalkFolder(here);
 
   // The listing is taken once, when the folder's turn begins.
-  const std::vector<std::string> files = ListFiles(here);
+  bool unreadable = false;
+  const std::vector<std::string> files = ListFiles(here, &unreadable);
+  if (unreadable) {
+    ReportUnreadable(here, "folder");
+    return;
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (controls.CheckCancel()) {
       AppVars.CancelRun = true;
@@ -123,7 +140,8 @@ void ProcessTheDirectory(const std::string& folder, RunControls& controls, const
 
   if (!controls.IncludeSubdirectories) return;
 
-  const std::vector<std::string> subfolders = ListFolders(here);
+  const std::vector<std::string> subfolders = ListFolders(here, &unreadable);
+  if (unreadable) ReportUnreadable(here, "folder");
   for (std::size_t k = 0; k < subfolders.size(); ++k) {
     if (controls.CheckCancel()) {
       AppVars.CancelRun = true;

@@ -298,7 +298,7 @@ void WizardPage::optUseFilters_Click() {
 void WizardPage::optShowWelcome_Click() {
   const bool ticked = menu_.optShowWelcome->isChecked();
   // Saved at once; a failed save changes nothing on screen.
-  SaveVariable("ShowWelcome", ticked ? "0" : "1", 0);
+  SaveVariableOrReport("ShowWelcome", ticked ? "0" : "1", 0, "optShowWelcome_Click.SetupPage");
   SetShowWelcome(!ticked);
   FlipTick(menu_.optShowWelcome);
 }

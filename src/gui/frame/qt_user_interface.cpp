@@ -8,6 +8,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "core/run/run_sequence.h"
 #include "gui/frame/page_controls.h"
 
 namespace tovalin {
@@ -55,7 +56,9 @@ void QtUserInterface::Beep() {
 
 void QtUserInterface::EndProgram() {
   // At once, from any thread and from inside any nested event loop: no window
-  // gets its closing handler and no running work is waited for.
+  // gets its closing handler. Only a run's walk is stopped first, so that its
+  // queued copies and pages are all written.
+  FinishRunBeforeExit();
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);

@@ -50,7 +50,7 @@ void frmWelcome::Form_Load() {
 
 void frmWelcome::chkHideWelcome_Click() {
   // Takes effect at the next start; this run keeps its ShowWelcome value.
-  SaveVariable("ShowWelcome", chkHideWelcome->isChecked() ? "0" : "1", 0);
+  SaveVariableOrReport("ShowWelcome", chkHideWelcome->isChecked() ? "0" : "1", 0, "chkHideWelcome_Click.frmWelcome");
 }
 
 void frmWelcome::btnNext_Click() { MoveTo<frmMenu>(); }

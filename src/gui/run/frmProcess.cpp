@@ -17,13 +17,20 @@
 #include "core/report/report_generation.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/disk/file_services.h"
 #include "core/project/list_files.h"
+#include "core/disk/run_lock.h"
 
 namespace tovalin {
 
 namespace {
 
 RunPageHooks g_hooks;
+
+// The project's run lock, held from the start of the run to the end of its
+// report step (the routing pass writes the new site too). Taken on the run's
+// thread, let go on the page's, after the run has ended.
+std::unique_ptr<ProjectRunLock> g_runLock;
 
 constexpr const char* kRunMessagesFile = "run_messages.txt";
 
@@ -64,13 +71,20 @@ class ProgressRelay : public ReportProgress {
 RunPageHooks DefaultRunPageHooks() {
   RunPageHooks hooks;
   hooks.Run = [](RunControls& controls) {
+    std::unique_ptr<ProjectRunLock> lock;
+    if (!CheckRunFolders() || !(lock = TakeProjectRun())) {
+      controls.MarkRefused();
+      return;
+    }
     RunHooks runHooks;
     runHooks.ExpandPage = do_the_file;
     // The report step belongs to the page's Report button.
     runHooks.ReportStep = [] {};
-    RunExpansion(controls, runHooks);
+    if (RunExpansion(controls, runHooks) != RunOutcome::Refused) g_runLock = std::move(lock);
   };
   hooks.Report = [](ReportProgress& progress, RunControls& controls) {
+    // The routing pass rewrites the new site: confined as the run is.
+    ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
     ReportStepHooks stepHooks;
     stepHooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
     stepHooks.RouteNav = [&controls](const std::string& folder) {
@@ -91,19 +105,31 @@ RunMessageGate::RunMessageGate(UserInterface* shown, std::string logPath)
 
 void RunMessageGate::ShowMessage(const std::string& title, const std::string& text) {
   if (OnUiThread()) return shown_->ShowMessage(title, text);
-  if (!first_shown_.exchange(true)) {
-    UserInterface* shown = shown_;
-    QMetaObject::invokeMethod(
-        qApp, [shown, title, text] { shown->ShowMessage(title, text); }, Qt::QueuedConnection);
-    return;
-  }
-  ++held_back_;
   std::lock_guard<std::mutex> lock(log_mutex_);
+  if (held_back_++ == shown_up_to_) first_ = text;
   std::cerr << title << ": " << text << '\n';
   if (!log_path_.empty()) {
     std::ofstream log(log_path_, std::ios::binary | std::ios::app);
     log << text << "\r\n";
   }
+}
+
+void RunMessageGate::ShowHeld(const std::string& summary) {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(log_mutex_);
+    const std::size_t held = held_back_ - shown_up_to_;
+    shown_up_to_ = held_back_;
+    if (!summary.empty()) {
+      text = summary;
+    } else if (held > 0) {
+      text = first_;
+      if (held > 1)
+        text += "\r\n\r\n(" + std::to_string(held - 1) + (held == 2 ? " more message is" : " more messages are") +
+                " in " + log_path_ + ")";
+    }
+  }
+  if (!text.empty()) shown_->ShowMessage("Tovalin", text);
 }
 
 bool RunMessageGate::AskYesNo(const std::string& title, const std::string& text) {
@@ -236,6 +262,7 @@ frmProcess::~frmProcess() {
   controls_.Cancel();
   if (run_thread_.joinable()) run_thread_.join();
   if (report_thread_.joinable()) report_thread_.join();
+  g_runLock.reset();
   if (gate_ && &UI() == gate_.get()) SetUserInterface(previous_ui_);
 }
 
@@ -361,6 +388,21 @@ void frmProcess::OnRunEnded() {
   run_ended_ = true;
   tmrCounters->stop();
   ShowCounters();
+  if (controls_.WasRefused()) {
+    // Nothing was done: the page says why and offers no report, which would
+    // replace the last one.
+    Label1->setText(QStringLiteral("Not Expanded"));
+    lblCurrentFile->setText(QString::fromStdString(gate_->FirstHeld()));
+    btnPause->hide();
+    btnResume->hide();
+    btnCancel->hide();
+    gate_->ShowHeld({});
+    emit RunRefused();
+    return;
+  }
+  // One message for the whole run: what could not be written or read, or
+  // else the first message with a count of the others.
+  gate_->ShowHeld(RunProblemSummary());
   btnReport->show();
   btnPause->hide();
   btnResume->hide();
@@ -427,6 +469,8 @@ void frmProcess::OnReportEnded(bool ok) {
   if (report_thread_.joinable()) report_thread_.join();
   SetUserInterface(previous_ui_);
   report_running_ = false;
+  gate_->ShowHeld({});
+  if (ok) g_runLock.reset();
   emit ReportStepEnded(ok);
   if (!ok) {
     // The page stays with Report, which runs the step again.

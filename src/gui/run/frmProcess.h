@@ -45,9 +45,9 @@ void SetRunPageHooks(RunPageHooks hooks);
 
 // Messages of the core while a run or report step works. A failing link can
 // raise one message per link; a box for each would pile up and, since a box
-// waits for its OK, hold the run. So the first message is shown (the run does
-// not wait for it) and each later one is written to standard error and to
-// run_messages.txt in the project store, and counted.
+// waits for its OK, hold the run. So each is written to standard error and to
+// run_messages.txt in the project store, and counted; when the run or the
+// step ends, the page shows one box (ShowHeld).
 class RunMessageGate : public UserInterface {
  public:
   // shown: the interface that shows the first message on the user-interface
@@ -60,12 +60,22 @@ class RunMessageGate : public UserInterface {
 
   // Messages not shown in a box.
   std::size_t HeldBack() const { return held_back_; }
+  // The first message held since the last ShowHeld.
+  std::string FirstHeld() {
+    std::lock_guard<std::mutex> lock(log_mutex_);
+    return held_back_ > shown_up_to_ ? first_ : std::string();
+  }
+  // One box for the messages held since the last call: summary when it is
+  // not empty, or else the first of them and how many more the log holds.
+  // User-interface thread.
+  void ShowHeld(const std::string& summary);
 
  private:
   UserInterface* shown_;
   std::string log_path_;
-  std::atomic<bool> first_shown_{false};
   std::atomic<std::size_t> held_back_{0};
+  std::size_t shown_up_to_ = 0;
+  std::string first_;
   std::mutex log_mutex_;
 };
 
@@ -131,6 +141,8 @@ class frmProcess : public WizardPage {
  signals:
   // The walk has ended and the page shows Report (before the report step).
   void RunFinished();
+  // The run was refused (nothing done); the page shows why.
+  void RunRefused();
   // A report step ended; ok false when it failed.
   void ReportStepEnded(bool ok);
 

@@ -6,6 +6,7 @@
 
 #include "support/temp_dir.h"
 #include "core/base/app_vars.h"
+#include "core/disk/disk_entries.h"
 #include "core/project/settings.h"
 
 namespace tovalin::test {
@@ -98,6 +99,20 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
   if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
   EXPECT_EQ(WriteTextFile(folder + "v.sav", "new", 1), 1);
   EXPECT_EQ(ReadFile(folder + "v.sav"), "old[]\r\n");
+}
+
+// A full disk, through the file services' seam (the tests may run as root).
+TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+  WriteFile(global(), "|||ShowWelcome|||1\r\n");
+  disk::SetWriteFault([](std::string_view) { return std::size_t{3}; });
+  EXPECT_FALSE(SaveVariableOrReport("ShowWelcome", "0", 0, "chkHideWelcome_Click.frmWelcome"));
+  disk::SetWriteFault({});
+  EXPECT_EQ(ReadFile(global()), "|||ShowWelcome|||1\r\n");
+  ASSERT_EQ(fx.ui.messages.size(), 1u);
+  EXPECT_NE(fx.ui.messages[0].text.find(global()), std::string::npos);
+  EXPECT_NE(fx.ui.messages[0].text.find("chkHideWelcome_Click.frmWelcome"), std::string::npos);
+  EXPECT_TRUE(SaveVariableOrReport("ShowWelcome", "0", 0, "x"));
+  EXPECT_EQ(GetVariable("ShowWelcome", 0), "0");
 }
 
 TEST_F(SettingsTest, WriteTextFileWithoutForceKeepsAnExistingFile) {

@@ -3,6 +3,10 @@
 // and the run's messages.
 
 #include <QPointer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +19,7 @@
 #include "gui/browser/frmReport.h"
 #include "gui/run/run_page_fixture.h"
 #include "core/base/app_vars.h"
+#include "core/disk/run_lock.h"
 
 namespace tovalin::test {
 namespace {
@@ -277,13 +282,15 @@ TEST_F(RunPageTest, ManyMessagesNeverHoldTheRun) {
     heldBack = page->HeldBackMessages();
   });
   ASSERT_TRUE(WaitUntil([&] { return ended; }));
-  EXPECT_EQ(heldBack, 2999u);
+  EXPECT_EQ(heldBack, 3000u);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  // One box when the run ends: the first message and where the others are.
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist");
+  EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist\r\n\r\n(2999 more messages are in " + Store() +
+                                      "run_messages.txt)");
   const std::string log = ReadFile(Store() + "run_messages.txt");
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2999);
-  EXPECT_EQ(log.rfind("File \"p2999.htm\"", 0), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3000);
+  EXPECT_EQ(log.rfind("File \"p0.htm\" does not exist\r\n", 0), 0u);
   EXPECT_NE(log.find("File \"p2999.htm\" does not exist\r\n"), std::string::npos);
   // Messages shown after the run reach the user as before.
   EXPECT_NE(&UI(), nullptr);
@@ -347,6 +354,62 @@ TEST_F(RunPageTest, RealReportStepRetriesAfterAFailure) {
   Click(page->btnReport);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
   EXPECT_TRUE(PathExists(Store() + "report.html"));
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// A refused run ends on the run page with its reason: no report step, so the
+// last report stays, and nothing is written.
+TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
+  WriteFile(Site() + "index.htm", "<a href=\"b.htm\">b</a>");
+  WriteFile(Site() + "b.htm", "b");
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    const char* reason;
+  };
+  int other = -1;
+  const Case cases[] = {
+      {"the site folder is missing", [this] { AppVars.SiteDir = Site() + "gone/"; }, "cannot be found"},
+      {"another run of the project goes on",
+       [&] {
+         AppVars.SiteDir = Site();
+         other = ::open((Store() + kRunLockName).c_str(), O_RDWR | O_CREAT, 0666);
+         ::flock(other, LOCK_EX | LOCK_NB);
+       },
+       "another run"},
+  };
+  std::atomic<int> reports{0};
+  SetRunPageHooks({nullptr, [&](ReportProgress& p, RunControls& c) {
+                     ++reports;
+                     return QuickReport(p, c);
+                   }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    c.setUp();
+    const std::string report = ReadFile(Store() + "report.html");
+    QPointer<frmProcess> page = new frmProcess();
+    bool refused = false;
+    QObject::connect(page, &frmProcess::RunRefused, page, [&] { refused = true; });
+    ASSERT_TRUE(WaitUntil([&] { return refused; }));
+    Settle();
+    EXPECT_EQ(reports, 0);
+    EXPECT_FALSE(ReportWindowOpen());
+    EXPECT_FALSE(page->btnReport->isVisible());
+    EXPECT_EQ(page->Label1->text(), "Not Expanded");
+    EXPECT_NE(page->lblCurrentFile->text().toStdString().find(c.reason), std::string::npos);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find(c.reason), std::string::npos);
+    EXPECT_EQ(ReadFile(Store() + "report.html"), report);
+    EXPECT_TRUE(Snapshot(NewSite()).empty());
+    delete page;
+  }
+  ::close(other);
 }
 
 }  // namespace
