@@ -2,6 +2,7 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/project/project.h"
 #include "core/project/settings.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmKeywordsHowMany.h"
@@ -45,8 +46,7 @@ frmCorvane::frmCorvane(QWidget* parent) : WizardPage("frmCorvane", MenuKind::Wiz
 void frmCorvane::Form_Load() {
   SetupPage("bg_main01.jpg", true, true);
   // Only "True" exactly ticks the box.
-  const std::string stored = GetVariable("UsingCorvane", kProjectScope);
-  AppVars.UsingCorvane = stored == "True";
+  AppVars.UsingCorvane = StoredUsingCorvane();
   chkUsingCorvane->setChecked(AppVars.UsingCorvane);
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
   lblDesc->setText(FromCrLf(QString::fromLatin1(kDescription)));
