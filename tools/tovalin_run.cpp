@@ -15,8 +15,6 @@
 #include <iostream>
 #include <string>
 
-#include "core/links/link_resolution.h"
-#include "core/run/routing_pass.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
@@ -132,15 +130,7 @@ int main(int argc, char** argv) {
 
   StderrProgress progress;
   RunHooks hooks;
-  hooks.ReportStep = [&] {
-    ReportStepHooks reportHooks;
-    reportHooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
-    reportHooks.RouteNav = [&controls](const std::string& folder) {
-      RouteNav(folder, controls);
-      return true;
-    };
-    GenerateReport(progress, reportHooks);
-  };
+  hooks.ReportStep = [&] { GenerateReport(progress, RunReportStepHooks(controls)); };
   const RunOutcome outcome = RunExpansion(controls, hooks);
   if (outcome == RunOutcome::Refused) return 2;
 

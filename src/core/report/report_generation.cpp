@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/links/link_resolution.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_counters.h"
 #include "core/report/html_text.h"
 #include "core/report/link_tables.h"
@@ -200,6 +202,16 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
   AppVars.ReportFinished = true;
   progress.Finished();
   return true;
+}
+
+ReportStepHooks RunReportStepHooks(RunControls& controls) {
+  ReportStepHooks hooks;
+  hooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
+  hooks.RouteNav = [&controls](const std::string& folder) {
+    RouteNav(folder, controls);
+    return true;
+  };
+  return hooks;
 }
 
 }  // namespace tovalin

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/report/report_progress.h"
+#include "core/run/run_control.h"
 
 namespace tovalin {
 
@@ -30,6 +31,10 @@ struct ReportStepHooks {
 // Otherwise progress.Failed() was called, ReportFinished stays off, and the
 // step can be run again.
 bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks);
+
+// The hooks of a real run, for the run page and the headless driver alike:
+// the index page from the link resolution, the routing pass under controls.
+ReportStepHooks RunReportStepHooks(RunControls& controls);
 
 // Writes buffer and CR LF as <App>/NNNN_store/<name>.html, replacing an older
 // file only once the new one is complete. False when the store folder is

@@ -8,9 +8,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/links/link_resolution.h"
 #include "core/run/page_expansion.h"
-#include "core/run/routing_pass.h"
 #include "core/run/run_sequence.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/browser/frmReport.h"
@@ -85,13 +83,7 @@ RunPageHooks DefaultRunPageHooks() {
   hooks.Report = [](ReportProgress& progress, RunControls& controls) {
     // The routing pass rewrites the new site: confined as the run is.
     ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
-    ReportStepHooks stepHooks;
-    stepHooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
-    stepHooks.RouteNav = [&controls](const std::string& folder) {
-      RouteNav(folder, controls);
-      return true;
-    };
-    return GenerateReport(progress, stepHooks);
+    return GenerateReport(progress, RunReportStepHooks(controls));
   };
   return hooks;
 }
