@@ -13,7 +13,8 @@ void ResetAppVars() {
   frmLists = ListsForm{};
 }
 
-std::string StorePath() { return AppVars.AppPath + AppVars.ProjNum + "_store/"; }
+std::string StorePath() { return StorePath(AppVars.ProjNum); }
+std::string StorePath(std::string_view number) { return AppVars.AppPath + std::string(number) + "_store/"; }
 std::string NewSitePath() { return AppVars.AppPath + AppVars.ProjNum + "/"; }
 
 }  // namespace tovalin

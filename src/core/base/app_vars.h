@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovalin {
@@ -78,6 +79,8 @@ void ResetAppVars();
 
 // <App>/NNNN_store/ and <App>/NNNN/ of the current project.
 std::string StorePath();
+// <App>/NNNN_store/ of project number.
+std::string StorePath(std::string_view number);
 std::string NewSitePath();
 
 // The product web site and the support address (settings of the product).

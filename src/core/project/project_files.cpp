@@ -48,7 +48,7 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
   auto number = FirstFreeProjectNumber();
   if (!number) return std::nullopt;
   const std::string siteFolder = AppVars.AppPath + *number + "/";
-  const std::string storeFolder = AppVars.AppPath + *number + "_store/";
+  const std::string storeFolder = StorePath(*number);
   // A store folder left without its new-site folder is taken over, so it must
   // survive a failure here.
   const bool storeWasThere = ifDirExists(storeFolder);
@@ -78,7 +78,7 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
 }
 
 std::string getProjectName(const std::string& number, int kind) {
-  const std::string path = AppVars.AppPath + number + "_store/" + number + (kind < 1 ? ".name" : ".dom");
+  const std::string path = StorePath(number) + number + (kind < 1 ? ".name" : ".dom");
   if (!FileExists(path)) {
     ReportError({"Error:", "The project storage file:", path, "could not be found.", "", "getProjectName.frmLoad"});
     return {};
@@ -98,7 +98,7 @@ std::vector<SavedProject> LoadProjectList() {
   std::vector<SavedProject> projects;
   for (long n = 1; n <= kLastProjectNumber; ++n) {
     std::string number = ProjectNumber(n);
-    if (!ifDirExists(AppVars.AppPath + number + "_store/")) break;
+    if (!ifDirExists(StorePath(number))) break;
     SavedProject project;
     project.name = getProjectName(number, 0);
     project.domain = getProjectName(number, 1);

@@ -220,7 +220,7 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
     path = name;
   } else {
     const std::string number = name.empty() ? AppVars.ProjNum : name;
-    path = AppVars.AppPath + number + "_store/" + number + ".key";
+    path = StorePath(number) + number + ".key";
   }
   if (!FileExists(path)) {
     if (path.size() == 3) {

@@ -355,7 +355,7 @@ void frmProcess::Timer1_Timer() {
   run_started_ = true;
 
   previous_ui_ = &UI();
-  const std::string log = AppVars.AppPath + AppVars.ProjNum + "_store/" + kRunMessagesFile;
+  const std::string log = StorePath() + kRunMessagesFile;
   std::remove(log.c_str());
   gate_ = std::make_unique<RunMessageGate>(previous_ui_, log);
   SetUserInterface(gate_.get());
