@@ -1,5 +1,5 @@
 // Cost of expanding one page, printed, not checked. Run with
-//   build/bin/tovalin_core_tests --gtest_also_run_disabled_tests --gtest_filter='PageExpansionBench.*'
+//   build/bin/tovalin_micro_bench --gtest_filter='PageExpansionBench.*'
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,7 +39,7 @@ class PageExpansionBench : public ExpansionTest {
 };
 
 // Pages of about 50 KB with 200 links each; 3 keywords per new name.
-TEST_F(PageExpansionBench, DISABLED_LinksThatMakeNoCopy) {
+TEST_F(PageExpansionBench, LinksThatMakeNoCopy) {
   WriteFile(sitePath("pic.gif"), "GIF");
   // Anchors, media and trash links: judged and counted, nothing written.
   const std::string page = MakePage(200, [](int i) {
@@ -55,7 +55,7 @@ TEST_F(PageExpansionBench, DISABLED_LinksThatMakeNoCopy) {
               Time("plain.htm", 200));
 }
 
-TEST_F(PageExpansionBench, DISABLED_AnchorAndTrashLinks) {
+TEST_F(PageExpansionBench, AnchorAndTrashLinks) {
   // Judged without touching the disk: what a page costs besides its reads,
   // existence tests, records and copies.
   WriteFile(sitePath("anchors.htm"), MakePage(200, [](int i) {
@@ -65,14 +65,14 @@ TEST_F(PageExpansionBench, DISABLED_AnchorAndTrashLinks) {
   std::printf("200 anchor and trash links: %8.1f us per page\n", Time("anchors.htm", 200));
 }
 
-TEST_F(PageExpansionBench, DISABLED_ExternalLinks) {
+TEST_F(PageExpansionBench, ExternalLinks) {
   WriteFile(sitePath("external.htm"), MakePage(200, [](int i) {
               return "<a href=\"http://www.other" + std::to_string(i) + ".org/x.htm\">out</a>";
             }));
   std::printf("200 external links (a record pair each): %8.1f us per page\n", Time("external.htm", 100));
 }
 
-TEST_F(PageExpansionBench, DISABLED_InternalLinks) {
+TEST_F(PageExpansionBench, InternalLinks) {
   AppVars.KeywordsPerFilename = 3;
   WriteFile(sitePath("target.htm"), std::string(4096, 't'));
   WriteFile(sitePath("internal.htm"), MakePage(200, [](int) { return std::string("<a href=\"target.htm\">in</a>"); }));

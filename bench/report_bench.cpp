@@ -1,5 +1,5 @@
 // Figures for the report step on a large project. Not part of the normal run:
-//   tovalin_core_tests --gtest_also_run_disabled_tests --gtest_filter='ReportBench.*'
+//   build/bin/tovalin_micro_bench --gtest_filter='ReportBench.*'
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,7 +63,7 @@ void RunBench(std::size_t perPage) {
 }
 
 // 100,000 records: 50 links on each of 2,000 pages, and one link per page.
-TEST(ReportBench, DISABLED_HundredThousandExternalLinks) {
+TEST(ReportBench, HundredThousandExternalLinks) {
   RunBench(50);
   RunBench(1);
 }
