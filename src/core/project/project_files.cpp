@@ -1,10 +1,10 @@
 #include "core/project/project_files.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/base/random.h"
 #include "core/project/settings.h"
@@ -20,11 +20,9 @@ constexpr long kLastProjectNumber = 32766;
 
 std::string ProjectNumber(long n) { return PadNumber(n, 4); }
 
+// Through the file services, so that a test can make the folder unreadable.
 bool CanList(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  ::closedir(dir);
-  return ::access(folder.c_str(), R_OK | X_OK) == 0;
+  return disk::ListEntries(folder).has_value() && ::access(folder.c_str(), R_OK | X_OK) == 0;
 }
 
 }  // namespace

@@ -91,13 +91,17 @@ TEST_F(SettingsTest, ValueFilesRoundTrip) {
   EXPECT_EQ(ReadTextFile(path).text(), "");
 }
 
+// A folder that may not be written, through the file services' seam.
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
   const std::string folder = fx.app.path() + "ro/";
   MakeFolders(folder);
   WriteFile(folder + "v.sav", "old[]\r\n");
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
-  EXPECT_EQ(WriteTextFile(folder + "v.sav", "new", 1), 1);
+  disk::SetWriteFault([&](std::string_view path) {
+    return path.substr(0, folder.size()) == folder ? std::size_t{0} : std::string::npos;
+  });
+  const int result = WriteTextFile(folder + "v.sav", "new", 1);
+  disk::SetWriteFault({});
+  EXPECT_EQ(result, 1);
   EXPECT_EQ(ReadFile(folder + "v.sav"), "old[]\r\n");
 }
 

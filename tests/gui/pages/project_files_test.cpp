@@ -9,6 +9,7 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "gui/support/pages_test_support.h"
 #include "gui/support/ui_fixture.h"
@@ -249,11 +250,14 @@ TEST_F(ProjectFilesTest, SiteFolderMayNotHoldOrLieInsideTheProgramFolder) {
   EXPECT_EQ(canonical, top + "site/pages/");
 }
 
+// A folder that may not be read, through the file services' seam.
 TEST_F(ProjectFilesTest, UnreadableSiteFolderIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  MakeFolders(app() + "locked");
-  ::chmod((app() + "locked").c_str(), 0);
-  EXPECT_EQ(CheckSiteFolder(app() + "locked", nullptr), SiteFolderCheck::Unreadable);
+  const std::string locked = app() + "locked";
+  MakeFolders(locked);
+  disk::SetReadFault([&](std::string_view path) { return path.substr(0, locked.size()) == locked; });
+  const SiteFolderCheck check = CheckSiteFolder(locked, nullptr);
+  disk::SetReadFault({});
+  EXPECT_EQ(check, SiteFolderCheck::Unreadable);
 }
 
 }  // namespace
