@@ -63,10 +63,12 @@ bool RefreshMasterKeywordList() {
   return false;
 }
 
+StringList DefaultFilters() { return {"htm", "tml"}; }
+
 StringList LoadFilterList() {
   StringList list;
   const std::string name = AppVars.ProjNum + "_store/filters";
-  if (!FileExists(ListPath("lst", name))) return {"htm", "tml"};
+  if (!FileExists(ListPath("lst", name))) return DefaultFilters();
   LoadList("lst", name, list);
   return list;
 }

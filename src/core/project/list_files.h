@@ -30,4 +30,7 @@ bool RefreshMasterKeywordList();
 // The project's filter list: filters.lst of the store, or "htm" and "tml".
 StringList LoadFilterList();
 
+// The file-name filters of a project that has saved none.
+StringList DefaultFilters();
+
 }  // namespace tovalin

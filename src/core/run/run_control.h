@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/project/list_files.h"
+
 namespace tovalin {
 
 class RunControls {
@@ -44,7 +46,7 @@ class RunControls {
   bool paused_ = false;
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> refused_{false};
-  std::vector<std::string> filters_{"htm", "tml"};
+  std::vector<std::string> filters_ = DefaultFilters();
 };
 
 }  // namespace tovalin

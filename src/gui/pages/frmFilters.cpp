@@ -159,8 +159,7 @@ void frmFilters::AddFilter(const std::string& filter) {
 
 void frmFilters::SetDefaults() {
   List1->clear();
-  AddFilter("htm");
-  AddFilter("tml");
+  for (const auto& filter : DefaultFilters()) AddFilter(filter);
 }
 
 void frmFilters::ListChanged() {
@@ -249,7 +248,7 @@ void frmFilters::closeEvent(QCloseEvent* event) {
   // Closed without Done: the edits are dropped, and a run goes on with the
   // saved list (or the defaults), as the next load would read it.
   if (event->isAccepted() && !saved_) {
-    std::vector<std::string> filters = {"htm", "tml"};
+    std::vector<std::string> filters = DefaultFilters();
     if (FileExists(AppVars.AppPath + FilterListName(project_) + ".lst"))
       LoadList("lst", FilterListName(project_), filters);
     HandToRuns(filters);
