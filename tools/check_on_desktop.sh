@@ -5,7 +5,7 @@
 # Needs xvfb and openbox (Debian packages). Usage: tools/check_on_desktop.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
-tests=$(cd "$build" && pwd)/bin/tovalin_ui_tests
+tests=$(cd "$build" && pwd)/bin/tovalin_gui_tests
 [ -x "$tests" ] || { echo "no $tests: build first" >&2; exit 2; }
 command -v openbox > /dev/null || { echo "openbox is not installed" >&2; exit 2; }
 

@@ -15,20 +15,19 @@
 #include <iostream>
 #include <string>
 
-#include "engine/link_resolution.h"
-#include "engine/routing_pass.h"
-#include "engine/run_control.h"
-#include "engine/run_counters.h"
-#include "engine/run_sequence.h"
-#include "engine/stop_signals.h"
-#include "reports/report_generation.h"
-#include "store/app_vars.h"
-#include "store/file_services.h"
-#include "store/list_files.h"
-#include "store/random.h"
-#include "store/settings.h"
-#include "store/startup.h"
-#include "store/strings.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "core/run/run_sequence.h"
+#include "core/run/stop_signals.h"
+#include "core/report/report_generation.h"
+#include "core/base/app_vars.h"
+#include "core/disk/file_services.h"
+#include "core/project/list_files.h"
+#include "core/project/project.h"
+#include "core/base/random.h"
+#include "core/project/settings.h"
+#include "core/project/startup.h"
+#include "core/base/strings.h"
 
 namespace {
 
@@ -42,14 +41,6 @@ int Fail(const std::string& why) {
 bool ParseNumber(const std::string& text, unsigned long long& n) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
   n = std::strtoull(text.c_str(), nullptr, 10);
-  return true;
-}
-
-// The value of a value file, or nothing when it is missing or has no end mark.
-bool ReadValue(const std::string& path, std::string& value) {
-  const ValueFile file = ReadTextFile(path);
-  if (file.status != ValueFile::Status::Ok) return false;
-  value = file.value;
   return true;
 }
 
@@ -106,14 +97,16 @@ int main(int argc, char** argv) {
   const std::string store = StorePath();
   if (!ifDirExists(store)) return Fail("no such project: " + AppVars.ProjNum + " (no folder " + store + ")");
 
-  ReadValue(store + AppVars.ProjNum + ".name", AppVars.ProjectName);
-  if (!ReadValue(store + AppVars.ProjNum + ".dom", AppVars.DomainName) || AppVars.DomainName.empty())
+  const Project project = ReadProject(store, AppVars.ProjNum);
+  AppVars.ProjectName = project.name;
+  AppVars.DomainName = project.domain;
+  if (AppVars.DomainName.empty())
     return Fail("project " + AppVars.ProjNum + " has no domain name (" + store + AppVars.ProjNum + ".dom)");
-  std::string siteDir;
-  if (!ReadValue(store + AppVars.ProjNum + ".dir", siteDir) || siteDir.empty())
+  if (project.siteFolder.empty())
     return Fail("project " + AppVars.ProjNum + " has no site folder (" + store + AppVars.ProjNum + ".dir)");
-  if (!ifDirExists(siteDir)) return Fail("the site folder of project " + AppVars.ProjNum + " is missing: " + siteDir);
-  AppVars.SiteDir = AddSlash(siteDir);
+  if (!ifDirExists(project.siteFolder))
+    return Fail("the site folder of project " + AppVars.ProjNum + " is missing: " + project.siteFolder);
+  AppVars.SiteDir = AddSlash(project.siteFolder);
 
   if (!FileExists(store + AppVars.ProjNum + ".key") || !RefreshMasterKeywordList())
     return Fail("project " + AppVars.ProjNum + " has no keyword list (" + store + AppVars.ProjNum + ".key)");
@@ -123,11 +116,8 @@ int main(int argc, char** argv) {
   if (keywords == 0) return Fail("the keyword list of project " + AppVars.ProjNum + " is empty");
   AppVars.TotalKeywords = static_cast<long>(frmLists.lstKeywords.size());
 
-  std::string perName;
-  unsigned long long n = 0;
-  AppVars.KeywordsPerFilename =
-      ReadValue(store + "NumberOfKeywords.sav", perName) && ParseNumber(perName, n) ? static_cast<long>(n) : 3;
-  AppVars.UsingCorvane = EqualsNoCase(GetVariable("UsingCorvane", 1), "True");
+  AppVars.KeywordsPerFilename = project.keywordsPerFileName;
+  AppVars.UsingCorvane = project.usingCorvane;
 
   controls.IncludeSubdirectories = true;
   controls.UseFileExtensionFilters = true;
@@ -140,15 +130,7 @@ int main(int argc, char** argv) {
 
   StderrProgress progress;
   RunHooks hooks;
-  hooks.ReportStep = [&] {
-    ReportStepHooks reportHooks;
-    reportHooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
-    reportHooks.RouteNav = [&controls](const std::string& folder) {
-      RouteNav(folder, controls);
-      return true;
-    };
-    GenerateReport(progress, reportHooks);
-  };
+  hooks.ReportStep = [&] { GenerateReport(progress, RunReportStepHooks(controls)); };
   const RunOutcome outcome = RunExpansion(controls, hooks);
   if (outcome == RunOutcome::Refused) return 2;
 

@@ -15,15 +15,15 @@
 #include <fstream>
 #include <string>
 
-#include "engine/link_classification.h"
-#include "engine/link_disk.h"
-#include "engine/link_extraction.h"
-#include "engine/link_resolution.h"
-#include "engine/walk_folder.h"
-#include "store/app_vars.h"
-#include "store/file_services.h"
-#include "store/strings.h"
-#include "store/user_interface.h"
+#include "core/links/link_classification.h"
+#include "core/links/link_disk.h"
+#include "core/links/link_extraction.h"
+#include "core/links/link_resolution.h"
+#include "core/links/walk_folder.h"
+#include "core/base/app_vars.h"
+#include "core/disk/file_services.h"
+#include "core/base/strings.h"
+#include "core/base/user_interface.h"
 
 namespace {
 

@@ -1,0 +1,90 @@
+// The program's shared state: the application variables and the hidden lists
+// and text buffers. Plain data, no Qt; every subsystem reads and writes it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+struct AppVarsData {
+  // <App>: the program's own folder, absolute, ending in '/'.
+  std::string AppPath;
+
+  // Page frame and start-up.
+  std::string ShowWelcome;  // "1", "0" or "" as stored
+  bool DevMode = false;
+  std::string AppTitle;
+  int StdWidth = 0;   // pixels
+  int StdHeight = 0;  // pixels
+  bool AskBeforeExit = true;
+  std::string TracePoint;
+
+  // Project identity.
+  std::string ProjNum;      // "0001", ...
+  std::string ProjectName;
+  std::string DomainName;   // cleaned: no scheme, no "www.", no trailing slash
+  std::string ProjectMode;  // "create" or "load"
+  std::string SiteDir;      // absolute, ends in '/'
+  long TotalKeywords = 0;
+
+  // Run settings.
+  long KeywordsPerFilename = 0;
+  bool UsingCorvane = false;
+
+  // Run state.
+  bool CancelRun = false;
+  bool FilePasses = false;
+  long FilesProcessedCount = 0;
+  long LinksInternalCount = 0;
+  long BrokenLinksCount = 0;
+  std::string CurrentFileName;
+  long KeywordsPlaced = 0;
+  std::string LastRandomNumber;
+  std::string LinkFolder;
+  bool ReportFinished = false;
+
+  // Help panel state of the page frame.
+  bool HelpOpen = false;
+  bool HelpCloseRequest = true;
+};
+
+// The hidden data form: string lists and text buffers.
+struct ListsForm {
+  std::vector<std::string> lstKeywords;
+  std::vector<std::string> lstDictionary;
+  std::vector<std::string> ListDomainExtensions;
+  std::vector<std::string> ListLinkTrash;
+  std::vector<std::string> ListIndexes;
+  std::vector<std::string> lstMediaExtensions;
+  // Parallel to lstMediaExtensions: per extension, media files and media links
+  // seen in the run.
+  std::vector<std::size_t> lstMediaFilesCnt;
+  std::vector<std::size_t> lstMediaLinksCnt;
+
+  std::string RichTextBox1;  // the page being expanded
+  std::string RichTextBox2;  // its lower-case copy
+  std::string rtbReport;
+  std::string rtbReportTemp;
+  std::string rtbReportTemp2;
+};
+
+extern AppVarsData AppVars;
+extern ListsForm frmLists;
+
+// Back to the values before start-up (tests).
+void ResetAppVars();
+
+// <App>/NNNN_store/ and <App>/NNNN/ of the current project.
+std::string StorePath();
+// <App>/NNNN_store/ of project number.
+std::string StorePath(std::string_view number);
+std::string NewSitePath();
+
+// The product web site and the support address (settings of the product).
+extern const char* const kProductSiteDomain;
+extern const char* const kSupportEmail;
+
+}  // namespace tovalin

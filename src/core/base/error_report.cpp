@@ -1,0 +1,28 @@
+#include "core/base/error_report.h"
+
+#include <iostream>
+
+#include "core/base/app_vars.h"
+#include "core/base/user_interface.h"
+
+namespace tovalin {
+
+std::string JoinErrorLines(const ErrorLines& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void ReportError(const ErrorLines& lines) { UI().ShowMessage("Tovalin", JoinErrorLines(lines)); }
+
+void DebugReport(const ErrorLines& lines) { std::cerr << JoinErrorLines(lines); }
+
+void ExitProgram() {
+  if (AppVars.AskBeforeExit && !UI().AskYesNo("Exit", "Are you sure you want to exit?")) return;
+  UI().EndProgram();
+}
+
+}  // namespace tovalin

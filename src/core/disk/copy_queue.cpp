@@ -1,0 +1,396 @@
+#include "core/disk/copy_queue.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/disk/disk_entries.h"
+
+namespace tovalin::copy_queue {
+
+namespace {
+
+// The writer takes copies in batches of at least this many (fewer when the
+// run waits for them or ends), and the run waits when it is this far ahead,
+// in copies or in bytes.
+constexpr std::size_t kBatch = 64;
+constexpr std::size_t kMaxQueued = 4096;
+constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
+
+// FNV-1a, which can go on from where it stopped: the key of path + '/' is
+// had without building that text.
+constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
+std::uint64_t Fnv(std::string_view text, std::uint64_t h = kFnvStart) {
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t NameKey(std::string_view name) { return Fnv(name); }
+// Two paths with one key only make a write wait that need not.
+std::uint64_t PathKey(std::string_view path) { return Fnv(path) * 0x9e3779b97f4a7c15ull; }
+
+struct ViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+// Maps and sets of text that are looked up by string_view.
+template <typename Value>
+using ViewMap = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
+using ViewSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+
+// The names of one folder. Files are kept as hashes to spare memory (a run
+// can give a folder many thousands of copies): two names with one hash only
+// make a free name look taken, and the copy draws another.
+struct FolderNames {
+  std::unordered_set<std::uint64_t> files;
+  ViewSet others;  // folders, links and the like, by name
+};
+
+// nullopt when the folder cannot be listed (it is missing, say).
+std::optional<FolderNames> ListNames(std::string_view folder) {
+  auto entries = disk::ListEntries(std::string(folder));
+  if (!entries) return std::nullopt;
+  FolderNames names;
+  for (auto& entry : *entries) {
+    if (entry.kind == disk::Kind::File)
+      names.files.insert(NameKey(entry.name));
+    else
+      names.others.insert(std::move(entry.name));
+  }
+  return names;
+}
+
+struct Job {
+  std::string source;
+  std::string path;    // folder + name
+  std::size_t nameAt;  // where the name starts in path
+  std::shared_ptr<const std::string> bytes;
+  std::size_t folderSlot = 0, pathSlot = 0;
+  std::uint64_t pathKey = 0;
+  std::uint64_t ticket = 0;
+  // A step after the copies before it (bytes is then null).
+  std::function<void(const std::vector<std::uint64_t>&)> step;
+  std::vector<std::uint64_t> tickets;
+  std::size_t stepBytes = 0;
+  std::size_t Size() const { return bytes ? bytes->size() : stepBytes; }
+  std::string_view Folder() const { return std::string_view(path).substr(0, nameAt); }
+  const char* Name() const { return path.c_str() + nameAt; }
+};
+
+// Copies pending, counted in slots by the hash of their folder and of their
+// path: a look at a path costs no lock while no copy in its slot is pending.
+// A slot in use sends the look to the exact lists.
+class PendingSlots {
+ public:
+  static std::size_t FolderSlot(std::string_view folder) { return Slot(Fnv(folder) ^ 0x9e3779b97f4a7c15ull); }
+  // The slot of folder + '/' (folder given without it).
+  static std::size_t FolderSlotWithSlash(std::string_view folder) {
+    return Slot(Fnv("/", Fnv(folder)) ^ 0x9e3779b97f4a7c15ull);
+  }
+  static std::size_t PathSlot(std::string_view path) { return Slot(Fnv(path)); }
+  // A slot seen empty after a copy was made means the file is there.
+  void Add(std::size_t slot) { slots_[slot].fetch_add(1, std::memory_order_relaxed); }
+  void Remove(std::size_t slot) { slots_[slot].fetch_sub(1, std::memory_order_release); }
+  bool Any(std::size_t slot) const { return slots_[slot].load(std::memory_order_acquire) != 0; }
+
+ private:
+  static constexpr std::size_t kSlots = 1 << 16;
+  static std::size_t Slot(std::uint64_t hash) { return hash * 0xff51afd7ed558ccdull >> 48; }
+  std::atomic<std::uint32_t> slots_[kSlots] = {};
+};
+
+class Writer {
+ public:
+  ~Writer() { Finish(); }
+  bool Active() const { return active_.load(std::memory_order_acquire); }
+
+  void Begin() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (active_) return;
+    stop_ = false;
+    active_ = true;
+    thread_ = std::thread([this] {
+      ::pthread_setname_np(::pthread_self(), "tovalin-write");  // for profilers and debuggers
+      Run();
+    });
+  }
+
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!active_) return;
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    CloseHandles();
+    failedTickets_.clear();
+    std::lock_guard<std::mutex> names(namesMutex_);
+    folders_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    pendingFolders_.clear();
+    pendingFiles_.clear();
+    active_ = false;
+  }
+
+  NameState NameIn(std::string_view folder, std::string_view name) {
+    std::lock_guard<std::mutex> lock(namesMutex_);
+    const FolderNames* names = Listed(folder);
+    if (!names) return NameState::NoFolder;
+    if (names->others.count(name)) return NameState::Other;
+    return names->files.count(NameKey(name)) ? NameState::File : NameState::Free;
+  }
+
+  void NoteWritten(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return;
+    std::lock_guard<std::mutex> lock(namesMutex_);
+    auto it = folders_.find(path.substr(0, slash + 1));
+    if (it == folders_.end()) return;  // listed when first asked about
+    const std::string_view name = path.substr(slash + 1);
+    if (auto other = it->second.others.find(name); other != it->second.others.end()) it->second.others.erase(other);
+    it->second.files.insert(NameKey(name));
+  }
+
+  std::uint64_t Queue(Job job) {
+    // A step without a path writes nothing and takes no name.
+    if (!job.path.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(namesMutex_);
+        if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
+      }
+      job.folderSlot = PendingSlots::FolderSlot(job.Folder());
+      job.pathSlot = PendingSlots::PathSlot(job.path);
+      job.pathKey = PathKey(job.path);
+      slots_.Add(job.folderSlot);
+      slots_.Add(job.pathSlot);
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto full = [this] { return jobs_.size() >= kMaxQueued || queuedBytes_ >= kMaxQueuedBytes; };
+    if (full()) {
+      // Far ahead: the writer gets all there is, and the run waits for room.
+      flush_ = true;
+      wake_.notify_one();
+      room_.wait(lock, [&] { return !full(); });
+    }
+    if (!job.path.empty()) {
+      if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end())
+        ++it->second;
+      else
+        pendingFolders_.emplace(job.Folder(), 1);
+      ++pendingFiles_[job.pathKey];
+    }
+    queuedBytes_ += job.Size();
+    job.ticket = ++lastTicket_;
+    const std::uint64_t ticket = job.ticket;
+    jobs_.push_back(std::move(job));
+    ++pending_;
+    // Woken for a batch, not for every copy: waking a thread costs more than
+    // a small copy.
+    if (jobs_.size() == kBatch) wake_.notify_one();
+    return ticket;
+  }
+
+  void WaitIfPendingIn(std::string_view path) {
+    // A path in a folder with copies pending, or such a folder itself.
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos && slots_.Any(PendingSlots::FolderSlot(path.substr(0, slash + 1))))
+      WaitIfFolderPending(path.substr(0, slash + 1));
+    if (!path.empty() && path.back() != '/' && slots_.Any(PendingSlots::FolderSlotWithSlash(path)))
+      WaitIfFolderPending(std::string(path) + '/');
+  }
+
+  void WaitIfPendingAt(std::string_view path) {
+    if (!slots_.Any(PendingSlots::PathSlot(path))) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pendingFiles_.count(PathKey(path))) Drain(lock);
+  }
+
+  std::vector<Failed> TakeFailed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Failed> out;
+    out.swap(failed_);
+    return out;
+  }
+
+ private:
+  // Which of job's tickets failed; copies before it are all done.
+  void RunStep(const Job& job) {
+    std::vector<std::uint64_t> failed;
+    for (std::uint64_t t : job.tickets)
+      if (failedTickets_.count(t)) failed.push_back(t);
+    job.step(failed);
+  }
+
+  void CloseHandles() {
+    for (auto& [folder, fd] : handles_) ::close(fd);
+    handles_.clear();
+  }
+
+  // For a folder whose slot is in use.
+  void WaitIfFolderPending(std::string_view folder) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pendingFolders_.count(folder)) Drain(lock);
+  }
+
+  // Waits until every queued copy is written. mutex_ held.
+  void Drain(std::unique_lock<std::mutex>& lock) {
+    flush_ = true;
+    wake_.notify_one();
+    drained_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+  // The names of folder, listed from the disk the first time; nullptr when
+  // it cannot be listed (asked again next time). namesMutex_ held.
+  FolderNames* Listed(std::string_view folder) {
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+      auto names = ListNames(folder);
+      if (!names) return nullptr;
+      it = folders_.emplace(std::string(folder), std::move(*names)).first;
+    }
+    return &it->second;
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || flush_ || jobs_.size() >= kBatch; });
+      if (jobs_.empty()) {
+        flush_ = false;
+        if (stop_) return;  // every copy is written
+        continue;
+      }
+      std::deque<Job> batch;
+      batch.swap(jobs_);
+      queuedBytes_ = 0;
+      room_.notify_all();
+      lock.unlock();
+      std::vector<Failed> failed;
+      for (const Job& job : batch) {
+        if (job.step) {
+          RunStep(job);
+        } else if (!Write(Handle(job.Folder()), job)) {
+          failed.push_back({job.source, job.path});
+          failedTickets_.insert(job.ticket);
+        }
+        if (job.path.empty()) continue;
+        slots_.Remove(job.folderSlot);
+        slots_.Remove(job.pathSlot);
+      }
+      // A folder is opened afresh for the next batch: one swapped for a link
+      // meanwhile is not written through an old handle.
+      CloseHandles();
+      lock.lock();
+      for (auto& f : failed) failed_.push_back(std::move(f));
+      for (const Job& job : batch) {
+        if (job.path.empty()) continue;
+        if (auto it = pendingFolders_.find(job.Folder()); it != pendingFolders_.end() && --it->second == 0)
+          pendingFolders_.erase(it);
+        if (auto it = pendingFiles_.find(job.pathKey); it != pendingFiles_.end() && --it->second == 0)
+          pendingFiles_.erase(it);
+      }
+      pending_ -= batch.size();
+      if (pending_ == 0) drained_.notify_all();
+    }
+  }
+
+  // An open handle of folder (not through a symbolic link at its end), or
+  // -1. Handles belong to the writer thread (and to Finish once it ended).
+  int Handle(std::string_view folder) {
+    if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
+    if (handles_.size() >= 256) CloseHandles();
+    std::string path(folder);
+    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) handles_.emplace(std::move(path), fd);
+    return fd;
+  }
+
+  // The new file, under its name only once it is whole (another file of
+  // that name is never replaced).
+  static bool Write(int dir, const Job& job) {
+    if (dir < 0) return false;
+    return disk::MakeNewFileAt(dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *job.bytes, job.path); },
+                               job.path);
+  }
+
+  std::atomic<bool> active_{false};
+  PendingSlots slots_;
+  // The queue and the writer's state.
+  std::mutex mutex_;
+  std::condition_variable wake_, room_, drained_;
+  bool stop_ = false;
+  bool flush_ = false;       // write what there is, however few
+  std::size_t pending_ = 0;  // queued and not yet written
+  std::size_t queuedBytes_ = 0;  // of the copies in jobs_
+  std::thread thread_;
+  std::deque<Job> jobs_;
+  std::vector<Failed> failed_;
+  std::uint64_t lastTicket_ = 0;
+  std::unordered_set<std::uint64_t> failedTickets_;  // the writer's own
+  // Exactly which folders and paths have copies pending (paths by PathKey),
+  // for a slot that says some may.
+  ViewMap<std::size_t> pendingFolders_;
+  std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
+  // The names of the folders copies go to; the run's side only.
+  std::mutex namesMutex_;
+  ViewMap<FolderNames> folders_;
+  ViewMap<int> handles_;  // the writer's own
+};
+
+Writer& TheWriter() {
+  static Writer writer;
+  return writer;
+}
+
+}  // namespace
+
+bool Active() { return TheWriter().Active(); }
+NameState NameIn(std::string_view folder, std::string_view name) { return TheWriter().NameIn(folder, name); }
+void NoteWritten(std::string_view path) {
+  if (Active()) TheWriter().NoteWritten(path);
+}
+thread_local std::uint64_t lastTicket = 0;
+
+void Queue(std::string_view source, std::string_view folder, std::string_view name,
+           std::shared_ptr<const std::string> bytes) {
+  std::string path;
+  path.reserve(folder.size() + name.size());
+  path.append(folder).append(name);
+  Job job;
+  job.source = std::string(source);
+  job.path = std::move(path);
+  job.nameAt = folder.size();
+  job.bytes = std::move(bytes);
+  lastTicket = TheWriter().Queue(std::move(job));
+}
+std::uint64_t LastTicket() { return lastTicket; }
+void QueueStep(std::string_view path, std::vector<std::uint64_t> tickets, std::size_t bytes,
+               std::function<void(const std::vector<std::uint64_t>& failed)> step) {
+  Job job;
+  job.path = std::string(path);
+  job.nameAt = path.empty() ? 0 : job.path.rfind('/') + 1;
+  job.step = std::move(step);
+  job.tickets = std::move(tickets);
+  job.stepBytes = bytes;
+  TheWriter().Queue(std::move(job));
+}
+void WaitIfPendingIn(std::string_view path) { TheWriter().WaitIfPendingIn(path); }
+void WaitIfPendingAt(std::string_view path) { TheWriter().WaitIfPendingAt(path); }
+void Begin() { TheWriter().Begin(); }
+void Finish() { TheWriter().Finish(); }
+std::vector<Failed> TakeFailed() { return TheWriter().TakeFailed(); }
+
+}  // namespace tovalin::copy_queue

@@ -1,0 +1,368 @@
+#include "core/disk/disk_entries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <shared_mutex>
+
+namespace tovalin::disk {
+
+namespace {
+
+struct Root {
+  std::string path;  // ends in '/'
+  int fd;
+  int id;
+};
+
+std::shared_mutex gRootsMutex;
+std::vector<Root> gRoots;
+std::atomic<bool> gAnyRoots{false};
+int gNextId = 1;
+std::atomic<bool> gHaveOpenat2{true};
+std::atomic<bool> gForceWalk{false};
+
+std::mutex gFaultMutex;
+WriteFault gFault;
+std::atomic<bool> gAnyFault{false};
+ReadFault gReadFault;
+std::atomic<bool> gAnyReadFault{false};
+
+bool ReadFails(const std::string& path) {
+  if (!gAnyReadFault.load(std::memory_order_relaxed)) return false;
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  if (!gReadFault || !gReadFault(path)) return false;
+  errno = EACCES;
+  return true;
+}
+
+std::string_view WithoutTrailingSlashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return path;
+}
+
+// Calls f(rootFd, relative) for a path at or below a root (relative is "."
+// for the root itself), or f(AT_FDCWD, path) for any other path. The roots
+// stay open meanwhile.
+template <typename F>
+auto WithRoot(const std::string& path, F f) {
+  if (gAnyRoots.load(std::memory_order_acquire)) {
+    std::shared_lock<std::shared_mutex> lock(gRootsMutex);
+    const Root* best = nullptr;
+    for (const Root& root : gRoots) {
+      const std::string_view bare = std::string_view(root.path).substr(0, root.path.size() - 1);
+      const bool inside = path.compare(0, root.path.size(), root.path) == 0 || path == bare;
+      if (inside && (!best || root.path.size() > best->path.size())) best = &root;
+    }
+    if (best) {
+      std::string rel = path.size() > best->path.size() ? path.substr(best->path.size()) : std::string();
+      rel = std::string(WithoutTrailingSlashes(rel));
+      if (rel.empty() || rel == "/") rel = ".";
+      return f(best->fd, rel);
+    }
+  }
+  return f(AT_FDCWD, path);
+}
+
+// rel beneath dir, no symbolic link in any component, ".." never above dir.
+int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode) {
+  flags |= O_CLOEXEC;
+  const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  if (gHaveOpenat2.load(std::memory_order_relaxed) && !gForceWalk.load(std::memory_order_relaxed)) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.mode = creates ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, dir, rel.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    gHaveOpenat2 = false;
+  }
+  // Component by component, each folder opened without following a link.
+  std::vector<std::string> parts;
+  for (std::size_t pos = 0; pos <= rel.size();) {
+    std::size_t next = rel.find('/', pos);
+    if (next == std::string::npos) next = rel.size();
+    std::string part = rel.substr(pos, next - pos);
+    if (part == "..") {
+      errno = EXDEV;
+      return -1;
+    }
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    pos = next + 1;
+  }
+  if (parts.empty()) parts.push_back(".");
+  int at = dir;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const int next = ::openat(at, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int saved = errno;
+    if (at != dir) ::close(at);
+    if (next < 0) {
+      errno = saved == ENOTDIR ? ELOOP : saved;  // a link in the way reads ENOTDIR here
+      return -1;
+    }
+    at = next;
+  }
+  const int fd = ::openat(at, parts.back().c_str(), flags | (parts.back() == "." ? 0 : O_NOFOLLOW), mode);
+  const int saved = errno;
+  if (at != dir) ::close(at);
+  errno = saved;
+  return fd;
+}
+
+// The folder that holds path, opened (O_PATH), and the last name in name;
+// -1 for a path without a last name.
+int OpenParent(const std::string& path, std::string& name) {
+  const std::string_view bare = WithoutTrailingSlashes(path);
+  const std::size_t slash = bare.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 == bare.size()) {
+    errno = EINVAL;
+    return -1;
+  }
+  name = std::string(bare.substr(slash + 1));
+  if (name == "." || name == "..") {
+    errno = EINVAL;
+    return -1;
+  }
+  return Open(std::string(bare.substr(0, slash + 1)), O_PATH | O_DIRECTORY);
+}
+
+Kind KindFromMode(mode_t mode) {
+  if (S_ISREG(mode)) return Kind::File;
+  if (S_ISDIR(mode)) return Kind::Folder;
+  return Kind::Other;
+}
+
+// Gives the file open as fd (made with O_TMPFILE) the name at dir.
+bool LinkTemporary(int fd, int dir, const char* name) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
+Confinement::Confinement(const std::vector<std::string>& roots) {
+  std::unique_lock<std::shared_mutex> lock(gRootsMutex);
+  for (const std::string& root : roots) {
+    std::string path(WithoutTrailingSlashes(root));
+    // The root itself is taken as it is named now; below it, nothing follows a link.
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      missing_.push_back(root);
+      continue;
+    }
+    if (path.back() != '/') path += '/';
+    const int id = gNextId++;
+    gRoots.push_back({std::move(path), fd, id});
+    ids_.push_back(id);
+  }
+  gAnyRoots = !gRoots.empty();
+}
+
+Confinement::~Confinement() {
+  std::unique_lock<std::shared_mutex> lock(gRootsMutex);
+  for (int id : ids_) {
+    for (auto it = gRoots.begin(); it != gRoots.end(); ++it) {
+      if (it->id != id) continue;
+      ::close(it->fd);
+      gRoots.erase(it);
+      break;
+    }
+  }
+  gAnyRoots = !gRoots.empty();
+}
+
+void ForceComponentWalk(bool on) { gForceWalk = on; }
+
+int Open(const std::string& path, int flags, mode_t mode) {
+  if ((flags & (O_PATH | O_ACCMODE | O_CREAT)) == O_RDONLY && ReadFails(path)) return -1;
+  return WithRoot(path, [&](int dir, const std::string& rel) {
+    if (dir == AT_FDCWD) return ::open(rel.c_str(), flags | O_CLOEXEC, mode);
+    return OpenBeneath(dir, rel, flags, mode);
+  });
+}
+
+Kind KindOf(const std::string& path, struct stat& st) {
+  const std::string bare(WithoutTrailingSlashes(path));
+  const bool ok = WithRoot(bare, [&](int dir, const std::string& rel) {
+    if (dir == AT_FDCWD) return ::lstat(rel.c_str(), &st) == 0;
+    const int fd = OpenBeneath(dir, rel, O_PATH | O_NOFOLLOW, 0);
+    if (fd < 0) return false;
+    const bool got = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    return got;
+  });
+  return ok ? KindFromMode(st.st_mode) : Kind::None;
+}
+
+Kind KindOf(const std::string& path) {
+  struct stat st;
+  return KindOf(path, st);
+}
+
+bool MakeFolder(const std::string& path) {
+  if (FaultLimit(path) == 0) {
+    errno = ENOSPC;
+    return false;
+  }
+  std::string name;
+  const int dir = OpenParent(path, name);
+  if (dir < 0) return false;
+  const bool made = ::mkdirat(dir, name.c_str(), 0777) == 0;
+  const int saved = errno;
+  ::close(dir);
+  errno = saved;
+  return made;
+}
+
+bool Unlink(const std::string& path) {
+  std::string name;
+  const int dir = OpenParent(path, name);
+  if (dir < 0) return false;
+  const bool gone = ::unlinkat(dir, name.c_str(), 0) == 0;
+  const int saved = errno;
+  ::close(dir);
+  errno = saved;
+  return gone;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  std::string fromName, toName;
+  const int fromDir = OpenParent(from, fromName);
+  if (fromDir < 0) return false;
+  const int toDir = OpenParent(to, toName);
+  bool done = toDir >= 0 && ::renameat(fromDir, fromName.c_str(), toDir, toName.c_str()) == 0;
+  const int saved = errno;
+  ::close(fromDir);
+  if (toDir >= 0) ::close(toDir);
+  errno = saved;
+  return done;
+}
+
+bool IsOwnTemporary(std::string_view name) { return name.substr(0, 9) == ".tovalin-"; }
+
+bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path) {
+  if (FaultLimit(path) == 0) {
+    errno = ENOSPC;
+    return false;
+  }
+  bool ok = false;
+  // A file without a name until it is whole: a run cut short leaves no part
+  // of a file under a name the new site links to.
+  int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    ok = fill(fd) && LinkTemporary(fd, dir, name);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+  }
+  // No O_TMPFILE here: a hidden name, then a link to the real one (which
+  // never replaces a file that took the name meanwhile).
+  static std::atomic<unsigned> serial{0};
+  const std::string temp = ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ok = fill(fd);
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::linkat(dir, temp.c_str(), dir, name, 0) == 0;
+  const int saved = errno;
+  ::unlinkat(dir, temp.c_str(), 0);
+  errno = saved;
+  return ok;
+}
+
+bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fill) {
+  std::string name;
+  const int dir = OpenParent(path, name);
+  if (dir < 0) return false;
+  const bool ok = MakeNewFileAt(dir, name.c_str(), fill, path);
+  const int saved = errno;
+  ::close(dir);
+  errno = saved;
+  return ok;
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  return MakeNewFile(path, [&](int fd) { return WriteAll(fd, bytes, path); });
+}
+
+std::optional<std::vector<Entry>> ListEntries(const std::string& folder) {
+  const int fd = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return std::nullopt;
+  }
+  std::vector<Entry> entries;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    Kind kind;
+    switch (entry->d_type) {
+      case DT_REG: kind = Kind::File; break;
+      case DT_DIR: kind = Kind::Folder; break;
+      case DT_UNKNOWN: {
+        struct stat st;
+        kind = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindFromMode(st.st_mode)
+                                                                                   : Kind::None;
+        break;
+      }
+      default: kind = Kind::Other; break;
+    }
+    if (kind != Kind::None) entries.push_back({std::move(name), kind});
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::string_view path) {
+  bool full = false;
+  if (gAnyFault.load(std::memory_order_relaxed)) {
+    const std::size_t limit = FaultLimit(path);
+    if (limit < bytes.size()) {
+      bytes = bytes.substr(0, limit);
+      full = true;
+    }
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (full) errno = ENOSPC;
+  return !full;
+}
+
+void SetReadFault(ReadFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gReadFault = std::move(fault);
+  gAnyReadFault = static_cast<bool>(gReadFault);
+}
+
+void SetWriteFault(WriteFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gFault = std::move(fault);
+  gAnyFault = static_cast<bool>(gFault);
+}
+
+std::size_t FaultLimit(std::string_view path) {
+  if (!gAnyFault.load(std::memory_order_relaxed)) return std::string::npos;
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  return gFault ? gFault(path) : std::string::npos;
+}
+
+}  // namespace tovalin::disk

@@ -1,0 +1,88 @@
+#include "core/disk/run_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+
+#include "core/disk/disk_entries.h"
+
+namespace tovalin {
+
+namespace {
+
+std::mutex gHeldMutex;
+std::set<std::string> gHeld;
+
+}  // namespace
+
+std::unique_ptr<ProjectRunLock> ProjectRunLock::Take(const std::string& store, Result& result, bool& interrupted) {
+  interrupted = false;
+  result = Result::Failed;
+  const std::string path = store + kRunLockName;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = disk::Open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      if (errno == EWOULDBLOCK) result = Result::Busy;
+      return nullptr;
+    }
+    // The file may have been removed by the run that held it just before:
+    // the lock counts only on the file that is there now.
+    struct stat held, now;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    if (disk::KindOf(path, now) != disk::Kind::File || now.st_ino != held.st_ino || now.st_dev != held.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    // A file with something in it was left by a run that is gone.
+    interrupted = held.st_size > 0;
+    const std::string mark = "running " + std::to_string(::getpid()) + "\r\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, mark.data(), mark.size(), 0) != static_cast<ssize_t>(mark.size())) {
+      ::close(fd);
+      return nullptr;
+    }
+    {
+      std::lock_guard<std::mutex> lock(gHeldMutex);
+      gHeld.insert(store);
+    }
+    result = Result::Taken;
+    return std::unique_ptr<ProjectRunLock>(new ProjectRunLock(path, fd));
+  }
+  return nullptr;
+}
+
+ProjectRunLock::~ProjectRunLock() {
+  disk::Unlink(path_);  // under the lock, so no other run holds this file
+  ::close(fd_);
+  std::lock_guard<std::mutex> lock(gHeldMutex);
+  gHeld.erase(path_.substr(0, path_.size() - std::string(kRunLockName).size()));
+}
+
+bool ProjectRunLock::HeldFor(const std::string& store) {
+  std::lock_guard<std::mutex> lock(gHeldMutex);
+  return gHeld.count(store) != 0;
+}
+
+std::size_t RemoveOwnTemporaries(const std::string& folder) {
+  std::size_t removed = 0;
+  const std::string base = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
+  const auto entries = disk::ListEntries(base);
+  if (!entries) return 0;
+  for (const auto& entry : *entries) {
+    if (entry.kind == disk::Kind::Folder && entry.name[0] != '.')
+      removed += RemoveOwnTemporaries(base + entry.name + '/');
+    else if (entry.kind == disk::Kind::File && disk::IsOwnTemporary(entry.name) && disk::Unlink(base + entry.name))
+      ++removed;
+  }
+  return removed;
+}
+
+}  // namespace tovalin

@@ -1,0 +1,110 @@
+#include "core/links/link_records.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "core/base/app_vars.h"
+#include "core/disk/disk_entries.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+
+namespace tovalin {
+
+std::string EncodeRecordText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%') {
+      out += "%25";
+    } else if (text[i] == '[' && i + 1 < text.size() && text[i + 1] == ']') {
+      out += "%5B%5D";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string DecodeRecordText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == "%25") {
+      out += '%';
+      i += 2;
+    } else if (text.substr(i, 6) == "%5B%5D") {
+      out += "[]";
+      i += 5;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> SplitRecords(std::string_view content) {
+  std::vector<std::string> records;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t mark = content.find("[]", pos);
+    if (mark == std::string_view::npos) break;
+    records.push_back(DecodeRecordText(content.substr(pos, mark - pos)));
+    pos = mark + 2;
+    // The CR LF that ends a record belongs to it.
+    if (content.substr(pos, 2) == "\r\n") pos += 2;
+  }
+  return records;
+}
+
+}  // namespace tovalin
+
+namespace tovalin {
+
+namespace {
+
+// The size of a record file before an append; 0 when there is none yet.
+std::optional<off_t> SizeOf(const std::string& path) {
+  struct stat st;
+  const disk::Kind kind = disk::KindOf(path, st);
+  if (kind == disk::Kind::None) return 0;
+  if (kind != disk::Kind::File) return std::nullopt;
+  return st.st_size;
+}
+
+bool CutBack(const std::string& path, off_t size) {
+  const int fd = disk::Open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return size == 0 && errno == ENOENT;
+  const bool ok = ::ftruncate(fd, size) == 0;
+  return (::close(fd) == 0) && ok;
+}
+
+}  // namespace
+
+bool AppendRecordPairs(const char* filesName, const char* linksName, std::string_view files, std::string_view links) {
+  const std::string store = StorePath();
+  const std::string filesPath = store + filesName;
+  const std::string linksPath = store + linksName;
+  const auto filesBefore = SizeOf(filesPath);
+  const auto linksBefore = SizeOf(linksPath);
+  const char* failed = nullptr;
+  if (!filesBefore || !linksBefore)
+    failed = !filesBefore ? filesName : linksName;
+  else if (AppendText(filesName, store, files) != 0)
+    failed = filesName;
+  else if (AppendText(linksName, store, links) != 0)
+    failed = linksName;
+  if (!failed) return true;
+  DebugReport({"Link records could not be written:", store + failed, "", "do_the_file.frmProcess"});
+  if (filesBefore && linksBefore && !(CutBack(filesPath, *filesBefore) && CutBack(linksPath, *linksBefore)))
+    ReportError({"The link record files could not be put back in step after a failed write:", filesPath, linksPath,
+                 "Their reports may pair pages and links wrongly; run the expansion again.", "",
+                 "do_the_file.frmProcess"});
+  return false;
+}
+
+}  // namespace tovalin

@@ -1,0 +1,325 @@
+#include "core/links/link_resolution.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/links/folder_depth.h"
+#include "core/links/link_disk.h"
+#include "core/links/walk_folder.h"
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+#include "core/base/strings.h"
+
+namespace tovalin {
+
+namespace {
+
+constexpr char kSep = '\\';
+
+bool Contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
+bool Contains(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
+
+std::string AddBackslash(std::string_view s) {
+  std::string out(s);
+  if (out.empty() || out.back() != kSep) out.push_back(kSep);
+  return out;
+}
+
+std::string ToBackslashes(std::string_view s) { return ReplaceAll(s, "/", "\\"); }
+std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
+
+// Query cut first; only a link without '?' loses its fragment.
+std::string CutQueryOrFragment(std::string_view link) {
+  std::size_t cut = link.find('?');
+  if (cut == std::string_view::npos) cut = link.find('#');
+  return std::string(link.substr(0, cut));
+}
+
+// The folder part of a link relative to the page, in '\' form: "a/b.htm"
+// gives "a\", "b.htm" gives "".
+std::string OwnFolderPart(std::string_view link) {
+  const std::string s = ToBackslashes(CutQueryOrFragment(link));
+  const std::size_t last = s.rfind(kSep);
+  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
+// The text after the last '/' of a disk path (an index page's name).
+std::string NameOfPath(std::string_view path) {
+  const std::size_t last = path.rfind('/');
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+bool IsFolderMissing(std::string_view answer) {
+  return answer.size() >= 5 && LowerAscii(answer.substr(0, 5)) == "*err*" && answer.substr(5) == "3";
+}
+
+// Index page of a folder given below the site root in link form; the folder
+// never leaves the site folder.
+std::string ScanSiteFolder(std::string_view below) {
+  const auto folder = SitePathBelowRoot(below);
+  if (!folder) return std::string(kFolderMissing);
+  return ScanForAnIndexFile(AddSlash(*folder));
+}
+
+// A link in '\\' form that names the site's domain and nothing below it,
+// behind any scheme, "//" or "www.", with or without trailing separators.
+bool IsHomeLink(std::string_view link) {
+  while (!link.empty() && link.back() == kSep) link.remove_suffix(1);
+  const std::string_view domain = AppVars.DomainName;
+  return !domain.empty() && EqualsNoCase(StripLinkPrefix(link, 1), domain);
+}
+
+}  // namespace
+
+std::string LinkFolderOf(std::string_view link) {
+  std::string folder = GetFileFromLink(ToBackslashes(AllAfterSiteRootNet(link, 1)), 1, 0);
+  folder = StripString(folder, "\\", 1);
+  // A folder named without a trailing separator ("about") still holds the
+  // target's file: the separator between them must not be lost.
+  if (!folder.empty()) folder = AddBackslash(folder);
+  return folder;
+}
+
+std::string MatchSegmentCase(std::string_view text, std::string_view spelling) {
+  auto isSep = [](char c) { return c == '/' || c == kSep; };
+  // The complete segments of s, as [start, end) pairs, last one first.
+  auto segments = [&isSep](std::string_view s) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t end = s.size();
+    while (end > 0 && !isSep(s[end - 1])) --end;  // a trailing part is no complete segment
+    while (end > 0) {
+      const std::size_t segEnd = end - 1;
+      std::size_t start = segEnd;
+      while (start > 0 && !isSep(s[start - 1])) --start;
+      out.emplace_back(start, segEnd);
+      end = start;
+    }
+    return out;
+  };
+  std::string out(text);
+  const auto mine = segments(text);
+  const auto theirs = segments(spelling);
+  for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    const std::string_view a = text.substr(mine[i].first, mine[i].second - mine[i].first);
+    const std::string_view b = spelling.substr(theirs[i].first, theirs[i].second - theirs[i].first);
+    if (a.empty() || a == "." || a == ".." || !EqualsNoCase(a, b)) break;
+    out.replace(mine[i].first, a.size(), b);
+  }
+  return out;
+}
+
+void ReportMixedSlashes(std::string_view link) {
+  ReportError({"Houston, we have a problem.", "The passed link contains both forward and back slashes", "",
+               "The passed link:  " + std::string(link), "Called from GetFileFromLink().temp"});
+}
+
+int CountOccurrences(std::string_view text, std::string_view find) { return StrCount(text, find); }
+
+bool hasDomainExtension(std::string_view text) {
+  for (const auto& ending : frmLists.ListDomainExtensions)
+    if (Contains(text, std::string_view(ending))) return true;
+  return false;
+}
+
+std::string StripLinkPrefix(std::string_view link, int keepExtra) {
+  std::string_view s = link;
+  if (keepExtra != 1) s = s.substr(0, s.find('?'));
+  // In this order, each as often as it stands at the start. Sites link to
+  // themselves over https as often as over http; a protocol-relative link
+  // names its host as a scheme link does.
+  static constexpr std::string_view kPrefixes[] = {"http://", "http:\\\\", "https://", "https:\\\\",
+                                                   "//",      "\\\\",      "www."};
+  for (const std::string_view prefix : kPrefixes)
+    while (s.substr(0, prefix.size()) == prefix) s.remove_prefix(prefix.size());
+  return std::string(s);
+}
+
+std::string GetParentDir(std::string_view path) {
+  if (!path.empty() && path.back() == kSep) path.remove_suffix(1);
+  const std::size_t last = path.rfind(kSep);
+  if (last == std::string_view::npos) return std::string(kAboveSiteRoot);
+  return std::string(path.substr(0, last));
+}
+
+std::string FolderBelowSiteRoot() {
+  const std::string current = AddSlash(WalkFolder());
+  const std::size_t rootLength = AppVars.SiteDir.size();
+  if (current.size() <= rootLength) return {};
+  return ToBackslashes(current.substr(rootLength));
+}
+
+std::string ResolveRelativeLink(std::string_view link) {
+  const bool hasSlash = Contains(link, '/');
+  const bool hasBackslash = Contains(link, kSep);
+  const bool forwardSlashLink = hasSlash || !hasBackslash;
+  if (hasSlash && hasBackslash) ReportMixedSlashes(link);
+  std::string s = ToBackslashes(link);
+
+  const std::string below = FolderBelowSiteRoot();
+  const std::string domainRoot = AddBackslash(AppVars.DomainName);
+  std::string cur = domainRoot + below;
+  // What cur holds below the site root, once cur has climbed.
+  auto belowOf = [&domainRoot](const std::string& folder) {
+    return folder.size() > domainRoot.size() ? folder.substr(domainRoot.size()) : std::string();
+  };
+
+  std::string result;
+  if (StartsWith(s, "\\\\")) {
+    result = s;  // protocol-relative: another host, not a folder of this site
+  } else if (s == ".") {
+    result = "\\" + below;
+  } else if (s == "..") {
+    if (below.empty()) return std::string(kAboveSiteRoot);
+    cur = AddBackslash(GetParentDir(cur));
+    result = "\\" + belowOf(cur);
+  } else if (StartsWith(s, "\\")) {
+    result = AppVars.DomainName + s;
+  } else if (StartsWith(s, ".\\")) {
+    result = cur + s.substr(2);
+  } else if (StartsWith(s, "..\\")) {
+    const int climbs = CountOccurrences(s, "..\\");
+    int levels = 0;
+    for (std::string c = AddBackslash(GetParentDir(cur)); c != "0\\"; c = AddBackslash(GetParentDir(c))) ++levels;
+    if (levels < climbs) return std::string(kAboveSiteRoot);
+    while (StartsWith(s, "..\\")) {
+      cur = AddBackslash(GetParentDir(cur));
+      s.erase(0, 3);
+    }
+    result = cur + s;
+  } else if (Contains(s, '.') && !hasDomainExtension(s)) {
+    result = below;
+  }
+  return forwardSlashLink ? ToSlashes(result) : result;
+}
+
+std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA) {
+  const std::string work = StripLinkPrefix(theLink, KEEPEXTRA);
+  if (StartsWith(work, "\\")) return work;
+  const std::string& domain = AppVars.DomainName;
+  if (work.size() >= domain.size() && EqualsNoCase(std::string_view(work).substr(0, domain.size()), domain))
+    return work.substr(domain.size());
+  // A name relative to the page lies in the page's folder, or in the folder
+  // the link names below it.
+  if (Contains(work, '.') && !hasDomainExtension(work)) return FolderBelowSiteRoot() + OwnFolderPart(work);
+  return std::string(theLink);
+}
+
+std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below) {
+  if (root.empty() || root.front() != '/') return std::nullopt;
+  if (Contains(below, '\0')) return std::nullopt;
+
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  while (start <= below.size()) {
+    std::size_t end = below.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = below.size();
+    const std::string_view segment = below.substr(start, end - start);
+    if (segment == "..") {
+      if (segments.empty()) return std::nullopt;
+      segments.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    start = end + 1;
+  }
+
+  std::string path = AddSlash(root);
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) path.push_back('/');
+    path.append(segments[i]);
+  }
+  if (!segments.empty() && (below.back() == '/' || below.back() == kSep)) path.push_back('/');
+  if (!IsInsideRoot(root, path)) return std::nullopt;
+  return path;
+}
+
+std::optional<std::string> SitePathBelowRoot(std::string_view below) { return PathBelowRoot(AppVars.SiteDir, below); }
+
+std::string LinkToSitePath(std::string_view link) {
+  const std::string below = AllAfterSiteRootNet(link, 0);
+  auto path = SitePathBelowRoot(below);
+  if (!path) return {};
+  if (below.empty() && path->size() > 1) path->pop_back();
+  return *path;
+}
+
+std::string ScanForAnIndexFile(std::string_view dir) {
+  AppVars.TracePoint = "top of ScanForAnIndexFile";
+  const std::string folder(dir);
+  if (!LinkDirExists(folder)) return std::string(kFolderMissing);
+  const std::string base = AddSlash(folder);
+  for (const auto& name : frmLists.ListIndexes)
+    if (LinkFileExists(base + name)) return base + name;
+  return {};
+}
+
+std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFile) {
+  if (linkIn.empty()) return {};
+  std::string link = CutQueryOrFragment(linkIn);
+  const bool forwardSlashLink = Contains(link, '/');
+  if (forwardSlashLink && Contains(link, kSep)) ReportMixedSlashes(link);
+  link = ToBackslashes(link);
+
+  std::string filePart = link;
+  const std::size_t lastSep = link.rfind(kSep);
+  if (IsHomeLink(link)) {
+    // The site's own home page ("http://www.example.com", "//example.com/"):
+    // the site folder's index page, as for any link to a folder.
+    if (wantFolder == 1 || wantFile <= 0) {
+      filePart.clear();
+    } else {
+      const std::string answer = ScanSiteFolder("");
+      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+    }
+  } else if (!link.empty() && link.back() == kSep) {
+    // A folder link.
+    if (wantFolder == 1) {
+      filePart.clear();
+    } else if (wantFile > 0) {
+      const std::string below = AllAfterSiteRootNet(link, 0);
+      const std::string answer = ScanSiteFolder(below);
+      if (IsFolderMissing(answer)) {
+        ++AppVars.BrokenLinksCount;
+        filePart = std::string(kFolderMissing);
+      } else {
+        filePart = NameOfPath(answer);
+      }
+    }
+  } else if (lastSep != std::string::npos) {
+    const std::string tail = link.substr(lastSep + 1);
+    if (Contains(tail, '.')) {
+      filePart = tail;
+    } else if (wantFile <= 0) {
+      filePart.clear();
+    } else {
+      // A folder named without a trailing separator. A disk path ("c:\...")
+      // is never looked at: it is not in the site folder.
+      const bool diskPath = link.size() > 1 && link[1] == ':';
+      const std::string answer =
+          diskPath ? std::string(kFolderMissing) : ScanSiteFolder(AllAfterSiteRootNet(link, 0));
+      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+    }
+  } else if (!Contains(link, '.')) {
+    if (wantFile <= 0) filePart.clear();
+  } else if (Contains(link, std::string_view(AppVars.DomainName))) {
+    if (wantFile <= 0) {
+      filePart.clear();
+    } else {
+      const std::string answer = ScanSiteFolder(AllAfterSiteRootNet(link, 0));
+      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+    }
+  }
+  // else: a dotted name without the domain ("b.htm") is its own file part.
+
+  if (forwardSlashLink) filePart = ToSlashes(filePart);
+
+  if (wantFolder > 0 && !filePart.empty()) {
+    const std::size_t at = link.rfind(filePart);
+    return at == std::string::npos ? link : link.substr(0, at);
+  }
+  if (wantFile > 0) return filePart;
+  return link;
+}
+
+}  // namespace tovalin

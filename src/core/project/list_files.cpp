@@ -1,0 +1,76 @@
+#include "core/project/list_files.h"
+
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+
+namespace tovalin {
+
+namespace {
+constexpr std::size_t kMaxListItems = 30001;
+
+std::string ListPath(std::string_view ext, std::string_view name) {
+  return AppVars.AppPath + std::string(name) + "." + std::string(ext);
+}
+}  // namespace
+
+std::string JoinList(const StringList& list) {
+  std::string text;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) text += "\r\n";
+    text += list[i];
+  }
+  return text + "\r\n";
+}
+
+StringList SplitList(std::string_view text) {
+  StringList items;
+  std::size_t pos = 0;
+  while (items.size() < kMaxListItems) {
+    std::size_t cr = text.find('\r', pos);
+    if (cr == std::string_view::npos) break;
+    items.emplace_back(text.substr(pos, cr - pos));
+    // The character after the CR is taken as its LF, whatever it is.
+    pos = cr + 2;
+    if (pos > text.size()) break;
+  }
+  return items;
+}
+
+int SaveList(std::string_view ext, std::string_view name, const StringList& list) {
+  return WriteWholeFile(ListPath(ext, name), JoinList(list)) ? 0 : 1;
+}
+
+int LoadList(std::string_view ext, std::string_view name, StringList& list) {
+  list.clear();
+  const std::string path = ListPath(ext, name);
+  if (!FileExists(path)) return 0;
+  auto text = LoadFile(path);
+  if (!text) return 0;
+  list = SplitList(*text);
+  return static_cast<int>(list.size());
+}
+
+bool RefreshMasterKeywordList() {
+  const std::string name = AppVars.ProjNum + "_store/" + AppVars.ProjNum;
+  const std::string path = ListPath("key", name);
+  if (FileExists(path)) {
+    LoadList("key", name, frmLists.lstKeywords);
+    return true;
+  }
+  ReportError({std::string("There is no saved keyword list.  Report error at ") + kProductSiteDomain, "", path, "",
+               "RefreshMasterKeywordList.SaveLoad"});
+  return false;
+}
+
+StringList DefaultFilters() { return {"htm", "tml"}; }
+
+StringList LoadFilterList() {
+  StringList list;
+  const std::string name = AppVars.ProjNum + "_store/filters";
+  if (!FileExists(ListPath("lst", name))) return DefaultFilters();
+  LoadList("lst", name, list);
+  return list;
+}
+
+}  // namespace tovalin

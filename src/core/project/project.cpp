@@ -1,0 +1,117 @@
+#include "core/project/project.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/base/strings.h"
+#include "core/project/settings.h"
+
+namespace tovalin {
+
+namespace {
+
+constexpr int kProjectScope = 1;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Value(const std::string& path) {
+  const ValueFile file = ReadTextFile(path);
+  return file.status == ValueFile::Status::Ok ? file.value : std::string();
+}
+
+}  // namespace
+
+Project ReadProject(const std::string& store, const std::string& number) {
+  Project project;
+  project.number = number;
+  project.name = Value(store + number + ".name");
+  project.domain = Value(store + number + ".dom");
+  project.siteFolder = Value(store + number + ".dir");
+  project.keywordsPerFileName = KeywordsPerFilenameOf(LeadingNumber(StoredKeywordsPerFileName(store)));
+  project.usingCorvane = StoredUsingCorvane();
+  return project;
+}
+
+std::string StoredKeywordsPerFileName(const std::string& store) {
+  const std::string stored = ReadTextFile(store + kKeywordsPerFileNameFile).text();
+  return LowerAscii(stored) == "filenotexist" ? std::string(1, '3') : stored;
+}
+
+bool StoredUsingCorvane() { return GetVariable("UsingCorvane", kProjectScope) == "True"; }
+
+double LeadingNumber(std::string_view text) {
+  std::string chars;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n') chars += c;
+
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < chars.size() && (chars[i] == '+' || chars[i] == '-')) negative = chars[i++] == '-';
+  std::string number;
+  bool point = false;
+  bool digits = false;
+  for (; i < chars.size(); ++i) {
+    if (IsDigit(chars[i])) {
+      number += chars[i];
+      digits = true;
+    } else if (chars[i] == '.' && !point) {
+      number += '.';
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  // The power of ten of the first significant digit, for a number too large
+  // or too small for a double.
+  const std::size_t dot = number.find('.');
+  const std::string whole = number.substr(0, dot);
+  const std::size_t firstWhole = whole.find_first_not_of('0');
+  long magnitude = 0;
+  if (firstWhole != std::string::npos) {
+    magnitude = static_cast<long>(whole.size() - firstWhole) - 1;
+  } else if (dot != std::string::npos) {
+    const std::size_t firstFraction = number.find_first_not_of('0', dot + 1);
+    magnitude = firstFraction == std::string::npos ? 0 : -static_cast<long>(firstFraction - dot);
+  }
+  if (i < chars.size() && (chars[i] == 'e' || chars[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    bool negativeExponent = false;
+    if (j < chars.size() && (chars[j] == '+' || chars[j] == '-')) {
+      negativeExponent = chars[j] == '-';
+      exponent += chars[j++];
+    }
+    // An "e" without digits after it ends the number before it.
+    if (j < chars.size() && IsDigit(chars[j])) {
+      long power = 0;
+      while (j < chars.size() && IsDigit(chars[j])) {
+        power = std::min(power * 10 + (chars[j] - '0'), 1000000L);
+        exponent += chars[j++];
+      }
+      number += exponent;
+      magnitude += negativeExponent ? -power : power;
+    }
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)end;
+  if (ec == std::errc::result_out_of_range)
+    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  else if (ec != std::errc())
+    value = 0;
+  return negative ? -value : value;
+}
+
+long KeywordsPerFilenameOf(double number) {
+  if (std::isnan(number)) return 0;
+  // Well inside what a double can tell apart near the ends of a long.
+  constexpr double kBound = 9.0e18;
+  if (number >= kBound) return std::numeric_limits<long>::max();
+  if (number <= -kBound) return std::numeric_limits<long>::min();
+  return static_cast<long>(std::ceil(number));
+}
+
+}  // namespace tovalin

@@ -1,0 +1,142 @@
+#include "core/project/project_files.h"
+
+#include <unistd.h>
+
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/disk_entries.h"
+#include "core/disk/file_services.h"
+#include "core/base/random.h"
+#include "core/project/settings.h"
+#include "core/base/strings.h"
+
+namespace tovalin {
+
+namespace {
+
+// Project numbers are counted in a 16-bit counter; numbers beyond its reach
+// are never probed.
+constexpr long kLastProjectNumber = 32766;
+
+std::string ProjectNumber(long n) { return PadNumber(n, 4); }
+
+// Through the file services, so that a test can make the folder unreadable.
+bool CanList(const std::string& folder) {
+  return disk::ListEntries(folder).has_value() && ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string CleanDomain(std::string_view typed) {
+  std::string domain = StripString(typed, "http://", 1);
+  domain = StripString(domain, "www.", 1);
+  domain = StripString(domain, "/", 0);
+  return StripString(domain, "\\", 0);
+}
+
+std::optional<std::string> FirstFreeProjectNumber() {
+  for (long n = 1; n <= kLastProjectNumber; ++n) {
+    std::string number = ProjectNumber(n);
+    if (!ifDirExists(AppVars.AppPath + number + "/")) return number;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CreateProject(const std::string& projectName, const std::string& domainName) {
+  auto number = FirstFreeProjectNumber();
+  if (!number) return std::nullopt;
+  const std::string siteFolder = AppVars.AppPath + *number + "/";
+  const std::string storeFolder = StorePath(*number);
+  // A store folder left without its new-site folder is taken over, so it must
+  // survive a failure here.
+  const bool storeWasThere = ifDirExists(storeFolder);
+
+  auto undo = [&] {
+    if (!storeWasThere) ::rmdir(storeFolder.c_str());
+    ::rmdir(siteFolder.c_str());
+  };
+  auto folderFailed = [&](const std::string& folder) {
+    ReportError({"An error occured while trying to create the directory:", folder, "", "btnNext_Click.frmCreate"});
+    undo();
+    return std::nullopt;
+  };
+
+  if (!MakeDir(siteFolder)) return folderFailed(siteFolder);
+  if (!MakeDir(storeFolder)) return folderFailed(storeFolder);
+
+  for (const auto& [path, value] : {std::pair{storeFolder + *number + ".name", projectName},
+                                    std::pair{storeFolder + *number + ".dom", domainName}}) {
+    if (WriteTextFile(path, value) != 0) {
+      ReportError({"An error occured while trying to write the file:", path, "", "btnNext_Click.frmCreate"});
+      undo();
+      return std::nullopt;
+    }
+  }
+  return number;
+}
+
+std::string getProjectName(const std::string& number, int kind) {
+  const std::string path = StorePath(number) + number + (kind < 1 ? ".name" : ".dom");
+  if (!FileExists(path)) {
+    ReportError({"Error:", "The project storage file:", path, "could not be found.", "", "getProjectName.frmLoad"});
+    return {};
+  }
+  ValueFile file = ReadTextFile(path);
+  if (file.status != ValueFile::Status::Ok) {
+    ReportError({"Error:",
+                 "A valid project name could not be found due to the lack of the proper delimeters [] being "
+                 "found in file:",
+                 path, "", "getProjectName.frmLoad"});
+    return {};
+  }
+  return file.value;
+}
+
+std::vector<SavedProject> LoadProjectList() {
+  std::vector<SavedProject> projects;
+  for (long n = 1; n <= kLastProjectNumber; ++n) {
+    std::string number = ProjectNumber(n);
+    if (!ifDirExists(StorePath(number))) break;
+    SavedProject project;
+    project.name = getProjectName(number, 0);
+    project.domain = getProjectName(number, 1);
+    project.number = std::move(number);
+    projects.push_back(std::move(project));
+  }
+  return projects;
+}
+
+std::string StartFolderForSitePage(const std::string& volumeRoot) {
+  const std::string dirFile = StorePath() + AppVars.ProjNum + ".dir";
+  if (FileExists(dirFile)) {
+    ValueFile saved = ReadTextFile(dirFile);
+    // A saved folder that is gone (or a file without its end mark) falls
+    // back to the choices below.
+    if (saved.status == ValueFile::Status::Ok && !saved.value.empty() && ifDirExists(saved.value))
+      return AddSlash(saved.value);
+  }
+  const std::string bang = AddSlash(volumeRoot) + "!!/";
+  if (ifDirExists(bang)) return bang;
+  return AppVars.AppPath;
+}
+
+std::string VolumeOf(const std::string& folder, const std::vector<std::string>& volumes) {
+  std::string best = "/";
+  for (const auto& volume : volumes) {
+    const std::string root = AddSlash(volume);
+    if (root.size() > best.size() && IsInsideRoot(root, folder)) best = root;
+  }
+  return best;
+}
+
+SiteFolderCheck CheckSiteFolder(const std::string& folder, std::string* canonical) {
+  auto real = CanonicalFolder(folder);
+  if (!real || !CanList(*real)) return SiteFolderCheck::Unreadable;
+  const std::string app = CanonicalFolder(AppVars.AppPath).value_or(AppVars.AppPath);
+  if (IsInsideRoot(app, *real)) return SiteFolderCheck::InsideApp;
+  if (IsInsideRoot(*real, app)) return SiteFolderCheck::HoldsApp;
+  if (canonical) *canonical = *real;
+  return SiteFolderCheck::Ok;
+}
+
+}  // namespace tovalin

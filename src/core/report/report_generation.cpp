@@ -1,0 +1,231 @@
+#include "core/report/report_generation.h"
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "core/links/link_resolution.h"
+#include "core/run/routing_pass.h"
+#include "core/run/run_counters.h"
+#include "core/report/html_text.h"
+#include "core/report/link_tables.h"
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+
+namespace tovalin {
+
+// A run stopped before the whole site was walked (Cancel, a signal) is not
+// taken for a finished one.
+constexpr const char* kIncompleteNote =
+    " <b>(incomplete: the expansion was stopped before the whole site was expanded)</b>";
+
+namespace {
+
+constexpr const char* kTrail = "GenerateReport.frmProcess";
+
+std::string DetailsLink(std::string_view fileName) {
+  return "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <a href=\"" + std::string(fileName) + "\">details</A>";
+}
+
+// WriteTheReport of a text that ends with its CR LF already.
+bool WriteReportFile(std::string_view name, std::string_view text) {
+  const std::string store = StorePath();
+  if (!ifDirExists(store)) {
+    DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
+                 store, kTrail});
+    return false;
+  }
+  const std::string path = store + std::string(name) + ".html";
+  if (!WriteWholeFile(path, text)) {
+    DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
+    return false;
+  }
+  return true;
+}
+
+enum class Outcome { NoTemplate, Written, NotWritten };
+
+// Builds one report from <App>/templateName into frmLists.rtbReport and writes
+// it as reportName. table is asked for only once the template is loaded.
+// A missing template is the installation's business, not a failure of the
+// step: it gets a silent report and the older report file stays.
+Outcome MakeReport(std::string_view templateName, std::string_view reportName, std::string_view trail,
+                   const std::function<std::vector<Placeholder>()>& table,
+                   std::vector<std::string>& problems) {
+  const std::string path = AppVars.AppPath + std::string(templateName);
+  if (!FileExists(path)) {
+    DebugReport({"", "The report template couldn't be found for project #" + AppVars.ProjNum + ".", path,
+                 std::string(trail)});
+    return Outcome::NoTemplate;
+  }
+  std::optional<std::string> text = LoadFile(path);
+  if (!text) {
+    problems.push_back("The report template " + path + " could not be read.");
+    return Outcome::NotWritten;
+  }
+  {
+    const std::vector<Placeholder> filled = table();
+    frmLists.rtbReport = FillPlaceholders(*text, filled);
+  }  // a big table goes before the report is written
+  // Written with its CR LF in place, not from a copy: the report of a big
+  // site's links is the largest text of the step.
+  std::string& report = frmLists.rtbReport;
+  report += "\r\n";
+  const bool written = WriteReportFile(reportName, report);
+  report.resize(report.size() - 2);
+  if (!written) {
+    problems.push_back("The report " + StorePath() + std::string(reportName) + ".html could not be written.");
+    return Outcome::NotWritten;
+  }
+  return Outcome::Written;
+}
+
+std::string NewSiteEntry(const ReportStepHooks& hooks) {
+  const std::string newSite = NewSitePath();
+  const std::string index = hooks.ScanForAnIndexFile ? hooks.ScanForAnIndexFile(newSite) : std::string();
+  if (index.empty() || index == "*err*3") return HtmlEscape(newSite);
+  return "<A HREF=\"" + HtmlEscape(FileUrl(index)) + "\">" + HtmlEscape(newSite) + "</A>";
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string HalfCount(std::size_t count) {
+  return std::to_string(count / 2) + (count % 2 ? ".5" : "");
+}
+
+std::string BuildMediaRows() {
+  const auto& extensions = frmLists.lstMediaExtensions;
+  const auto countAt = [](const std::vector<std::size_t>& list, std::size_t i) {
+    return std::to_string(i < list.size() ? list[i] : 0);
+  };
+  std::string rows;
+  for (std::size_t i = 0; i < extensions.size(); ++i) {
+    if (extensions[i] == "---") {
+      rows += "  <TR>\r\n    <TD COLSPAN=3>\r\n      <HR WIDTH=100%>\r\n    </TD>\r\n  </TR>\r\n";
+      continue;
+    }
+    rows += "  <TR>\r\n    <TD>\r\n      ";
+    AppendHtmlEscaped(rows, extensions[i]);
+    rows += "\r\n    </TD>\r\n    <TD>\r\n      ";
+    rows += countAt(frmLists.lstMediaFilesCnt, i);
+    rows += "\r\n    </TD>\r\n    <TD>\r\n      ";
+    rows += countAt(frmLists.lstMediaLinksCnt, i);
+    rows += "\r\n    </TD>\r\n  </TR>\r\n";
+  }
+  return rows;
+}
+
+bool WriteTheReport(std::string_view name, std::string_view buffer) {
+  std::string text;
+  text.reserve(buffer.size() + 2);
+  text.append(buffer);
+  text.append("\r\n");
+  return WriteReportFile(name, text);
+}
+
+bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
+  progress.Started();
+  std::vector<std::string> problems;
+  try {
+    const CounterValues counts = Counters().Snapshot();
+    std::string externalDetails;
+    std::string brokenDetails;
+    std::string mediaDetails;
+
+    if (counts.LinksExternalCnt > 0) {
+      externalDetails = DetailsLink("report_linksexternal.html");
+      MakeReport("report_linksexternal_template.html", "report_linksexternal",
+                 "ExternalLinks-GenerateReport.frmProcess",
+                 [] {
+                   return std::vector<Placeholder>{{"<!--|||***ExternalLinks***|||-->", TabulateLinks("External")}};
+                 },
+                 problems);
+    }
+    progress.StageDone(ReportStage::LinksExt);
+
+    if (counts.LinksBrokenCnt > 0) {
+      brokenDetails = DetailsLink("report_linksbroken.html");
+      MakeReport("report_linksbroken_template.html", "report_linksbroken", "BrokenLinks-GenerateReport.frmProcess",
+                 [] { return std::vector<Placeholder>{{"<!--|||***BrokenLinks***|||-->", TabulateLinks("Broken")}}; },
+                 problems);
+    }
+    progress.StageDone(ReportStage::LinksBrk);
+
+    if (MakeReport("report_media_template.html", "report_media", kTrail,
+                   [] { return std::vector<Placeholder>{{"<!--|||***MediaContent***|||-->", BuildMediaRows()}}; },
+                   problems) != Outcome::NoTemplate) {
+      mediaDetails = DetailsLink("report_media.html");
+    }
+    progress.StageDone(ReportStage::MediaReport);
+
+    const std::string newSiteEntry = NewSiteEntry(hooks);
+    MakeReport("report_template.html", "report", kTrail,
+               [&] {
+                 return std::vector<Placeholder>{
+                     {"<*thebackground*>", "../imgs/bg_report01.jpg"},
+                     {"<*report_title*>", "../imgs/report_title01.png"},
+                     {"<*reportdetails_title*>", "../imgs/title_project_details.png"},
+                     {"<*expdetails_title*>", "../imgs/title_exp_summary.png"},
+                     {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
+                     {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
+                     {"<!--lblLocalSite-->", HtmlEscape(AppVars.SiteDir)},
+                     {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
+                     {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
+                     {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
+                     {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},
+                     {"<!--lblKeywordsAddedCnt-->", std::to_string(counts.KeywordsAdded)},
+                     {"<!--lblMediaFilesCnt-->", std::to_string(counts.MediaFilesFound)},
+                     {"<!--lblLinksInternalCnt-->", std::to_string(counts.LinksInternalCnt)},
+                     {"<!--lblLinksExternalCnt-->", std::to_string(counts.LinksExternalCnt)},
+                     {"<!--lblLinksBrokenCnt-->", std::to_string(counts.LinksBrokenCnt)},
+                     {"<!--lblLinksMediaCnt-->", std::to_string(counts.LinksMedia)},
+                     {"<!--LinksBrokenDetails-->", brokenDetails},
+                     {"<!--LinksExternalDetails-->", externalDetails},
+                     {"<!--MediaDetails-->", mediaDetails},
+                 };
+               },
+               problems);
+    progress.StageDone(ReportStage::StatGen);
+
+    if (hooks.RouteNav && !hooks.RouteNav(NewSitePath())) {
+      problems.push_back("The links of the new site " + NewSitePath() + " could not all be made relative.");
+      progress.Failed(Joined(problems));
+      return false;
+    }
+    progress.StageDone(ReportStage::RouteNav);
+  } catch (const std::exception& e) {
+    problems.push_back(std::string("The report could not be finished: ") + e.what());
+    progress.Failed(Joined(problems));
+    return false;
+  }
+
+  if (!problems.empty()) {
+    progress.Failed(Joined(problems));
+    return false;
+  }
+  AppVars.ReportFinished = true;
+  progress.Finished();
+  return true;
+}
+
+ReportStepHooks RunReportStepHooks(RunControls& controls) {
+  ReportStepHooks hooks;
+  hooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
+  hooks.RouteNav = [&controls](const std::string& folder) {
+    RouteNav(folder, controls);
+    return true;
+  };
+  return hooks;
+}
+
+}  // namespace tovalin

@@ -1,0 +1,364 @@
+#include "core/run/keyworded_names.h"
+
+#include <sys/stat.h>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/links/link_extraction.h"
+#include "core/links/link_resolution.h"
+#include "core/run/run_counters.h"
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+#include "core/project/list_files.h"
+#include "core/base/random.h"
+#include "core/base/strings.h"
+#include "core/base/user_interface.h"
+
+namespace tovalin {
+
+namespace {
+
+// A word that could not be part of a file name is never placed. Anything
+// else is: the link to the name is percent-encoded.
+bool IsUsableWord(std::string_view word) {
+  if (word.empty() || word == "." || word == "..") return false;
+  for (unsigned char c : word)
+    if (c < 0x20 || c == 0x7f || c == '/') return false;
+  return true;
+}
+
+bool IsKeyword(std::string_view word) {
+  for (const auto& keyword : frmLists.lstKeywords)
+    if (EqualsNoCase(word, keyword)) return true;
+  return false;
+}
+
+// dictionary.lst is read again only when the file itself changed (or the list
+// was emptied behind our back), not for every name.
+struct DictionaryStamp {
+  std::string path;
+  bool exists = false;
+  long long mtimeSec = 0;
+  long long mtimeNsec = 0;
+  long long size = 0;
+  unsigned long long inode = 0;
+  std::size_t items = 0;
+  bool loaded = false;
+
+  bool SameFile(const DictionaryStamp& o) const {
+    return path == o.path && exists == o.exists && mtimeSec == o.mtimeSec && mtimeNsec == o.mtimeNsec &&
+           size == o.size && inode == o.inode;
+  }
+};
+
+DictionaryStamp StampOf(const std::string& path) {
+  DictionaryStamp s;
+  s.path = path;
+  const auto real = ResolveCase(path);
+  struct stat st;
+  if (real && ::stat(real->c_str(), &st) == 0) {
+    s.exists = true;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = st.st_mtim.tv_nsec;
+    s.size = st.st_size;
+    s.inode = st.st_ino;
+  }
+  return s;
+}
+
+void RefreshDictionary() {
+  static DictionaryStamp last;
+  DictionaryStamp now = StampOf(AppVars.AppPath + "dictionary.lst");
+  if (last.loaded && last.SameFile(now) && frmLists.lstDictionary.size() == last.items) return;
+  LoadList("lst", "dictionary", frmLists.lstDictionary);
+  now.items = frmLists.lstDictionary.size();
+  now.loaded = true;
+  last = now;
+}
+
+// Draws the rows 0..count-1 in random order, each at most once, without
+// building the whole permutation (a partial Fisher-Yates shuffle).
+class RowDraw {
+ public:
+  explicit RowDraw(std::size_t count) : remaining_(count) {}
+  bool Empty() const { return remaining_ == 0; }
+  std::size_t Next() {
+    const std::size_t r = static_cast<std::size_t>(RandomNumber(static_cast<long>(remaining_)) - 1);
+    const std::size_t row = At(r);
+    swapped_[r] = At(remaining_ - 1);
+    --remaining_;
+    return row;
+  }
+
+ private:
+  std::size_t At(std::size_t i) const {
+    auto it = swapped_.find(i);
+    return it == swapped_.end() ? i : it->second;
+  }
+  std::size_t remaining_;
+  std::unordered_map<std::size_t, std::size_t> swapped_;
+};
+
+bool StartsWithDomain(std::string_view link, std::string_view domain) {
+  return link.size() >= domain.size() && EqualsNoCase(link.substr(0, domain.size()), domain);
+}
+
+std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void ShowCopyError(const std::string& source, const std::string& dest) {
+  UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
+  ++Counters().WriteErrors;
+}
+
+// The folder of a file found on disk below the site folder, as the disk
+// spells it ("Sub/Deep/"); linkFolder in '/' form when the file lies
+// elsewhere (it cannot, as it was found below the site folder).
+std::string DiskFolderBelowSite(const std::string& found, const std::string& linkFolder) {
+  const std::string& site = AppVars.SiteDir;
+  const std::size_t slash = found.rfind('/');
+  if (site.empty() || slash == std::string::npos || slash + 1 < site.size() ||
+      !EqualsNoCase(std::string_view(found).substr(0, site.size()), site))
+    return ToSlashes(linkFolder);
+  return found.substr(site.size(), slash + 1 - site.size());
+}
+
+}  // namespace
+
+void ReportFailedCopies() {
+  for (const auto& failed : TakeFailedCopies()) {
+    ReportError({"Unable to copy file:", failed.source, "to file:", failed.destination, "", "CopyFile.FileHandle"});
+    ShowCopyError(failed.source, failed.destination);
+  }
+}
+
+std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
+  if (problem) *problem = NameProblem::None;
+  const std::size_t dot = origName.rfind('.');
+  const std::string ext = LowerAscii(dot == std::string::npos ? origName : origName.substr(dot));
+
+  std::string name = PadNumber(RandomNumber(999999), 6);
+  AppVars.LastRandomNumber = name;
+  AppVars.KeywordsPlaced = 0;
+  if (name.size() + ext.size() > kMaxNameBytes) {
+    if (problem) *problem = NameProblem::TooLong;
+    return {};
+  }
+
+  if (AppVars.KeywordsPerFilename > static_cast<long>(origName.size()))
+    AppVars.KeywordsPerFilename = static_cast<long>(origName.size());
+
+  const bool corvane = AppVars.UsingCorvane;
+  if (corvane && AppVars.KeywordsPerFilename > 0) RefreshDictionary();
+  const auto& words = corvane ? frmLists.lstDictionary : frmLists.lstKeywords;
+
+  RowDraw draw(words.size());
+  while (AppVars.KeywordsPlaced < AppVars.KeywordsPerFilename && !draw.Empty()) {
+    const std::string& word = words[draw.Next()];
+    if (!IsUsableWord(word) || (corvane && IsKeyword(word))) continue;
+    const std::string lower = LowerAscii(word);
+    if (name.find(lower) != std::string::npos) continue;
+    if (name.size() + 1 + lower.size() + ext.size() > kMaxNameBytes) continue;
+    name += '-';
+    name += lower;
+    ++AppVars.KeywordsPlaced;
+  }
+  return name + ext;
+}
+
+std::string EncodeNameForLink(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  for (unsigned char c : name) {
+    if (c <= 0x20 || c >= 0x7f || std::string_view("\"'<>?#%&\\`").find(static_cast<char>(c)) != std::string_view::npos) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::string_view value,
+                                         std::string_view reportTag) {
+  std::string link(value);
+  const bool forwardSlash = link.find('/') != std::string::npos;
+  if (forwardSlash && link.find('\\') != std::string::npos)
+    ReportError({"Houston, we have a problem.", "The passed tag contains both forward and back slashes", "",
+                 "The passed tag:  " + std::string(reportTag), "Called from GetFileFromLink().temp"});
+  const std::string sep = forwardSlash ? "\\" : "/";
+  if (forwardSlash) link = ReplaceAll(link, "/", "\\");
+
+  NameSplit split;
+  const std::size_t at = origName.empty() ? std::string::npos : FindNoCase(link, origName);
+  const std::size_t query = link.find('?');
+  if (at != std::string::npos) {
+    split.head = link.substr(0, at);
+    split.rest = link.substr(at + origName.size());
+  } else if (query != std::string::npos) {
+    split.head = link.substr(0, query);
+    if (!EndsWith(split.head, sep)) split.head += sep;
+    split.rest = link.substr(query);
+  } else if (EndsWith(link, "\\")) {
+    split.head = link;
+  } else if (StartsWithDomain(StripLinkPrefix(LowerAscii(link), 1), AppVars.DomainName)) {
+    // A folder named without a trailing separator, also behind "http://www.".
+    split.head = link + sep;
+  } else {
+    ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
+                 "index.htm type of file",
+                 "", "InsertFilenameIntoLink().temp"});
+    return std::nullopt;
+  }
+  if (forwardSlash) {
+    split.head = ToSlashes(split.head);
+    split.rest = ToSlashes(split.rest);
+  }
+  return split;
+}
+
+std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
+  std::size_t hit = std::string_view::npos;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= hitIndex; ++i) {
+    hit = FindNoCase(tag, "href", from);
+    if (hit == std::string_view::npos) return std::nullopt;
+    from = hit + 1;
+  }
+  return LinkSpanAt(tag, hit);
+}
+
+std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value) {
+  std::string thinned = StripSpacesAroundEquals(tag);
+  const auto span = FindHrefValue(thinned, hitIndex);
+  if (!span) return thinned;
+  return thinned.replace(span->start, span->length, value);
+}
+
+std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, const std::string& tagIn,
+                                                 std::size_t hitIndex) {
+  const std::string tag = StripSpacesAroundEquals(tagIn);
+  const auto span = FindHrefValue(tag, hitIndex);
+  if (!span) return std::nullopt;
+  const auto split = SplitLinkAtName(origName, std::string_view(tag).substr(span->start, span->length), tag);
+  if (!split) return std::nullopt;
+  return FilenameSplice{tag.substr(0, span->start) + split->head,
+                        split->rest + tag.substr(span->start + span->length)};
+}
+
+std::string FilenameSplice::Join(const std::string& name) const { return before + EncodeNameForLink(name) + after; }
+
+std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
+                                   std::size_t hitIndex) {
+  const auto splice = PlanFilenameInsert(origName, tag, hitIndex);
+  if (!splice) return StripSpacesAroundEquals(tag);
+  return splice->Join(newName);
+}
+
+bool EnsureNewSiteFolder(const std::string& folderIn) {
+  static std::unordered_set<std::string> known;
+  // Folders made or found before, as they were asked for (one entry per
+  // folder of the new site and spelling of it), for the project they were
+  // checked for: most copies go to such a folder.
+  static std::unordered_map<std::string, std::string> asked;
+  static std::string askedApp, askedProject;
+  if (AppVars.AppPath != askedApp || AppVars.ProjNum != askedProject) {
+    asked.clear();
+    askedApp = AppVars.AppPath;
+    askedProject = AppVars.ProjNum;
+  }
+  if (auto it = asked.find(folderIn); it != asked.end() && IsFolder(it->second)) return true;
+  if (folderIn.find('\0') != std::string::npos) return false;
+  const auto normal = NormalizePath(AddSlash(folderIn));
+  if (!normal || !IsInsideRoot(NewSitePath(), *normal)) return false;
+  const std::string folder = AddSlash(*normal);
+  if (known.count(folder) && IsFolder(folder)) {
+    asked[folderIn] = folder;
+    return true;
+  }
+
+  // Level by level below <App>, under exactly this spelling: a folder that
+  // differs only in letter case is not the one the lower-case links name.
+  const std::string& app = AppVars.AppPath;
+  if (!StartsWith(folder, app)) return false;
+  std::string current = app;
+  std::size_t pos = app.size();
+  while (pos < folder.size()) {
+    const std::size_t slash = folder.find('/', pos);
+    current.append(folder, pos, slash + 1 - pos);
+    pos = slash + 1;
+    if (IsFolder(current)) continue;
+    MakeDirLevel(current);
+    if (!IsFolder(current)) return false;
+  }
+  known.insert(folder);
+  asked[folderIn] = folder;
+  return true;
+}
+
+int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName, const std::string& origName,
+                             std::string* finalName, const std::string* found, std::string* diskFolder) {
+  // The target's folder below the site root, found as the broken-link test
+  // finds it, so the copy comes from the file that test saw.
+  const std::string folder = LinkFolderOf(link);
+  AppVars.LinkFolder = folder;
+
+  if (origName.empty()) return 1;
+  // Links are lower case, the site may not be: the source is looked up once,
+  // and copied under the name it has on disk, so the copy need not look again.
+  std::optional<std::string> source;
+  if (found && !found->empty()) {
+    source = *found;
+  } else if (const auto linked = SitePathBelowRoot(folder + origName)) {
+    source = ResolveFile(*linked);
+  }
+  if (!source) {
+    ++Counters().LinksBrokenCnt;
+    return 1;
+  }
+
+  // The new site keeps the site's own names: the copy goes to the folder
+  // that holds its source, spelled as on disk.
+  const std::string below = DiskFolderBelowSite(*source, folder);
+  if (diskFolder) *diskFolder = below;
+  const auto destFolder = PathBelowRoot(NewSitePath(), below);
+  if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
+    DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
+                 "CreateNewlyKeywordedFile.temp"});
+    ++Counters().WriteErrors;
+    return 1;
+  }
+
+  std::string name = LowerAscii(newName);
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+      name.size() > kMaxNameBytes)
+    return 1;
+  std::string dest = AddSlash(*destFolder) + name;
+  if (!IsInsideRoot(NewSitePath(), dest)) return 1;
+  // The copy itself finds a name taken (one lookup less per copy).
+  int copied;
+  while ((copied = CopyFoundFileToFreeName(*source, dest)) == 2) {
+    name = ReplaceRandomNumber(name);
+    if (name.empty()) return 1;  // the name does not hold the last number
+    dest = AddSlash(*destFolder) + name;
+  }
+
+  if (copied != 0) {
+    ShowCopyError(*source, dest);
+    return 1;
+  }
+  if (finalName) *finalName = name;
+  return 0;
+}
+
+}  // namespace tovalin

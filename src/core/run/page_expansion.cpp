@@ -1,0 +1,378 @@
+#include "core/run/page_expansion.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/links/folder_depth.h"
+#include "core/run/keyworded_names.h"
+#include "core/links/link_classification.h"
+#include "core/links/link_extraction.h"
+#include "core/links/link_records.h"
+#include "core/links/link_resolution.h"
+#include "core/run/page_copies.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "core/links/walk_folder.h"
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+#include "core/base/strings.h"
+#include "core/base/user_interface.h"
+
+namespace tovalin {
+
+namespace {
+
+// The link records of one page: record pairs of the page's path and a tag.
+// They are appended when the page is left, whichever way it is left, with
+// one append per file instead of one per record. Texts are encoded so that a
+// "[]" inside them cannot end a record early.
+class PageRecords {
+ public:
+  explicit PageRecords(const std::string& pagePath) : page_(EncodeRecordText(pagePath) + "[]") {}
+  ~PageRecords() {
+    Append(kExternalLinksFiles, kExternalLinksLinks, external_);
+    Append(kBrokenLinksFiles, kBrokenLinksLinks, broken_);
+  }
+  PageRecords(const PageRecords&) = delete;
+  PageRecords& operator=(const PageRecords&) = delete;
+
+  void External(const std::string& tag) { Add(external_, tag); }
+  void Broken(const std::string& tag) {
+    ++Counters().LinksBrokenCnt;
+    Add(broken_, tag);
+  }
+
+ private:
+  struct Pairs {
+    std::string files, links;  // records joined by CR LF; AppendText adds the last one
+  };
+
+  void Add(Pairs& pairs, const std::string& tag) {
+    if (!pairs.files.empty()) {
+      pairs.files += "\r\n";
+      pairs.links += "\r\n";
+    }
+    pairs.files += page_;
+    pairs.links += EncodeRecordText(tag);
+    pairs.links += "[]";
+  }
+
+  static void Append(const char* filesName, const char* linksName, const Pairs& pairs) {
+    if (pairs.files.empty()) return;
+    if (!AppendRecordPairs(filesName, linksName, pairs.files, pairs.links)) ++Counters().WriteErrors;
+  }
+
+  std::string page_;
+  Pairs external_;
+  Pairs broken_;
+};
+
+// A page held as its lower-case text and one bit per byte for the capitals
+// it had: the page's own bytes come back from the two, so a big page is held
+// about once, not twice (as the page and its lower-case copy).
+class PageCapitals {
+ public:
+  // Lowers page in place.
+  explicit PageCapitals(std::string& page) : bits_(page.size() / 64 + 1, 0) {
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      const char c = page[i];
+      if (c >= 'A' && c <= 'Z') {
+        bits_[i / 64] |= std::uint64_t{1} << (i % 64);
+        page[i] = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+  }
+
+  // The page's own bytes from pos, n of them (to the end at most).
+  void AppendTo(std::string& out, std::string_view lower, std::size_t pos, std::size_t n) const {
+    if (pos >= lower.size()) return;
+    n = std::min(n, lower.size() - pos);
+    const std::size_t base = out.size();
+    out.append(lower.substr(pos, n));
+    for (std::size_t w = pos / 64; w * 64 < pos + n; ++w) {
+      for (std::uint64_t bits = bits_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (i >= pos && i < pos + n) out[base + i - pos] = static_cast<char>(out[base + i - pos] - 'a' + 'A');
+      }
+    }
+  }
+  std::string Substr(std::string_view lower, std::size_t pos, std::size_t n) const {
+    std::string out;
+    AppendTo(out, lower, pos, n);
+    return out;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
+
+// The first occurrence of pattern (lower case) in text at or after from,
+// without regard to ASCII case, or npos. The text is lowered a block at a
+// time, the blocks growing from small, so neither a copy of a big page nor a
+// near hit costs much.
+std::size_t FindLowered(std::string_view text, std::string_view pattern, std::size_t from) {
+  const std::size_t m = pattern.size();
+  std::size_t block = 256;
+  while (from < text.size() && text.size() - from >= m) {
+    const std::size_t len = std::min(text.size() - from, block + m - 1);
+    const std::string lowered = LowerAscii(text.substr(from, len));
+    if (const void* hit = ::memmem(lowered.data(), len, pattern.data(), m))
+      return from + static_cast<std::size_t>(static_cast<const char*>(hit) - lowered.data());
+    from += len - m + 1;
+    block = std::min<std::size_t>(block * 2, 1 << 16);
+  }
+  return std::string_view::npos;
+}
+
+void CountMediaLink(std::size_t row) {
+  auto& counts = frmLists.lstMediaLinksCnt;
+  if (counts.size() < frmLists.lstMediaExtensions.size()) counts.resize(frmLists.lstMediaExtensions.size(), 0);
+  if (row < counts.size()) ++counts[row];
+  ++Counters().LinksMedia;
+}
+
+// One pass over the page: at every occurrence of find, ignoring ASCII case,
+// the drop bytes after the first keep are replaced by insert; the rest of the
+// occurrence stays as the page has it. Most pages hold few of the patterns,
+// so a page without one is not copied.
+void ReplacePass(std::string& text, const std::string& find, std::size_t keep, std::size_t drop,
+                 const std::string& insert) {
+  const std::string pattern = LowerAscii(find);
+  std::size_t at = FindLowered(text, pattern, 0);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size() + 64);
+  std::size_t copied = 0;
+  for (; at != std::string::npos; at = FindLowered(text, pattern, at + pattern.size())) {
+    out.append(text, copied, at + keep - copied);
+    out.append(insert);
+    copied = at + keep + drop;
+  }
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
+}
+
+// Domain-prefixed and /imgs values made relative to the page's folder, and a
+// doubled '>' after a quote mended. Patterns are found without regard to
+// letter case, in every quoting a value can have; only the domain and its
+// separator (the '/' before "imgs", the second '>') are replaced.
+void FinishPasses(std::string& text, const std::string& prefix) {
+  const std::string& domain = AppVars.DomainName;
+  const std::size_t drop = domain.size() + 1;
+  static const std::string quotes[] = {"\"", "'", ""};
+  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
+  for (const auto& q : quotes) ReplacePass(text, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
+  ReplacePass(text, "\"/imgs", 1, 1, prefix);
+  ReplacePass(text, "\">>", 2, 1, "");
+}
+
+// The folder below the site folder, '/'-separated with a trailing '/' ("" at
+// the site folder itself); nullopt when folder does not lie below SiteDir.
+std::optional<std::string> RelativeFolder(const std::string& folder) {
+  const auto normal = NormalizePath(AddSlash(folder));
+  const std::string& root = AppVars.SiteDir;
+  if (!normal || root.empty() || normal->size() < root.size() ||
+      !EqualsNoCase(std::string_view(*normal).substr(0, root.size()), root))
+    return std::nullopt;
+  return normal->substr(root.size());
+}
+
+// A value written for a link that was resolved to its domain-based or
+// root-relative form points from the page's own folder: the domain (or the
+// leading separator) gives way to the page's "../" prefix, whatever the
+// quoting around the value.
+std::string RelativeToPage(const std::string& head, const std::string& prefix) {
+  const std::string& domain = AppVars.DomainName;
+  auto isSep = [](char c) { return c == '/' || c == '\\'; };
+  if (!domain.empty() && head.size() > domain.size() && EqualsNoCase(head.substr(0, domain.size()), domain) &&
+      isSep(head[domain.size()]))
+    return prefix + head.substr(domain.size() + 1);
+  if (!head.empty() && isSep(head[0]) && (head.size() == 1 || !isSep(head[1]))) return prefix + head.substr(1);
+  return head;
+}
+
+}  // namespace
+
+void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) {
+  AppVars.TracePoint = "top of do_the_file";
+  const std::string pagePath = AddSlash(folder) + name;
+  if (ifDirExists(pagePath)) return;
+  if (!FileExists(pagePath)) {
+    UI().ShowMessage("Tovalin", "File \"" + name + "\" does not exist - do_the_file.ParseHTML");
+    return;
+  }
+  const auto relative = RelativeFolder(folder);
+  if (!relative || name.find('/') != std::string::npos) {
+    DebugReport({"A page outside the site folder was not expanded:", pagePath, "", "do_the_file.frmProcess"});
+    return;
+  }
+  auto loaded = LoadFile(pagePath);
+  if (!loaded) {
+    ++Counters().ReadErrors;
+    ReportError({"Unable to read file:", pagePath, "", "do_the_file.frmProcess"});
+    return;
+  }
+
+  ++AppVars.FilesProcessedCount;
+  ++Counters().FilesCnt;
+  AppVars.CurrentFileName = name;
+  Counters().SetCurrentFile(pagePath);
+  SetWalkFolder(folder);
+
+  // The lower-case text is searched; the page's own bytes come from it and
+  // its capitals.
+  frmLists.RichTextBox1.clear();
+  frmLists.RichTextBox2 = std::move(*loaded);
+  const PageCapitals raw(frmLists.RichTextBox2);
+  const std::string& lower = frmLists.RichTextBox2;
+
+  PageRecords records(pagePath);
+  ScriptAndStyle scripts(lower);
+  PageScanner scanner(lower);
+  const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
+  PageCopies copies;
+  std::string page;  // the new page: the raw text with the rewritten link values
+  page.reserve(lower.size() + lower.size() / 8);
+  std::size_t cursor = 0;     // raw bytes already in the new page
+  std::size_t tagsDone = 0;   // the end of the last tag whose link was rewritten
+  std::size_t from = 0;       // where the next "href" search starts
+
+  for (;;) {
+    if (controls.CheckCancel() || AppVars.CancelRun) {
+      AppVars.CancelRun = true;
+      return;  // the page is not written
+    }
+    const std::size_t hit = lower.find("href", from);
+    if (hit == std::string::npos) break;
+    from = hit + 1;
+    // Script and style text is left as it is: an "href" there is code.
+    if (const std::size_t end = scripts.EndOfElementAt(hit); end != 0) {
+      from = end;
+      continue;
+    }
+
+    const auto bounds = scanner.TagBoundsAt(hit);
+    if (!bounds) continue;  // no tag around this hit
+    const auto span = scanner.LinkSpanAt(hit);
+    std::string link = span ? lower.substr(span->start, span->length) : std::string();
+    std::string backslashLink = ReplaceAll(link, "/", "\\");
+    std::string verdict;  // the domain-based form of a relative link
+    const bool relativeLink = StartsWith(backslashLink, "\\") || StartsWith(link, ".");
+    if (relativeLink) verdict = ResolveRelativeLink(link);
+
+    // The tag is only needed for a record: lower case, spaces around '='
+    // thinned, a resolved link in place of the one found.
+    auto recordTag = [&]() {
+      std::string tag = StripSpacesAroundEquals(
+          std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
+      if (!relativeLink || verdict == kAboveSiteRoot) return tag;
+      // Which "href" of its tag this hit is: the value to change is this one's.
+      const auto hitIndex = static_cast<std::size_t>(
+          StrCount(std::string_view(lower).substr(bounds->start, hit - bounds->start), "href"));
+      return ReplaceHrefValue(tag, hitIndex, verdict);
+    };
+
+    if (relativeLink) {
+      if (verdict == kAboveSiteRoot) {
+        records.Broken(recordTag());
+        continue;
+      }
+      link = verdict;
+      backslashLink = ReplaceAll(link, "/", "\\");
+    }
+
+    const int kind = isLinkInternal(backslashLink);
+    if (kind == kLinkExternal) {
+      ++Counters().LinksExternalCnt;
+      records.External(recordTag());
+      continue;
+    }
+    if (kind != kLinkInternal) continue;
+    // The file part does not depend on the link's slashes; only a link that
+    // holds both kinds is looked at again, for the report that gives.
+    const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
+    // The link in the page's own letter case, of the same form as link: a
+    // resolved link in its resolved form.
+    std::string asLinked = span ? raw.Substr(lower, span->start, span->length) : link;
+    if (relativeLink) {
+      std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(asLinked);
+      asLinked = EqualsNoCase(resolved, verdict) ? std::move(resolved) : verdict;
+    }
+    std::string file;    // the link's file part, as the broken-link test found it
+    std::string source;  // and the target it found on disk
+    if (isLinkBroken(backslashLink, &file, &source, ReplaceAll(asLinked, "/", "\\")) == kLinkBroken) {
+      records.Broken(recordTag());
+      continue;
+    }
+    std::size_t mediaRow = 0;
+    const int media = mixedSlashes ? isLinkMedia(link, &mediaRow, &file) : isFileMedia(file, &mediaRow);
+    if (media == kLinkMedia) {
+      CountMediaLink(mediaRow);
+      continue;
+    }
+
+    // A page link: copy the target under a keyworded name and point the link at it.
+    if (file.empty() || file == kFolderMissing) continue;
+    // Only the value is spliced into the page; it must lie in this tag, and
+    // a tag gets one rewrite (a second "href" of it is script text, such as
+    // an onclick that sets location.href).
+    if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end)
+      continue;
+    const std::string newName = GetNewKeywordedFilename(file);
+    if (newName.empty()) continue;
+    // The value keeps the page's letter case (a query, a fragment).
+    const auto split =
+        SplitLinkAtName(file, asLinked, raw.Substr(lower, bounds->start, bounds->end - bounds->start + 1));
+    if (!split) continue;
+    std::string finalName, diskFolder;
+    if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
+      continue;
+
+    const std::size_t keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    Counters().KeywordsAdded += keywords;
+    ++Counters().PagesAdded;
+    raw.AppendTo(page, lower, cursor, span->start - cursor);
+    // The folders as the disk names them, so the link works where names
+    // differ by letter case.
+    std::string value = RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix);
+    value += EncodeNameForLink(finalName);
+    value += split->rest;
+    page.append(value);
+    copies.Add(span->start, span->start + span->length, std::move(value), raw.Substr(lower, span->start, span->length),
+               keywords);
+    cursor = span->start + span->length;
+    tagsDone = bounds->end + 1;
+    ++AppVars.LinksInternalCount;
+    ++Counters().LinksInternalCnt;
+  }
+
+  raw.AppendTo(page, lower, cursor, std::string::npos);
+  // The page is in page now; its text is not held twice while it is finished.
+  frmLists.RichTextBox2 = std::string();
+  // Finished when written, after its copies: may run after this page is left.
+  const auto finish = [prefix](std::string& text) {
+    FinishPasses(text, prefix);
+    text += "\r\n";
+  };
+
+  const std::string targetFolder = NewSitePath() + *relative;
+  const std::string target = targetFolder + name;
+  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
+    ++Counters().WriteErrors;
+    ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
+  } else {
+    // Written once the copies it links to are made (see PageCopies).
+    copies.WritePage(target, std::move(page), finish);
+  }
+  ReportFailedCopies();  // of this page's links and earlier ones, as they come
+}
+
+}  // namespace tovalin

@@ -1,0 +1,297 @@
+#include "core/run/routing_pass.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/links/folder_depth.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "core/run/site_walk.h"
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+#include "core/base/strings.h"
+
+namespace tovalin {
+
+namespace {
+
+// A '/' that ends a replaced part must not be followed by another: "//host/x"
+// is a protocol-relative link to another host, and "..//host/x" nonsense.
+bool SingleSlashAt(std::string_view t, std::size_t slash) { return slash + 1 >= t.size() || t[slash + 1] != '/'; }
+
+struct Item {
+  std::string path;
+  bool leaveBinary = false;
+};
+
+// Errors may come from several rewriting threads; the user interface hears
+// them one at a time.
+std::mutex& ReportMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+std::string DepthPrefix(std::string_view path) {
+  const std::string root = NewSitePath();
+  if (!StartsWith(path, root)) return {};
+  // Counted on the text alone: the path came from a listing of the new site.
+  const auto levels = std::count(path.begin() + static_cast<std::ptrdiff_t>(root.size()), path.end(), '/');
+  return StringMulti(static_cast<int>(levels), "../");
+}
+
+// One scan in place of the five passes over the whole text; the result is the
+// same as running them in order. At every "src=" and "href=" (with a double
+// quote, an apostrophe or no quote) the passes for that attribute are tried in
+// order on the value, and a later one sees what an earlier one left; every
+// double quote followed by "/imgs" gets the prefix before "imgs". The page
+// expansion makes domain-prefixed links relative whatever their quoting; so
+// does this pass, or a page would work from one folder depth only. Patterns
+// are compared without regard to case in the text itself: a lower-case copy
+// of a big page would cost as much memory as the page.
+std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
+  const std::string_view t = text;
+  const std::string dom = LowerAscii(domain);
+  const std::string domBack = dom + "\\";
+  const std::string domSlash = dom + "/";
+  std::string out;
+  out.reserve(t.size() + 256);
+  std::size_t copied = 0;  // t before this is in out
+  auto at = [&t](std::size_t pos, std::string_view s) {
+    return pos <= t.size() && t.size() - pos >= s.size() && EqualsNoCase(t.substr(pos, s.size()), s);
+  };
+  // Replaces the len bytes at pos by the prefix.
+  auto replace = [&](std::size_t pos, std::size_t len) {
+    out.append(text, copied, pos - copied);
+    out.append(prefix);
+    copied = pos + len;
+  };
+
+  // Only double quotes and '=' matter; both are found with memchr.
+  const char* const base = t.data();
+  auto next = [&](char c, std::size_t from) -> std::size_t {
+    if (from >= t.size()) return t.size();
+    const void* hit = std::memchr(base + from, c, t.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : t.size();
+  };
+  std::size_t nextQuote = next('"', 0);
+  std::size_t nextEquals = next('=', 0);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (nextQuote < i) nextQuote = next('"', i);
+    if (nextEquals < i) nextEquals = next('=', i);
+    i = std::min(nextQuote, nextEquals);
+    if (i >= t.size()) break;
+    if (t[i] == '"') {
+      if (at(i + 1, "/imgs")) {
+        replace(i + 1, 1);
+        ++i;
+      }
+      continue;
+    }
+    if (t[i] != '=') continue;
+    const bool src = i >= 3 && at(i - 3, "src");
+    const bool href = i >= 4 && at(i - 4, "href");
+    if (!src && !href) continue;
+    std::size_t value = i + 1;
+    const bool doubleQuote = value < t.size() && t[value] == '"';
+    if (value < t.size() && (t[value] == '"' || t[value] == '\'')) ++value;
+
+    // p: where the value goes on in t. Once a pass has put a non-empty
+    // prefix in front, no later pass can match this value.
+    std::size_t p = value;
+    bool done = false;
+    auto pass = [&](bool matches, std::size_t len) {
+      if (done || !matches) return;
+      replace(p, len);
+      p += len;
+      done = !prefix.empty();
+    };
+    if (src) {
+      pass(at(p, domBack), domBack.size());
+      pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
+    } else {
+      pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
+      pass(at(p, "/") && SingleSlashAt(t, p), 1);
+    }
+    if (p == value) continue;  // untouched: its quote is looked at next
+    if (!done && doubleQuote && at(p, "/imgs")) {
+      replace(p, 1);
+      p += 1;
+    }
+    i = p - 1;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
+bool RouteTheFile(const std::string& path, bool leaveBinary) {
+  // Only the new site is ever rewritten.
+  if (!IsInsideRoot(NewSitePath(), path)) return false;
+  // In place: the new site is the program's own output, and a temporary file
+  // per page would cost more than the whole rewrite.
+  const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
+    if (leaveBinary && IsBinaryText(bytes)) return false;
+    std::string routed = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
+    // A file that ends with CR LF already (a page the expansion wrote, or a
+    // file routed before) gets none more: routing twice gives what routing
+    // once gives.
+    if (!EndsWith(routed, "\r\n")) routed += "\r\n";
+    if (routed == bytes) return false;
+    bytes = std::move(routed);
+    return true;
+  });
+  switch (result) {
+    case RewriteResult::Written:
+      return true;
+    case RewriteResult::Unchanged:
+      return false;
+    case RewriteResult::Missing: {
+      std::lock_guard<std::mutex> lock(ReportMutex());
+      DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
+                   "RouteTheFile().frmProcess"});
+      return false;
+    }
+    case RewriteResult::Failed:
+      break;
+  }
+  ++Counters().WriteErrors;
+  std::lock_guard<std::mutex> lock(ReportMutex());
+  ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
+  return false;
+}
+
+namespace {
+
+// The files of the whole pass go to a few threads as the folders are listed,
+// so no thread is made or waited for per folder. The queue is bounded: past
+// kMaxQueued paths the lister rewrites files itself until there is room.
+class RoutePool {
+ public:
+  RoutePool() {
+    const std::size_t threads = std::min<std::size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+    for (std::size_t t = 1; t < threads; ++t)
+      helpers_.emplace_back([this] {
+        ::pthread_setname_np(::pthread_self(), "tovalin-route");  // for profilers and debuggers
+        Help();
+      });
+  }
+  ~RoutePool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& helper : helpers_) helper.join();
+  }
+  RoutePool(const RoutePool&) = delete;
+  RoutePool& operator=(const RoutePool&) = delete;
+
+  void Add(std::vector<Item>&& items) {
+    if (items.empty()) return;
+    while (RouteOne(kMaxQueued)) {
+    }
+    bool idle;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& item : items) queue_.push_back(std::move(item));
+      idle = waiting_ > 0;
+    }
+    // Waking a thread costs more than a file: only idle ones are woken.
+    if (idle) wake_.notify_all();
+  }
+  // Rewrites what is left, with the helpers; returns when all is done.
+  void Finish() {
+    while (RouteOne(0)) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return busy_ == 0; });
+  }
+
+ private:
+  static constexpr std::size_t kMaxQueued = 4096;
+  static constexpr std::size_t kHelperTake = 16;
+
+  // Takes one file from the queue while it holds more than keep, and
+  // rewrites it; false when it held no more.
+  bool RouteOne(std::size_t keep) {
+    Item item;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queue_.size() <= keep) return false;
+      item = std::move(queue_.front());
+      queue_.pop_front();
+      ++busy_;
+    }
+    RouteTheFile(item.path, item.leaveBinary);
+    Done();
+    return true;
+  }
+  void Done() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
+  }
+  // A helper takes a few files at a time: one lock per file keeps eight
+  // threads waiting on each other.
+  void Help() {
+    std::vector<Item> taken;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++waiting_;
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      --waiting_;
+      if (queue_.empty()) return;  // stopping
+      const std::size_t share = std::clamp<std::size_t>(queue_.size() / (helpers_.size() + 1), 1, kHelperTake);
+      taken.clear();
+      for (std::size_t i = 0; i < share; ++i) {
+        taken.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+      ++busy_;
+      lock.unlock();
+      for (const Item& item : taken) RouteTheFile(item.path, item.leaveBinary);
+      lock.lock();
+      if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Item> queue_;
+  std::size_t waiting_ = 0, busy_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+void RouteFolder(const std::string& folder, const RunControls& controls, RoutePool& pool) {
+  const std::string here = AddSlash(folder);
+  // The switch and the filters are read for every file, in list order; the
+  // rewrites themselves are independent of each other.
+  std::vector<Item> items;
+  for (const auto& name : ListFiles(here)) {
+    const bool useFilters = controls.UseFileExtensionFilters;
+    AppVars.FilePasses = !useFilters || PassesFilter(name, controls.Filters());
+    if (AppVars.FilePasses) items.push_back({here + name, !useFilters});
+    AppVars.FilePasses = false;
+  }
+  pool.Add(std::move(items));
+  for (const auto& sub : ListFolders(here)) RouteFolder(sub, controls, pool);
+}
+
+}  // namespace
+
+void RouteNav(const std::string& folder, const RunControls& controls) {
+  RoutePool pool;
+  RouteFolder(folder, controls, pool);
+  pool.Finish();
+}
+
+}  // namespace tovalin

@@ -1,0 +1,31 @@
+// The report window: the last window of a run. It opens the project's summary
+// report; closing it means leaving the program.
+#pragma once
+
+#include <QString>
+
+#include "gui/browser/frmBrowser.h"
+
+namespace tovalin {
+
+class frmReport : public BrowserWindow {
+  Q_OBJECT
+
+ public:
+  // The load step: caption, full-screen size, layout, the summary report.
+  explicit frmReport(QWidget* parent = nullptr);
+
+  // <App>/NNNN_store/report.html of the current project number.
+  static QString ReportPath();
+
+  void ReturnIndex_Click();
+  void V_Report_Click();
+  // Asks the exit confirmation; on No nothing else happens.
+  void Close_Report_Click() override;
+
+ protected:
+  // Form_Unload: the exit confirmation; on No the window stays open.
+  void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace tovalin

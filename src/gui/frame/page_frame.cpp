@@ -1,0 +1,312 @@
+#include "gui/frame/page_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
+
+#include "core/run/run_control.h"
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/project/settings.h"
+#include "gui/frame/caption_fit.h"
+#include "gui/frame/page_controls.h"
+#include "gui/frame/show_welcome.h"
+#include "gui/frame/window_openers.h"
+
+namespace tovalin {
+namespace {
+
+// Positions on the page, in pixels. The help panel's controls lie right of
+// the standard width, so they show only while the panel is open.
+constexpr int kHelpControlsLeft = 608;
+constexpr int kHelpControlsWidth = 145;
+constexpr QRect kHeadingRect{kHelpControlsLeft, 8, kHelpControlsWidth, 20};
+constexpr QRect kHelpTextRect{kHelpControlsLeft, 40, kHelpControlsWidth, 284};
+constexpr int kCloseHelpTop = 336;
+constexpr QSize kButtonSize{89, 33};
+constexpr QPoint kBackAt{400, 356};
+constexpr QPoint kNextAt{496, 356};
+
+const QColor kPageFill(0xf3, 0xf5, 0xf9);
+const QColor kPanelFill(0xdf, 0xe7, 0xf2);
+
+PictureBox* MakeButton(QWidget* parent, const char* name, const QString& standIn) {
+  auto* button = new PictureBox(parent);
+  button->setObjectName(name);
+  button->SetStandInText(standIn);
+  button->resize(kButtonSize);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
+    : QMainWindow(parent), menu_kind_(menuKind) {
+  setObjectName(formName);
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  canvas_ = new PictureBox(this);
+  canvas_->setObjectName("canvas");
+  canvas_->SetAutoSize(false);
+  canvas_->SetStandInFill(kPageFill);
+  setCentralWidget(canvas_);
+
+  bg_help = new PictureBox(canvas_);
+  bg_help->setObjectName("bg_help");
+  bg_help->SetStandInFill(kPanelFill);
+  bg_help->resize(kHelpWidth, 480);
+
+  textHBHeading = new QLabel(canvas_);
+  textHBHeading->setObjectName("textHBHeading");
+  textHBHeading->setTextFormat(Qt::PlainText);
+  textHBHeading->setGeometry(kHeadingRect);
+  QFont bold = textHBHeading->font();
+  bold.setBold(true);
+  textHBHeading->setFont(bold);
+
+  // A long topic scrolls inside the narrow panel instead of being cut off.
+  help_text_area_ = new QScrollArea(canvas_);
+  help_text_area_->setObjectName("helpTextArea");
+  help_text_area_->setGeometry(kHelpTextRect);
+  help_text_area_->setFrameShape(QFrame::NoFrame);
+  help_text_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  help_text_area_->setWidgetResizable(true);
+  textHBText = new QLabel;
+  textHBText->setObjectName("textHBText");
+  textHBText->setTextFormat(Qt::PlainText);
+  textHBText->setWordWrap(true);
+  textHBText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QFont small = textHBText->font();
+  small.setPointSizeF(small.pointSizeF() * 0.9);
+  textHBText->setFont(small);
+  help_text_area_->setWidget(textHBText);
+  // The panel picture shows through the text.
+  help_text_area_->setAutoFillBackground(false);
+  help_text_area_->viewport()->setAutoFillBackground(false);
+  textHBText->setAutoFillBackground(false);
+
+  btnCloseHelp = MakeButton(canvas_, "btnCloseHelp", "Close");
+  btnCloseHelp->move(kHelpControlsLeft, kCloseHelpTop);
+  connect(btnCloseHelp, &PictureBox::clicked, this, [this] { btnCloseHelp_Click(); });
+  // Reached by Tab only while the panel is open.
+  btnCloseHelp->setFocusPolicy(Qt::NoFocus);
+
+  // Pages connect Next and Back to their own handlers; the frame only shows
+  // the buttons a page asks for.
+  btnBack = MakeButton(canvas_, "btnBack", "< Back");
+  btnBack->move(kBackAt);
+  btnBack->hide();
+  btnNext = MakeButton(canvas_, "btnNext", "Next >");
+  btnNext->move(kNextAt);
+  btnNext->hide();
+  default_button_ = btnNext;
+
+  menu_.Build(menuBar(), menu_kind_);
+  const std::pair<QAction*, MenuItem> items[] = {
+      {menu_.optFile_Exit, MenuItem::Exit},
+      {menu_.optSubdirs, MenuItem::Subdirs},
+      {menu_.optUseFilters, MenuItem::UseFilters},
+      {menu_.optShowWelcome, MenuItem::ShowWelcome},
+      {menu_.optFileFilters, MenuItem::EditFilters},
+      {menu_.optHelp_ReportingErrors, MenuItem::ReportingErrors},
+      {menu_.optHelp_About, MenuItem::About},
+  };
+  for (const auto& [action, item] : items) {
+    connect(action, &QAction::triggered, this, [this, action, item = item] {
+      // The toolkit has already flipped a check item; the handlers set ticks
+      // themselves (and a window that does not answer leaves them alone).
+      if (action->isCheckable()) {
+        const QSignalBlocker quiet(action);
+        action->setChecked(!action->isChecked());
+      }
+      OnMenuItem(item);
+    });
+  }
+}
+
+void WizardPage::SetupPage(const QString& background, bool showNext, bool showBack) {
+  // No step depends on an earlier one: a picture that fails to load is
+  // logged and the page still gets everything else.
+  setFixedSize(AppVars.StdWidth, AppVars.StdHeight);
+  setWindowTitle(QString::fromStdString(AppVars.AppTitle));
+  textHBHeading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  help_close_request_ = true;
+
+  btnCloseHelp->LoadPicture(ImgPath("btnClose.jpg"));
+  btnCloseHelp->move(AppVars.StdWidth + (kHelpWidth - btnCloseHelp->width()) / 2, kCloseHelpTop);
+  if (showNext) {
+    btnNext->LoadPicture(ImgPath("btnNext.jpg"));
+    btnNext->show();
+  }
+  if (showBack) {
+    btnBack->LoadPicture(ImgPath("btnBack.jpg"));
+    btnBack->show();
+  }
+  bg_help->setGeometry(AppVars.StdWidth, 0, kHelpWidth, AppVars.StdHeight);
+  bg_help->lower();
+  canvas_->LoadPicture(ImgPath(background.isEmpty() ? QStringLiteral("bg_main01.jpg") : background));
+  if (ShowWelcomeIsOn()) menu_.optShowWelcome->setChecked(true);
+
+  if (!isVisible()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+  }
+}
+
+void WizardPage::ShowHelp(const QString& heading, const QString& text, int animate,
+                          const QString& panelPicture) {
+  if (!panelPicture.isEmpty()) bg_help->LoadPicture(ImgPath(panelPicture));
+  if (textHBHeading->text() == heading || help_close_request_) {
+    help_close_request_ = false;
+    const int step = help_open_ ? -1 : 1;
+    if (step < 0) help_close_request_ = true;
+    move(x() - step * kHelpShift, y());
+    const int from = width();
+    if (animate == -1) {
+      for (int i = 1; i <= kHelpSlideSteps; ++i)
+        setFixedWidth(from + step * (kHelpWidth * i / kHelpSlideSteps));
+    } else {
+      setFixedWidth(from + step * kHelpWidth);
+    }
+    help_open_ = !help_open_;
+    btnCloseHelp->setFocusPolicy(help_open_ ? Qt::StrongFocus : Qt::NoFocus);
+  }
+  textHBHeading->setText(heading);
+  textHBText->setText(FromCrLf(text));
+  help_text_area_->verticalScrollBar()->setValue(0);
+}
+
+void WizardPage::SetHelpTextGeometry(const QRect& area) { help_text_area_->setGeometry(area); }
+
+void WizardPage::btnCloseHelp_Click() {
+  help_close_request_ = true;
+  ShowHelp(QString(), QString(), -1, QStringLiteral("bg_help01.jpg"));
+}
+
+void WizardPage::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitCaptions(canvas_, AppVars.StdWidth, AppVars.StdHeight);
+  OrderTabStops();
+}
+
+void WizardPage::keyPressEvent(QKeyEvent* event) {
+  // Only keys no control took reach the page: a text box that answers Enter
+  // itself keeps it.
+  const int key = event->key();
+  PictureBox* button = nullptr;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    button = default_button_;
+  else if (key == Qt::Key_Escape)
+    button = btnBack;
+  if (button && button->isVisibleTo(this) && button->isEnabled()) {
+    event->accept();
+    button->Click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void WizardPage::OrderTabStops() {
+  struct Stop {
+    QWidget* widget;
+    QRect at;
+  };
+  std::vector<Stop> stops;
+  for (QWidget* w : canvas_->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(this) || w->focusProxy()) continue;
+    // A control's own parts (a list's scroll bars) are not stops of the page.
+    if (w->parentWidget() != canvas_) continue;
+    const QRect at(w->mapTo(canvas_, QPoint()), w->size());
+    if (at.left() >= AppVars.StdWidth) continue;
+    stops.push_back({w, at});
+  }
+  // Lines by the controls' middles; a control belongs to the line whose
+  // first control's middle lies within half a small control's height of its own.
+  std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at.center().y() < b.at.center().y(); });
+  constexpr int kLineSlack = 12;
+  for (std::size_t first = 0; first < stops.size();) {
+    std::size_t end = first + 1;
+    while (end < stops.size() && stops[end].at.center().y() - stops[first].at.center().y() <= kLineSlack) ++end;
+    std::sort(stops.begin() + static_cast<std::ptrdiff_t>(first), stops.begin() + static_cast<std::ptrdiff_t>(end),
+              [](const Stop& a, const Stop& b) { return a.at.left() < b.at.left(); });
+    first = end;
+  }
+  for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1].widget, stops[i].widget);
+}
+
+void WizardPage::Unload() {
+  unloading_ = true;
+  close();
+}
+
+void WizardPage::closeEvent(QCloseEvent* event) {
+  if (unloading_ || !close_box_asks_exit_) {
+    event->accept();
+    return;
+  }
+  // The close box of a page means leaving the program: ask, and on No the
+  // page stays rather than leaving a program with no window.
+  event->ignore();
+  ExitProgram();
+}
+
+void WizardPage::AttachRunControls(RunControls* controls) {
+  run_controls_ = controls;
+  if (!controls) return;
+  controls->IncludeSubdirectories = menu_.optSubdirs->isChecked();
+  controls->UseFileExtensionFilters = menu_.optUseFilters->isChecked();
+}
+
+void WizardPage::OnMenuItem(MenuItem item) {
+  if (!MenuAnswers(menu_kind_, item)) return;
+  switch (item) {
+    case MenuItem::Exit: optFile_Exit_Click(); break;
+    case MenuItem::Subdirs: optSubdirs_Click(); break;
+    case MenuItem::UseFilters: optUseFilters_Click(); break;
+    case MenuItem::ShowWelcome: optShowWelcome_Click(); break;
+    case MenuItem::EditFilters: optFileFilters_Click(); break;
+    case MenuItem::ReportingErrors: optHelp_ReportingErrors_Click(); break;
+    case MenuItem::About: optHelp_About_Click(); break;
+  }
+}
+
+void WizardPage::FlipTick(QAction* item) { item->setChecked(!item->isChecked()); }
+
+void WizardPage::optFile_Exit_Click() { ExitProgram(); }
+
+void WizardPage::optSubdirs_Click() {
+  FlipTick(menu_.optSubdirs);
+  if (run_controls_) run_controls_->IncludeSubdirectories = menu_.optSubdirs->isChecked();
+}
+
+void WizardPage::optUseFilters_Click() {
+  FlipTick(menu_.optUseFilters);
+  if (run_controls_) run_controls_->UseFileExtensionFilters = menu_.optUseFilters->isChecked();
+}
+
+void WizardPage::optShowWelcome_Click() {
+  const bool ticked = menu_.optShowWelcome->isChecked();
+  // Saved at once; a failed save changes nothing on screen.
+  SaveVariableOrReport("ShowWelcome", ticked ? "0" : "1", 0, "optShowWelcome_Click.SetupPage");
+  SetShowWelcome(!ticked);
+  FlipTick(menu_.optShowWelcome);
+}
+
+void WizardPage::optFileFilters_Click() { OpenSideWindow(SideWindow::Filters, this); }
+
+void WizardPage::optHelp_ReportingErrors_Click() { OpenSideWindow(SideWindow::ErrorReporting, this); }
+
+void WizardPage::optHelp_About_Click() { OpenSideWindow(SideWindow::About, this); }
+
+}  // namespace tovalin

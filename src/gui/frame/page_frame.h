@@ -1,0 +1,126 @@
+// The frame every page and side window is built on: fixed standard size, the
+// application title, a background picture, Next and Back image buttons, the
+// help panel that slides out on the right, and the common menu bar.
+//
+// A page's constructor is its load step: it calls SetupPage first, then does
+// its own work. Pages delete themselves when they are closed (unloaded).
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+
+#include "gui/frame/menu_bar.h"
+#include "gui/frame/picture_box.h"
+
+class QScrollArea;
+
+namespace tovalin {
+
+class RunControls;
+
+class WizardPage : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Help panel geometry, in pixels: the panel is this wide beside the
+  // standard page, and opening it moves the window this far to the left.
+  static constexpr int kHelpWidth = 160;
+  static constexpr int kHelpShift = 84;
+  static constexpr int kHelpSlideSteps = 15;
+
+  WizardPage(const char* formName, MenuKind menuKind, QWidget* parent = nullptr);
+
+  // An empty background means "bg_main01.jpg".
+  void SetupPage(const QString& background, bool showNext, bool showBack);
+
+  // Opens the panel on a topic, shows another topic in the open panel, or
+  // shuts it when asked for the topic it shows (or after a close request).
+  // animate -1 widens the window in steps; any other value at once.
+  void ShowHelp(const QString& heading, const QString& text, int animate = -1,
+                const QString& panelPicture = QStringLiteral("bg_help01.jpg"));
+
+  // The close step of the help panel's Close button.
+  virtual void btnCloseHelp_Click();
+
+  bool HelpOpen() const { return help_open_; }
+  bool HelpCloseRequest() const { return help_close_request_; }
+
+  // Unloads the page without the exit question (a move to another page).
+  void Unload();
+
+  // Shuts the help panel when open, shows the next page, unloads this one.
+  template <class Page>
+  Page* MoveTo() {
+    if (help_open_) btnCloseHelp_Click();
+    auto* next = new Page();
+    next->show();
+    Unload();
+    return next;
+  }
+
+  // The run page hands over the run's controls: from then on their two
+  // switches follow its Include Subdirectories and Use File Extension Filters
+  // ticks.
+  void AttachRunControls(RunControls* controls);
+
+  // The menu bar's handlers (they act only where this kind of window answers
+  // the item).
+  virtual void optFile_Exit_Click();
+  virtual void optSubdirs_Click();
+  virtual void optUseFilters_Click();
+  virtual void optShowWelcome_Click();
+  virtual void optFileFilters_Click();
+  virtual void optHelp_ReportingErrors_Click();
+  virtual void optHelp_About_Click();
+
+  const CommonMenu& Menu() const { return menu_; }
+  MenuKind Kind() const { return menu_kind_; }
+
+  // The button Enter presses (Next unless a page names another); Escape
+  // presses Back.
+  void SetDefaultButton(PictureBox* button) { default_button_ = button; }
+
+  // The page's surface: pages put their own controls on it.
+  PictureBox* Canvas() const { return canvas_; }
+
+  QLabel* textHBHeading = nullptr;
+  QLabel* textHBText = nullptr;
+  PictureBox* bg_help = nullptr;
+  PictureBox* btnCloseHelp = nullptr;
+  PictureBox* btnNext = nullptr;
+  PictureBox* btnBack = nullptr;
+
+ protected:
+  // Windows that are not pages (the side windows) close without asking.
+  void SetCloseBoxAsksExit(bool ask) { close_box_asks_exit_ = ask; }
+  // Where the help text lies on this page (in page pixels, right of the
+  // standard width).
+  void SetHelpTextGeometry(const QRect& area);
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void OnMenuItem(MenuItem item);
+  void FlipTick(QAction* item);
+  // Tab goes through the page's controls by their places: line by line,
+  // left to right.
+  void OrderTabStops();
+
+  MenuKind menu_kind_;
+  CommonMenu menu_;
+  PictureBox* canvas_ = nullptr;
+  QScrollArea* help_text_area_ = nullptr;
+  RunControls* run_controls_ = nullptr;
+  PictureBox* default_button_ = nullptr;
+  // The panel's state belongs to its window, so that a side window's panel and
+  // the page's panel never disturb each other.
+  bool help_open_ = false;
+  bool help_close_request_ = true;
+  bool unloading_ = false;
+  bool close_box_asks_exit_ = true;
+};
+
+}  // namespace tovalin

@@ -1,0 +1,68 @@
+#include "gui/frame/qt_user_interface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <type_traits>
+
+#include "core/run/run_sequence.h"
+#include "gui/frame/page_controls.h"
+
+namespace tovalin {
+namespace {
+
+// Runs f on the user-interface thread and hands back its result.
+template <class F>
+auto OnGuiThread(F f) -> std::invoke_result_t<F> {
+  using Result = std::invoke_result_t<F>;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return f();
+  if constexpr (std::is_void_v<Result>) {
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+  } else {
+    Result result{};
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection, &result);
+    return result;
+  }
+}
+
+}  // namespace
+
+void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
+  OnGuiThread([&] {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+  });
+}
+
+bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
+  return OnGuiThread([&] {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), FromCrLf(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    // No is the default, so a stray Enter does not end the program.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  });
+}
+
+void QtUserInterface::Beep() {
+  OnGuiThread([] { QApplication::beep(); });
+}
+
+void QtUserInterface::EndProgram() {
+  // At once, from any thread and from inside any nested event loop: no window
+  // gets its closing handler. Only a run's walk is stopped first, so that its
+  // queued copies and pages are all written.
+  FinishRunBeforeExit();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace tovalin

@@ -1,0 +1,397 @@
+#include "gui/pages/frmKeywords.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <algorithm>
+
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/file_services.h"
+#include "core/project/list_files.h"
+#include "core/base/user_interface.h"
+#include "gui/pages/frmDirectory.h"
+#include "gui/pages/frmKeywordsHowMany.h"
+#include "gui/frame/qt_user_interface.h"
+
+namespace tovalin {
+
+int frmKeywords::LoadingFromFile = 0;
+
+namespace {
+
+constexpr std::size_t kMaxKeywordLines = 100001;
+
+const char* const kInvalidCharacter = "Invalid Character";
+
+const char* const kPlusRefusal =
+    "Please enter keywords in the following format:\r\n"
+    "\r\n"
+    "Online Mortgage\r\n"
+    "Mortgage\r\n"
+    "Low Interest Loan\r\n"
+    "\r\n"
+    "\r\n"
+    "Please do not enter keywords in this format: \r\n"
+    "\r\n"
+    "Online+Mortgage\r\n"
+    "\r\n"
+    "The character + is not allowed.";
+
+const char* const kInvalidCharacterText =
+    "The character + is not allowed.\r\n"
+    "\r\n"
+    "Please enter keywords in the following format:\r\n"
+    "\r\n"
+    "Online Mortgage\r\n"
+    "Mortgage\r\n"
+    "Low Interest Loan\r\n"
+    "\r\n"
+    "\r\n"
+    "Please do not enter keywords in this format: \r\n"
+    "\r\n"
+    "Online+Mortgage\r\n"
+    "Mortgage\r\n"
+    "Low+Interest+Loan";
+
+const char* const kNoKeywords =
+    "You have not entered any keywords for your website.  In order to optimize your site you must provide keywords "
+    "that target your page.";
+
+// The desktop program shows these boxes itself, with the icon the page asks
+// for; elsewhere (tests, the headless driver) they go through the core's
+// interface, which records or prints them.
+bool IsDesktop() { return dynamic_cast<QtUserInterface*>(&UI()) != nullptr; }
+
+bool AskYesNoWithoutIcon(const std::string& title, const std::string& text) {
+  if (!IsDesktop()) return UI().AskYesNo(title, text);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text),
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void ShowStopMessage(const std::string& title, const std::string& text) {
+  if (!IsDesktop()) return UI().ShowMessage(title, text);
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+QString ChooseWithDialog(QWidget* parent) {
+  QFileDialog dialog(parent, QStringLiteral("Open Keyword File"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+KeywordFileChooser& Chooser() {
+  static KeywordFileChooser chooser = ChooseWithDialog;
+  return chooser;
+}
+
+}  // namespace
+
+void AddKeywordItem(QListWidget* list, const std::string& keyword) {
+  auto* item = new QListWidgetItem(QString::fromStdString(keyword));
+  item->setData(kKeywordBytes, QByteArray::fromStdString(keyword));
+  list->addItem(item);
+}
+
+std::vector<std::string> KeywordItems(const QListWidget* list) {
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(list->count()));
+  for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->data(kKeywordBytes).toByteArray().toStdString());
+  return items;
+}
+
+std::vector<std::string> SplitKeywordText(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (lines.size() < kMaxKeywordLines) {
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      // A last line of one character is dropped, as the keyword files have
+      // always been read.
+      if (text.size() - pos >= 2) lines.emplace_back(text.substr(pos));
+      break;
+    }
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    if (pos >= text.size()) break;
+  }
+  return lines;
+}
+
+std::vector<std::string> SortByLength(std::vector<std::string> keywords) {
+  std::stable_sort(keywords.begin(), keywords.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  return keywords;
+}
+
+void SetKeywordFileChooser(KeywordFileChooser chooser) {
+  Chooser() = chooser ? std::move(chooser) : KeywordFileChooser(ChooseWithDialog);
+}
+
+frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::Wizard, parent) {
+  QWidget* page = Canvas();
+  lblTitle = MakeFieldName(page, "lblTitle", "Keywords", QRect(8, 0, 200, 17));
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
+
+  Label2 = new ClickLabel(
+      "Enter keyword phrases that are most relevant to your site's content and purpose.  After typing a keyword or "
+      "phrase, press the Enter key or click the \"Add Keyword\" button to add it to your list.",
+      page);
+  Label2->setObjectName("Label2");
+  Label2->setWordWrap(true);
+  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label2->setGeometry(16, 32, 272, 80);
+
+  Label4 = MakeLabel(page, "Label4", "Keyword", QRect(16, 120, 120, 16));
+  Text1 = new QLineEdit(page);
+  Text1->setObjectName("Text1");
+  Text1->setGeometry(16, 138, 240, 24);
+  Label5 = MakeLabel(page, "Label5", "Example: Florida Refinance Loan", QRect(16, 166, 272, 16));
+  btn_AddKeyword = MakePicture(page, "btn_AddKeyword", QRect(16, 190, 110, 33), "Add Keyword");
+  btn_hlpAddKeyword = MakePicture(page, "btn_hlpAddKeyword", QRect(134, 194, 25, 25), "?");
+
+  Label9 = MakeLabel(page, "Label9", "Load keywords from text file (one per line)", QRect(16, 252, 272, 16));
+  btnLoadKeywords = MakePicture(page, "btnLoadKeywords", QRect(16, 272, 110, 33), "Load");
+  hlpLoadKeywordFile = MakePicture(page, "hlpLoadKeywordFile", QRect(134, 276, 25, 25), "?");
+
+  Label6 = MakeLabel(page, "Label6", "Master Keyword List", QRect(304, 32, 280, 16));
+  Label6->setFont(PageFont("MS Sans Serif", 8.25, true));
+  Label3 = MakeLabel(page, "Label3", "Here are your keywords that will be used in the expansion process",
+                     QRect(304, 50, 280, 32), true);
+  lstKeywords = new QListWidget(page);
+  lstKeywords->setObjectName("lstKeywords");
+  lstKeywords->setGeometry(304, 86, 184, 200);
+  Label8 = MakeLabel(page, "Label8", "To remove a keyword, click on the keyword and press the remove button.",
+                     QRect(304, 290, 280, 32), true);
+  btnKeywordRemove = MakePicture(page, "btnKeywordRemove", QRect(496, 86, 75, 33), "Remove");
+  hlpKeywordRemove = MakePicture(page, "hlpKeywordRemove", QRect(574, 90, 25, 25), "?");
+  btnKeywordClear = MakePicture(page, "btnKeywordClear", QRect(496, 130, 75, 33), "Clear");
+  hlpClearAllKeywords = MakePicture(page, "hlpClearAllKeywords", QRect(574, 134, 25, 25), "?");
+  Label7 = MakeLabel(page, "Label7", "Total Keywords: ", QRect(304, 326, 100, 16));
+  Label7->adjustSize();
+  KeywordCount = MakeLabel(page, "KeywordCount", "0", QRect(Label7->geometry().right() + 4, 326, 80, 16));
+
+  Text2 = new QLineEdit(QStringLiteral("/"), page);
+  Text2->setObjectName("Text2");
+  Text2->hide();
+
+  Text1->installEventFilter(this);
+  connect(btn_AddKeyword, &PictureBox::clicked, this, &frmKeywords::btn_AddKeyword_Click);
+  connect(Label2, &ClickLabel::clicked, this, &frmKeywords::Label2_Click);
+  connect(btnLoadKeywords, &PictureBox::clicked, this, &frmKeywords::btnLoadKeywords_Click);
+  connect(btnKeywordClear, &PictureBox::clicked, this, &frmKeywords::btnKeywordClear_Click);
+  connect(btnKeywordRemove, &PictureBox::clicked, this, &frmKeywords::btnKeywordRemove_Click);
+  connect(btnBack, &PictureBox::clicked, this, &frmKeywords::btnBack_Click);
+  connect(btnNext, &PictureBox::clicked, this, &frmKeywords::btnNext_Click);
+  connect(btn_hlpAddKeyword, &PictureBox::clicked, this, &frmKeywords::btn_hlpAddKeyword_Click);
+  connect(hlpClearAllKeywords, &PictureBox::clicked, this, &frmKeywords::hlpClearAllKeywords_Click);
+  connect(hlpKeywordRemove, &PictureBox::clicked, this, &frmKeywords::hlpKeywordRemove_Click);
+  connect(hlpLoadKeywordFile, &PictureBox::clicked, this, &frmKeywords::hlpLoadKeywordFile_Click);
+  connect(hlpTitle, &PictureBox::clicked, this, &frmKeywords::hlpTitle_Click);
+  Form_Load();
+}
+
+void frmKeywords::Form_Load() {
+  SetupPage("bg_main01.jpg", true, true);
+  btn_AddKeyword->LoadPicture(ImgPath("btnAddKeyword.jpg"));
+  btnLoadKeywords->LoadPicture(ImgPath("btnLoad.jpg"));
+  btnKeywordClear->LoadPicture(ImgPath("btnClear.jpg"));
+  btnKeywordRemove->LoadPicture(ImgPath("btnRemove.jpg"));
+  for (PictureBox* icon : {btn_hlpAddKeyword, hlpClearAllKeywords, hlpKeywordRemove, hlpLoadKeywordFile, hlpTitle})
+    icon->LoadPicture(ImgPath("btnHelp.jpg"));
+
+  if (FileExists(StorePath() + AppVars.ProjNum + ".key")) LoadThoseKeywords(lstKeywords, AppVars.ProjNum, this);
+  AppVars.TotalKeywords = lstKeywords->count();
+  ShowCount();
+  Text1->setFocus();
+}
+
+int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, frmKeywords* page) {
+  std::string path;
+  if (LoadingFromFile > 0) {
+    path = name;
+  } else {
+    const std::string number = name.empty() ? AppVars.ProjNum : name;
+    path = StorePath(number) + number + ".key";
+  }
+  if (!FileExists(path)) {
+    if (path.size() == 3) {
+      if (page)
+        page->ShowHelp("Invalid Filename",
+                       QString::fromStdString(path) +
+                           " is an invalid file name:  Please provide the direct location to the file containing "
+                           "your keywords.  \r\n\r\nFor Example: \r\n/home/you/Documents/MyKeywords.txt");
+      return 0;
+    }
+    return 2;
+  }
+  // A file that cannot be read adds nothing.
+  const auto text = LoadFile(path);
+  if (!text) return 0;
+  for (const std::string& keyword : SplitKeywordText(*text)) {
+    AddKeywordItem(list, keyword);
+    ++AppVars.TotalKeywords;
+  }
+  return 0;
+}
+
+void frmKeywords::ShowCount() { KeywordCount->setText(QString::number(lstKeywords->count())); }
+
+void frmKeywords::btn_AddKeyword_Click() {
+  const QString typed = Text1->text();
+  if (typed.isEmpty()) return;
+  if (typed.contains('+')) {
+    UI().ShowMessage("Tovalin", kPlusRefusal);
+    return;
+  }
+  AddKeywordItem(lstKeywords, typed.toStdString());
+  Text1->clear();
+  ShowCount();
+}
+
+void frmKeywords::Label2_Click() { btn_AddKeyword_Click(); }
+
+void frmKeywords::ShowInvalidCharacter() {
+  // An open panel already on this topic stays open.
+  if (textHBHeading->text() != kInvalidCharacter || HelpCloseRequest())
+    ShowHelp(kInvalidCharacter, kInvalidCharacterText);
+  UI().Beep();
+}
+
+void frmKeywords::Text1_KeyPress(int keyAscii) {
+  if (keyAscii == '+') {
+    ShowInvalidCharacter();
+  } else if (keyAscii == 13) {
+    if (Text1->text().isEmpty()) return;
+    if (Text1->text().contains('+'))
+      ShowInvalidCharacter();
+    else
+      btn_AddKeyword_Click();
+  }
+}
+
+bool frmKeywords::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Text1_KeyPress(13);
+      return true;
+    }
+    // The "+" is typed into the box all the same.
+    if (key->text() == QLatin1String("+")) Text1_KeyPress('+');
+  }
+  return WizardPage::eventFilter(watched, event);
+}
+
+void frmKeywords::btnLoadKeywords_Click() {
+  LoadingFromFile = 1;
+  const QString chosen = Chooser()(this);
+  // A cancelled dialog loads nothing and says nothing.
+  if (!chosen.isEmpty()) {
+    Text2->setText(chosen);
+    const std::string file = chosen.toStdString();
+    if (LoadThoseKeywords(lstKeywords, file, this) == 2)
+      ReportError({"The file:  " + file, " is non-existent or an invalid file type", "", "btnLoadKeywords.frmKeywords"});
+  }
+  ShowCount();
+  LoadingFromFile = 0;
+}
+
+void frmKeywords::btnKeywordClear_Click() {
+  if (AskYesNoWithoutIcon("Confirm Clear Keywords", "Are you sure you want to clear all keywords?"))
+    lstKeywords->clear();
+  ShowCount();
+}
+
+void frmKeywords::btnKeywordRemove_Click() {
+  const QList<QListWidgetItem*> selected = lstKeywords->selectedItems();
+  if (selected.isEmpty()) return;
+  QListWidgetItem* item = selected.front();
+  const std::string keyword = item->data(kKeywordBytes).toByteArray().toStdString();
+  if (AskYesNoWithoutIcon("Remove Keyword", "Remove the following Keyword: \r\n\r\n" + keyword))
+    delete lstKeywords->takeItem(lstKeywords->row(item));
+  ShowCount();
+}
+
+bool frmKeywords::SortAndSave(const char* handler) {
+  const std::vector<std::string> sorted = SortByLength(KeywordItems(lstKeywords));
+  lstKeywords->clear();
+  for (const std::string& keyword : sorted) AddKeywordItem(lstKeywords, keyword);
+  AppVars.TotalKeywords = static_cast<long>(sorted.size());
+  ShowCount();
+
+  const std::string path = StorePath() + AppVars.ProjNum + ".key";
+  if (!WriteWholeFile(path, JoinList(sorted))) {
+    // The page stays, so the list is not lost with it.
+    ReportError({"Tovalin could not save your keyword list.", "", path, "", std::string(handler) + ".frmKeywords"});
+    return false;
+  }
+  return true;
+}
+
+void frmKeywords::btnBack_Click() {
+  if (!SortAndSave("btnBack_Click")) return;
+  MoveTo<frmDirectory>();
+}
+
+void frmKeywords::btnNext_Click() {
+  if (lstKeywords->count() == 0) {
+    ShowStopMessage(AppVars.AppTitle, kNoKeywords);
+    return;
+  }
+  if (!SortAndSave("btnNext_Click")) return;
+  MoveTo<frmKeywordsHowMany>();
+}
+
+void frmKeywords::btn_hlpAddKeyword_Click() {
+  ShowHelp("Add a Keyword",
+           "Type a keyword into the blank, and click the 'Add Keyword' button or press the Enter key to add it to "
+           "your Master Keyword List found on the right.  I would also suggest using only single keywords such as "
+           "'Refinance' rather then 'home loan' unless your keyword density is already optimized towards a specific "
+           "keyword phrase.");
+}
+
+void frmKeywords::hlpClearAllKeywords_Click() {
+  ShowHelp("Clear All Keywords",
+           "Click the 'Clear All' button if you wish to remove all keywords currently stored in you Master Keyword "
+           "List.\r\n\r\nNOTE:  This cannot be undone.  To restore the keywords, you must add them again manually or "
+           "load them from a stored text file.");
+}
+
+void frmKeywords::hlpKeywordRemove_Click() {
+  ShowHelp("Keyword Removal",
+           "In the Master Keyword List, select a keyword to be removed by clicking on it, and then click the "
+           "'Remove' button to remove it from your list.");
+}
+
+void frmKeywords::hlpLoadKeywordFile_Click() {
+  ShowHelp("Load Keywords from a File",
+           "You may already have or wish to create a text file with a list of keywords for your site.  If you have "
+           "such a text file, then simply click the 'Load' button, then browse to your file and load it to add the "
+           "keywords to your Master Keyword List.\r\n\r\nNOTE:  The format of the text file must be one keyword or "
+           "phrase per line.");
+}
+
+void frmKeywords::hlpTitle_Click() {
+  ShowHelp("Keyword Entry",
+           "This step is crucial.  You must select several keywords that you feel are 'key' to your site's focus, "
+           "intention, and content.\r\n\r\nThe search engines will see a keyword density increase when these "
+           "keywords are used to create unique filenames in the expansion process.  This will help your page "
+           "ranking of each page on your newly-enlarged site.");
+}
+
+void frmKeywords::btnCloseHelp_Click() {
+  // The closed panel keeps this page's title topic as its heading.
+  WizardPage::btnCloseHelp_Click();
+  textHBHeading->setText(QStringLiteral("Keyword Entry"));
+}
+
+}  // namespace tovalin

@@ -1,0 +1,113 @@
+// The keyword page: the project's master keyword list, typed in one at a time
+// or loaded from a text file. Back and Next sort it shortest first and write
+// it to <App>/NNNN_store/NNNN.key.
+//
+// Keywords are bytes: each list item keeps the exact bytes it was typed or
+// read as (item data kKeywordBytes), so a file in any 8-bit character set
+// goes back to disk unchanged; the item's text is only for showing.
+#pragma once
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/frame/page_controls.h"
+#include "gui/frame/page_frame.h"
+
+namespace tovalin {
+
+class frmKeywords;
+
+// The item data role that holds a keyword's bytes.
+inline constexpr int kKeywordBytes = Qt::UserRole + 1;
+
+// Appends a keyword (its bytes) to a list box.
+void AddKeywordItem(QListWidget* list, const std::string& keyword);
+// The bytes of every item, top to bottom.
+std::vector<std::string> KeywordItems(const QListWidget* list);
+
+// The keywords of a keyword file's text: one a line, a line ending in CR LF,
+// LF or CR alone; a last line without a line break is taken when it holds at
+// least two characters. At most 100001 lines are taken.
+std::vector<std::string> SplitKeywordText(std::string_view text);
+
+// Shortest first; keywords of one length keep their order.
+std::vector<std::string> SortByLength(std::vector<std::string> keywords);
+
+// Asks for the keyword file to load; "" when the user cancels. Tests put in
+// their own.
+using KeywordFileChooser = std::function<QString(QWidget* parent)>;
+void SetKeywordFileChooser(KeywordFileChooser chooser);
+
+class frmKeywords : public WizardPage {
+  Q_OBJECT
+
+ public:
+  explicit frmKeywords(QWidget* parent = nullptr);
+
+  // Appends the keywords of a file to list and adds one to TotalKeywords for
+  // each. While LoadingFromFile is above 0, name is the file's full path;
+  // otherwise it is a project number ("" for the current one) and the file is
+  // that project's keyword file. 0 when read (or when the "Invalid Filename"
+  // topic was shown on page), 2 when there is no such file.
+  static int LoadThoseKeywords(QListWidget* list, const std::string& name, frmKeywords* page = nullptr);
+  // 1 while a user's text file is being loaded.
+  static int LoadingFromFile;
+
+  void btn_AddKeyword_Click();
+  void Label2_Click();
+  // Acts on "+" and Enter; other keys type normally.
+  void Text1_KeyPress(int keyAscii);
+  void btnLoadKeywords_Click();
+  void btnKeywordClear_Click();
+  void btnKeywordRemove_Click();
+  void btnBack_Click();
+  void btnNext_Click();
+  void btn_hlpAddKeyword_Click();
+  void hlpClearAllKeywords_Click();
+  void hlpKeywordRemove_Click();
+  void hlpLoadKeywordFile_Click();
+  void hlpTitle_Click();
+  void btnCloseHelp_Click() override;
+
+  QLineEdit* Text1 = nullptr;
+  QListWidget* lstKeywords = nullptr;
+  QLabel* KeywordCount = nullptr;
+  PictureBox* btn_AddKeyword = nullptr;
+  PictureBox* btnLoadKeywords = nullptr;
+  PictureBox* btnKeywordClear = nullptr;
+  PictureBox* btnKeywordRemove = nullptr;
+  PictureBox* btn_hlpAddKeyword = nullptr;
+  PictureBox* hlpClearAllKeywords = nullptr;
+  PictureBox* hlpKeywordRemove = nullptr;
+  PictureBox* hlpLoadKeywordFile = nullptr;
+  PictureBox* hlpTitle = nullptr;
+  QLineEdit* Text2 = nullptr;  // hidden: the file chosen last
+  QLabel* lblTitle = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label9 = nullptr;
+  ClickLabel* Label2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label6 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Form_Load();
+  void ShowCount();
+  void ShowInvalidCharacter();
+  // The sort and the save of Back and Next; false (after the error report)
+  // when the keyword file was not written.
+  bool SortAndSave(const char* handler);
+};
+
+}  // namespace tovalin

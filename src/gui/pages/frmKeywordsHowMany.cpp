@@ -1,0 +1,92 @@
+#include "gui/pages/frmKeywordsHowMany.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/project/project.h"
+#include "core/project/settings.h"
+#include "core/base/strings.h"
+#include "gui/pages/frmCorvane.h"
+#include "gui/pages/frmKeywords.h"
+#include "gui/frame/page_controls.h"
+
+namespace tovalin {
+
+namespace {
+
+const char* const kTopicHeading = "Keywords Per Filename";
+const char* const kTopicText =
+    "As your site is expanded, Tovalin will greatly increase your keyword density and the page rank of every page "
+    "on your site  by making sure that all newly-created files will include a certain number of your keywords.  "
+    "Enter the number of keywords-per-filename you'd like to use in the box to the left.\r\n"
+    "\r\n"
+    "Example using 3 keywords per filename:\r\n"
+    "\r\n"
+    "Your original filename is:\r\n"
+    "contact.htm\r\n"
+    "\r\n"
+    "Your new filename might be:\r\n"
+    "451534-rates-refinance-mortgage.htm";
+
+std::string NumberFile() { return StorePath() + kKeywordsPerFileNameFile; }
+
+}  // namespace
+
+frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent)
+    : WizardPage("frmKeywordsHowMany", MenuKind::Wizard, parent) {
+  QWidget* page = Canvas();
+  Label1 = MakeHeading(page, "Label1", kTopicHeading, QRect(8, 0, 300, 17));
+
+  Label2 = new QLabel("Number of keywords per file name:", page);
+  Label2->setObjectName("Label2");
+  Label2->setGeometry(40, 60, 220, 18);
+  txtKeywordsPerFilename = new QLineEdit(page);
+  txtKeywordsPerFilename->setObjectName("txtKeywordsPerFilename");
+  txtKeywordsPerFilename->setGeometry(264, 57, 56, 24);
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(330, 57, 25, 25), "?");
+
+  lblDesc = MakePlainLabel(page, "lblDesc", QRect(40, 104, 520, 230));
+
+  connect(btnBack, &PictureBox::clicked, this, &frmKeywordsHowMany::btnBack_Click);
+  connect(btnNext, &PictureBox::clicked, this, &frmKeywordsHowMany::btnNext_Click);
+  connect(hlpTitle, &PictureBox::clicked, this, &frmKeywordsHowMany::hlpTitle_Click);
+  Form_Load();
+}
+
+void frmKeywordsHowMany::Form_Load() {
+  SetupPage("bg_main01.jpg", true, true);
+  hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
+  const std::string value = StoredKeywordsPerFileName(StorePath());
+  txtKeywordsPerFilename->setText(QString::fromStdString(value));
+  AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(value));
+  lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
+}
+
+bool frmKeywordsHowMany::SaveValue(const char* handler) {
+  const std::string typed = txtKeywordsPerFilename->text().toStdString();
+  AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(typed));
+  // The text carries an end mark of its own, so the file holds two.
+  if (WriteTextFile(NumberFile(), typed + "[]", 1) != 0) {
+    ReportError({"Tovalin could not save the number of keywords per file name.", "", NumberFile(), "",
+                 std::string(handler) + ".frmKeywordsHowMany"});
+    return false;
+  }
+  return true;
+}
+
+void frmKeywordsHowMany::btnBack_Click() {
+  if (SaveValue("btnBack_Click")) MoveTo<frmKeywords>();
+}
+
+void frmKeywordsHowMany::btnNext_Click() {
+  if (SaveValue("btnNext_Click")) MoveTo<frmCorvane>();
+}
+
+void frmKeywordsHowMany::hlpTitle_Click() { ShowHelp(kTopicHeading, kTopicText); }
+
+}  // namespace tovalin

@@ -1,0 +1,37 @@
+// The keywords-per-file-name page: how many keywords go into each generated
+// page name, kept in <App>/NNNN_store/NumberOfKeywords.sav.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <string_view>
+
+#include "core/project/project.h"
+#include "gui/frame/page_frame.h"
+
+namespace tovalin {
+
+class frmKeywordsHowMany : public WizardPage {
+  Q_OBJECT
+
+ public:
+  explicit frmKeywordsHowMany(QWidget* parent = nullptr);
+
+  void btnBack_Click();
+  void btnNext_Click();
+  void hlpTitle_Click();
+
+  QLineEdit* txtKeywordsPerFilename = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* lblDesc = nullptr;
+  PictureBox* hlpTitle = nullptr;
+
+ private:
+  void Form_Load();
+  // Takes the box's number and stores the box's text; false (after the
+  // error report) when it could not be stored.
+  bool SaveValue(const char* handler);
+};
+
+}  // namespace tovalin

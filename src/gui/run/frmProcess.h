@@ -1,0 +1,170 @@
+// The run page "Now Expanding": the project's details, the run's counters and
+// current file, Pause, Resume and Cancel while the run goes on, and Report,
+// which runs the report step and opens the report window.
+//
+// The run and the report step each work on a thread of their own; the page
+// polls the counters and hears of the ends through queued calls, so it stays
+// responsive throughout.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "gui/run/frmGeneratingReport.h"
+#include "core/report/report_progress.h"
+#include "core/base/user_interface.h"
+#include "gui/frame/page_frame.h"
+#include "gui/frame/picture_box.h"
+
+namespace tovalin {
+
+class frmReport;
+
+// What the page runs; tests put their own in.
+struct RunPageHooks {
+  // The run: the record files cleared and the site walked. Worker thread.
+  std::function<void(RunControls&)> Run;
+  // The report step; true when it finished. Worker thread.
+  std::function<bool(ReportProgress&, RunControls&)> Report;
+};
+
+// The real run and report step.
+RunPageHooks DefaultRunPageHooks();
+// Hooks for the pages made from now on; empty members mean the real ones.
+void SetRunPageHooks(RunPageHooks hooks);
+
+// Messages of the core while a run or report step works. A failing link can
+// raise one message per link; a box for each would pile up and, since a box
+// waits for its OK, hold the run. So each is written to standard error and to
+// run_messages.txt in the project store, and counted; when the run or the
+// step ends, the page shows one box (ShowHeld).
+class RunMessageGate : public UserInterface {
+ public:
+  // shown: the interface that shows the first message on the user-interface
+  // thread; logPath: the file that receives the held-back messages.
+  RunMessageGate(UserInterface* shown, std::string logPath);
+  void ShowMessage(const std::string& title, const std::string& text) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  void Beep() override;
+  void EndProgram() override;
+
+  // Messages not shown in a box.
+  std::size_t HeldBack() const { return held_back_; }
+  // The first message held since the last ShowHeld.
+  std::string FirstHeld() {
+    std::lock_guard<std::mutex> lock(log_mutex_);
+    return held_back_ > shown_up_to_ ? first_ : std::string();
+  }
+  // One box for the messages held since the last call: summary when it is
+  // not empty, or else the first of them and how many more the log holds.
+  // User-interface thread.
+  void ShowHeld(const std::string& summary);
+
+ private:
+  UserInterface* shown_;
+  std::string log_path_;
+  std::atomic<std::size_t> held_back_{0};
+  std::size_t shown_up_to_ = 0;
+  std::string first_;
+  std::mutex log_mutex_;
+};
+
+class frmProcess : public WizardPage {
+  Q_OBJECT
+
+ public:
+  // The load step; the run starts on the first tick of Timer1.
+  explicit frmProcess(QWidget* parent = nullptr);
+  // Cancels a run still going and waits for the workers.
+  ~frmProcess() override;
+
+  QLabel* Label1 = nullptr;
+  QLabel* lblProjName = nullptr;
+  QLabel* lblOrigSiteDir = nullptr;
+  QLabel* lblNewSiteDir = nullptr;
+  QLabel* lblDomainName = nullptr;
+  QLabel* lblTotalKeywords = nullptr;
+  QLabel* lblCurrentFile = nullptr;
+  QLabel* lblFilesCnt = nullptr;
+  QLabel* lblPagesAdded = nullptr;
+  QLabel* lblKeywordsAdded = nullptr;
+  QLabel* lblLinksInternalCnt = nullptr;
+  QLabel* lblLinksExternalCnt = nullptr;
+  QLabel* lblLinksBrokenCnt = nullptr;
+  QLabel* lblLinksMedia = nullptr;
+  QLabel* lblMediaFilesFound = nullptr;
+  PictureBox* hlpFilesProcessed = nullptr;
+  PictureBox* hlpPagesAdded = nullptr;
+  PictureBox* hlpKeywordsAdded = nullptr;
+  PictureBox* hlpLinksInternal = nullptr;
+  PictureBox* hlpLinksExternal = nullptr;
+  PictureBox* hlpLinksBroken = nullptr;
+  PictureBox* Image1 = nullptr;
+  PictureBox* Image2 = nullptr;
+  PictureBox* btnPause = nullptr;
+  PictureBox* btnResume = nullptr;
+  PictureBox* btnCancel = nullptr;
+  PictureBox* btnReport = nullptr;
+  QTimer* Timer1 = nullptr;  // starts the run
+  QTimer* Timer2 = nullptr;  // the progress page's second meter timer
+  QTimer* tmrCounters = nullptr;  // shows the counters while the run goes on
+
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void btnPause_Click();
+  void btnResume_Click();
+  void btnCancel_Click();
+  // Runs the report step; a click while one runs does nothing.
+  void btnReport_Click();
+
+  // The counters and the current file as the run has them now.
+  void ShowCounters();
+
+  bool RunStarted() const { return run_started_; }
+  bool RunEnded() const { return run_ended_; }
+  bool ReportRunning() const { return report_running_; }
+  RunControls& Controls() { return controls_; }
+  frmGeneratingReport* ProgressPage() const { return progress_.data(); }
+  // Messages of the core held back during the run and the report step.
+  std::size_t HeldBackMessages() const { return gate_ ? gate_->HeldBack() : 0; }
+
+ signals:
+  // The walk has ended and the page shows Report (before the report step).
+  void RunFinished();
+  // The run was refused (nothing done); the page shows why.
+  void RunRefused();
+  // A report step ended; ok false when it failed.
+  void ReportStepEnded(bool ok);
+
+ private:
+  void BuildControls();
+  void ShowHelpTopic(const char* heading, const QString& text);
+  void OnRunEnded();
+  void OnReportEnded(bool ok);
+  // Calls f on the page's thread, later; dropped once the page is gone.
+  void Post(std::function<void()> f);
+
+  RunPageHooks hooks_;
+  RunControls controls_;
+  std::unique_ptr<RunMessageGate> gate_;
+  UserInterface* previous_ui_ = nullptr;
+  QObject* relay_ = nullptr;
+  std::thread run_thread_;
+  std::thread report_thread_;
+  bool run_started_ = false;
+  bool run_ended_ = false;
+  bool report_running_ = false;
+  QPointer<frmGeneratingReport> progress_;
+};
+
+}  // namespace tovalin

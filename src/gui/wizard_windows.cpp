@@ -1,0 +1,28 @@
+#include "gui/wizard_windows.h"
+
+#include <QString>
+
+#include "gui/browser/frmHelp.h"
+#include "gui/pages/frmAbout.h"
+#include "gui/pages/frmErrorReporting.h"
+#include "gui/pages/frmFilters.h"
+#include "gui/pages/frmKeywords.h"
+#include "gui/browser/help_pages.h"
+#include "gui/frame/page_openers.h"
+#include "gui/frame/window_openers.h"
+
+namespace tovalin {
+
+void RegisterWizardWindows() {
+  SetPageOpener("frmKeywords", []() -> QWidget* {
+    auto* page = new frmKeywords;
+    page->show();
+    return page;
+  });
+  SetSideWindowOpener(SideWindow::Filters, &frmFilters::ShowWindow);
+  SetSideWindowOpener(SideWindow::About, &frmAbout::ShowWindow);
+  SetSideWindowOpener(SideWindow::ErrorReporting, &frmErrorReporting::ShowWindow);
+  SetHelpPageOpener([](const std::string& path) { frmHelp::OpenPage(QString::fromStdString(path)); });
+}
+
+}  // namespace tovalin

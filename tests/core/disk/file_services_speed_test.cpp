@@ -1,0 +1,356 @@
+// The file services' shortcuts for bulk runs (remembered folders and
+// listings, copies without temporary files, rewrites in place) must answer as
+// the plain services do, also after the disk has changed under them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "core/run/run_counters.h"
+#include "core/base/app_vars.h"
+#include "core/disk/file_services.h"
+#include "core/base/strings.h"
+
+namespace tovalin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+TEST(LowerAsciiBulkTest, EveryByteAtEveryOffsetAsOneByOne) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  for (std::size_t offset = 0; offset < 9; ++offset) {
+    const std::string text = std::string(offset, 'Q') + all + "XYZ";
+    std::string expected = text;
+    for (char& c : expected) c = LowerAscii(c);
+    EXPECT_EQ(LowerAscii(text), expected) << offset;
+  }
+}
+
+class FileServicesSpeedTest : public ::testing::Test {
+ protected:
+  AppFixture fx;
+  std::string root() const { return fx.app.path(); }
+};
+
+TEST_F(FileServicesSpeedTest, RememberedFoldersFollowTheDisk) {
+  WriteFile(root() + "Site/Docs/a.htm", "a");
+  ASSERT_EQ(ResolveCase(root() + "site/docs/a.htm"), root() + "Site/Docs/a.htm");
+
+  // The folder renamed: the old answer is not given again.
+  fs::rename(root() + "Site/Docs", root() + "Site/Papers");
+  EXPECT_FALSE(FileExists(root() + "site/docs/a.htm"));
+  EXPECT_EQ(ResolveCase(root() + "site/papers/A.HTM"), root() + "Site/Papers/a.htm");
+
+  // A folder that was found once and is now a symbolic link is not followed.
+  fs::rename(root() + "Site/Papers", root() + "Elsewhere");
+  fs::create_directory_symlink(root() + "Elsewhere", root() + "Site/Papers");
+  EXPECT_FALSE(FileExists(root() + "site/papers/a.htm"));
+  EXPECT_FALSE(LoadFile(root() + "Site/Papers/a.htm"));
+  EXPECT_TRUE(ListFiles(root() + "Site/Papers").empty());
+
+  // Names that appear after a lookup are found; names that go are not.
+  WriteFile(root() + "Elsewhere/B.htm", "b");
+  EXPECT_EQ(ResolveCase(root() + "elsewhere/b.htm"), root() + "Elsewhere/B.htm");
+  fs::remove(root() + "Elsewhere/B.htm");
+  EXPECT_FALSE(FileExists(root() + "elsewhere/b.htm"));
+  WriteFile(root() + "Elsewhere/b.HTM", "b2");
+  EXPECT_EQ(LoadFile(root() + "elsewhere/B.htm"), "b2");
+}
+
+TEST_F(FileServicesSpeedTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
+  WriteFile(root() + "old/Page.HTM", "p");
+  WriteFile(root() + "old/Other.htm", "o");
+  // Make the folder look unchanged for a long time, so its listing is kept.
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(root() + "old", longAgo);
+  EXPECT_EQ(ResolveCase(root() + "old/page.htm"), root() + "old/Page.HTM");
+  EXPECT_FALSE(FileExists(root() + "old/missing.htm"));
+
+  WriteFile(root() + "old/Missing.HTM", "m");  // the folder changes: its listing is read again
+  EXPECT_EQ(ResolveCase(root() + "old/missing.htm"), root() + "old/Missing.HTM");
+  fs::remove(root() + "old/Page.HTM");
+  EXPECT_FALSE(FileExists(root() + "old/page.htm"));
+}
+
+TEST_F(FileServicesSpeedTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolders) {
+  WriteFile(root() + "src/a.htm", "new");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/deep/a.htm"), 0);  // folders made
+  EXPECT_EQ(ReadFile(root() + "out/deep/a.htm"), "new");
+  WriteFile(root() + "out/b.htm", "old content, longer");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/b.htm"), 0);  // replaced
+  EXPECT_EQ(ReadFile(root() + "out/b.htm"), "new");
+
+  const long broken = AppVars.BrokenLinksCount;
+  EXPECT_EQ(CopyFile(root() + "src/gone.htm", root() + "out/c.htm"), 1);
+  EXPECT_EQ(AppVars.BrokenLinksCount, broken + 1);
+  EXPECT_FALSE(fs::exists(root() + "out/c.htm"));
+  EXPECT_TRUE(fx.ui.messages.empty());
+
+  // A symbolic link in the destination's place is replaced, never written through.
+  WriteFile(root() + "target.htm", "keep");
+  fs::create_symlink(root() + "target.htm", root() + "out/link.htm");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/link.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "target.htm"), "keep");
+  EXPECT_EQ(ReadFile(root() + "out/link.htm"), "new");
+}
+
+TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
+  WriteFile(root() + "src/a.htm", "new");
+  WriteFile(root() + "out/taken.htm", "old");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/taken.htm"), 2);
+  EXPECT_EQ(ReadFile(root() + "out/taken.htm"), "old");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/sub/free.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/sub/free.htm"), "new");
+  EXPECT_TRUE(fx.ui.messages.empty());
+  // A folder in the way is no name to skip: the copy fails and says so.
+  MakeFolders(root() + "out/folder.htm");
+  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
+// A folder's listing is kept once its stamps are a moment old (those of a
+// site made just before a run are); a change right after the listing was
+// kept still gives the folder new stamps, and the listing is read again.
+TEST_F(FileServicesSpeedTest, AListingKeptAMomentAfterAChangeMeetsTheNextOne) {
+  WriteFile(root() + "new/Page.HTM", "p");
+  struct stat st {};
+  ASSERT_EQ(::stat((root() + "new").c_str(), &st), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec != 0 ? 250 : 3100));
+  EXPECT_FALSE(FileExists(root() + "new/missing.htm"));  // listed, and kept
+  EXPECT_EQ(ResolveCase(root() + "new/page.htm"), root() + "new/Page.HTM");
+  for (int i = 0; i < 3; ++i) {
+    WriteFile(root() + "new/Missing" + std::to_string(i) + ".HTM", "m");
+    EXPECT_EQ(ResolveCase(root() + "new/missing" + std::to_string(i) + ".htm"),
+              root() + "new/Missing" + std::to_string(i) + ".HTM");
+  }
+  fs::rename(root() + "new/Page.HTM", root() + "new/Renamed.HTM");
+  EXPECT_FALSE(FileExists(root() + "new/page.htm"));
+  EXPECT_EQ(ResolveCase(root() + "new/renamed.htm"), root() + "new/Renamed.HTM");
+}
+
+// Copies go from file to file without passing through memory, or through a
+// buffer where the two files cannot share that: either way every byte arrives,
+// also of a file that grew after the lookup saw it.
+TEST_F(FileServicesSpeedTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
+  std::string big;
+  for (std::size_t i = 0; i < 3 * 65536 + 7; ++i) big += static_cast<char>(i * 7 % 251);
+  const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"one", "x"}, {"big", big}};
+  for (const auto& [name, bytes] : cases) {
+    WriteFile(root() + "src/" + name + ".htm", bytes);
+    EXPECT_EQ(CopyFileToFreeName(root() + "src/" + name + ".htm", root() + "out/" + name + ".htm"), 0) << name;
+    EXPECT_EQ(ReadFile(root() + "out/" + name + ".htm"), bytes) << name;
+  }
+
+  // Grown after the lookup: the copy has the bytes the file has now.
+  ASSERT_TRUE(FileExists(root() + "src/one.htm"));
+  WriteFile(root() + "src/one.htm", "x" + big);
+  EXPECT_EQ(CopyFile(root() + "src/one.htm", root() + "out/grown.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/grown.htm"), "x" + big);
+
+  // Over an existing file, through a temporary one that does not stay.
+  EXPECT_EQ(CopyFile(root() + "src/big.htm", root() + "out/one.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/one.htm"), big);
+  for (const auto& entry : fs::directory_iterator(root() + "out"))
+    EXPECT_EQ(entry.path().filename().string().find(".tovalin"), std::string::npos) << entry.path();
+
+  // From another file system, where there is one at hand (/dev/shm).
+  struct stat here {}, shm {};
+  if (::stat(root().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+      ::access("/dev/shm", W_OK) == 0) {
+    const std::string source = "/dev/shm/tovalin-copy-test-" + std::to_string(::getpid());
+    WriteFile(source, big);
+    EXPECT_EQ(CopyFile(source, root() + "out/other-fs.htm"), 0);
+    fs::remove(source);
+    EXPECT_EQ(ReadFile(root() + "out/other-fs.htm"), big);
+  }
+
+  // From a file a lookup has just given, opened without a second lookup.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/found.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "out/found.htm"), big);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/found.htm"), 2);
+  EXPECT_TRUE(fx.ui.messages.empty());
+  // A pipe that took its place is not read (nor waited on): the copy fails.
+  ASSERT_EQ(::mkfifo((root() + "src/pipe.htm").c_str(), 0644), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/pipe.htm", root() + "out/pipe.htm"), 1);
+  EXPECT_FALSE(fs::exists(root() + "out/pipe.htm"));
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+}
+
+TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
+  auto setTo = [](std::string text) {
+    return [text](std::string& bytes) {
+      bytes = text;
+      return true;
+    };
+  };
+  WriteFile(root() + "a.htm", "0123456789");
+  EXPECT_EQ(RewriteFile(root() + "a.htm", setTo("abc")), RewriteResult::Written);
+  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc");
+  std::string seen;
+  EXPECT_EQ(RewriteFile(root() + "a.htm",
+                        [&](std::string& bytes) {
+                          seen = bytes;
+                          bytes += std::string(100000, 'z');
+                          return true;
+                        }),
+            RewriteResult::Written);
+  EXPECT_EQ(seen, "abc");
+  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc" + std::string(100000, 'z'));
+  EXPECT_EQ(RewriteFile(root() + "a.htm", [](std::string& bytes) {
+              bytes = "ignored";
+              return false;
+            }),
+            RewriteResult::Unchanged);
+  EXPECT_EQ(ReadFile(root() + "a.htm").size(), 100003u);
+
+  EXPECT_EQ(RewriteFile(root() + "missing.htm", setTo("x")), RewriteResult::Missing);
+  EXPECT_FALSE(fs::exists(root() + "missing.htm"));
+  EXPECT_EQ(RewriteFile(root() + "A.HTM", setTo("x")), RewriteResult::Missing);  // exactly this name
+  WriteFile(root() + "target.htm", "keep");
+  fs::create_symlink(root() + "target.htm", root() + "link.htm");
+  EXPECT_EQ(RewriteFile(root() + "link.htm", setTo("x")), RewriteResult::Missing);
+  EXPECT_EQ(ReadFile(root() + "target.htm"), "keep");
+  ASSERT_EQ(::mkfifo((root() + "pipe.htm").c_str(), 0600), 0);
+  EXPECT_EQ(RewriteFile(root() + "pipe.htm", setTo("x")), RewriteResult::Missing);  // no wait on a pipe
+}
+
+TEST_F(FileServicesSpeedTest, AppendTextOnlyToRegularFiles) {
+  EXPECT_EQ(AppendText("r.sav", root(), "one"), 0);
+  EXPECT_EQ(AppendText("r.sav", root(), "two"), 0);
+  EXPECT_EQ(ReadFile(root() + "r.sav"), "one\r\ntwo\r\n");
+  MakeFolders(root() + "dir.sav");
+  EXPECT_EQ(AppendText("dir.sav", root(), "x"), 1);
+  WriteFile(root() + "target.sav", "keep");
+  fs::create_symlink(root() + "target.sav", root() + "link.sav");
+  EXPECT_EQ(AppendText("link.sav", root(), "x"), 1);
+  EXPECT_EQ(ReadFile(root() + "target.sav"), "keep");
+  ASSERT_EQ(::mkfifo((root() + "pipe.sav").c_str(), 0600), 0);
+  EXPECT_EQ(AppendText("pipe.sav", root(), "x"), 1);
+}
+
+TEST_F(FileServicesSpeedTest, LoadFileReadsWholeFilesOfAnySize) {
+  for (std::size_t size : {0u, 1u, 4095u, 65536u, 200000u}) {
+    std::string bytes(size, 'x');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteFile(root() + "f.bin", bytes);
+    EXPECT_EQ(LoadFile(root() + "f.bin"), bytes) << size;
+  }
+}
+
+// Copies queued behind a run: names are taken at once, whatever reaches a
+// path with a copy pending sees the copy, and nothing is lost at the end.
+class DeferredCopiesTest : public FileServicesSpeedTest {
+ protected:
+  void SetUp() override { BeginDeferredCopies(); }
+  void TearDown() override {
+    FinishDeferredCopies();
+    TakeFailedCopies();
+  }
+  // A source that has been still long enough for its bytes to be kept.
+  void WriteStillFile(const std::string& path, const std::string& bytes) {
+    WriteFile(path, bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(StillEnough()));
+  }
+  int StillEnough() {
+    struct stat st {};
+    return ::stat(root().c_str(), &st) == 0 && st.st_mtim.tv_nsec != 0 ? 250 : 3100;
+  }
+};
+
+TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
+  WriteStillFile(root() + "src/a.htm", "aaa");
+  WriteFile(root() + "out/old.htm", "old");
+  MakeFolders(root() + "out/sub.htm");
+
+  // Taken on disk before, taken by a copy still queued, taken by a write of
+  // the run's own: all answer 2 and keep what they hold.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/old.htm"), 2);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 2);
+  ASSERT_TRUE(WriteWholeFile(root() + "out/page.htm", "page"));
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/page.htm"), 2);
+  // A folder in the way fails as an immediate copy does.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/sub.htm"), 1);
+  EXPECT_EQ(fx.ui.messages.size(), 1u);
+
+  // Reading a copy still pending waits for it.
+  EXPECT_EQ(LoadFile(root() + "out/new.htm"), "aaa");
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/many/" + std::to_string(i) + ".htm"), 0)
+        << i;
+  EXPECT_EQ(ListFiles(root() + "out/many").size(), 300u);
+  EXPECT_EQ(ReadFile(root() + "out/old.htm"), "old");
+  EXPECT_EQ(ReadFile(root() + "out/page.htm"), "page");
+
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/last.htm"), 0);
+  FinishDeferredCopies();
+  EXPECT_EQ(ReadFile(root() + "out/last.htm"), "aaa");
+  EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
+// More bytes than the queue holds: the run waits for room, nothing is lost.
+TEST_F(DeferredCopiesTest, ALongQueueOfLargeCopiesWaitsForRoom) {
+  std::string big(250 * 1024, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>('a' + i % 26);
+  WriteFile(root() + "src/big.htm", big);
+  for (int i = 0; i < 80; ++i) {
+    ASSERT_TRUE(FileExists(root() + "src/big.htm"));
+    ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/big.htm", root() + "out/" + std::to_string(i) + ".htm"), 0);
+  }
+  FinishDeferredCopies();
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(ReadFile(root() + "out/" + std::to_string(i) + ".htm"), big) << i;
+  EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
+TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
+  struct Step {
+    const char* source;
+    const char* bytes;
+    bool still;            // unchanged long enough for its bytes to be kept
+    const char* lookedUp;  // the file looked up just before the copy
+    const char* copy;
+  };
+  const Step steps[] = {
+      {"a", "first", true, "a", "1"},
+      {"a", "other", true, "a", "2"},   // same size, new bytes: the kept ones are not used
+      {"a", "third", false, "a", "3"},  // changed a moment ago: read, not kept
+      {"a", "forth", false, "a", "4"},
+      {"b", "bbb", true, "b", "b1"},
+      {"b", "BBB", false, "a", "b2"},  // another file looked up last: this one is looked at itself
+  };
+  for (const Step& step : steps) {
+    const std::string source = root() + "src/" + step.source + ".htm";
+    if (step.still)
+      WriteStillFile(source, step.bytes);
+    else
+      WriteFile(source, step.bytes);
+    ASSERT_TRUE(FileExists(root() + "src/" + step.lookedUp + ".htm"));
+    EXPECT_EQ(CopyFoundFileToFreeName(source, root() + "out/" + step.copy + ".htm"), 0) << step.copy;
+  }
+  FinishDeferredCopies();
+  for (const Step& step : steps) EXPECT_EQ(ReadFile(root() + "out/" + step.copy + ".htm"), step.bytes) << step.copy;
+}
+
+TEST_F(DeferredCopiesTest, ACopyThatCannotBeWrittenIsHandedBack) {
+  WriteStillFile(root() + "src/a.htm", "aaa");
+  MakeFolders(root() + "out/gone");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/gone/x.htm"), 0);
+  fs::remove_all(root() + "out/gone");  // behind the services' back, before the writer got to it
+  FinishDeferredCopies();
+  const auto failed = TakeFailedCopies();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].source, root() + "src/a.htm");
+  EXPECT_EQ(failed[0].destination, root() + "out/gone/x.htm");
+  EXPECT_FALSE(fs::exists(root() + "out/gone"));
+  EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
+}  // namespace
+}  // namespace tovalin::test

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "core/base/app_vars.h"
+#include "core/disk/file_services.h"
+
+namespace tovalin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class FileServicesTest : public ::testing::Test {
+ protected:
+  AppFixture fx;
+  std::string root() const { return fx.app.path(); }
+};
+
+TEST(AddSlashTest, AddsOneMissingSlash) {
+  EXPECT_EQ(AddSlash("/a"), "/a/");
+  EXPECT_EQ(AddSlash("/a/"), "/a/");
+  EXPECT_EQ(AddSlash(""), "/");
+}
+
+TEST_F(FileServicesTest, NamesAreFoundWithoutRegardToCase) {
+  WriteFile(root() + "Site/Docs/Page.HTM", "x");
+  EXPECT_TRUE(FileExists(root() + "site/docs/page.htm"));
+  EXPECT_TRUE(FileExists(root() + "SITE/DOCS/PAGE.htm"));
+  EXPECT_EQ(ResolveCase(root() + "site/docs/page.htm"), root() + "Site/Docs/Page.HTM");
+  EXPECT_TRUE(ifDirExists(root() + "site/DOCS/"));
+  EXPECT_EQ(LoadFile(root() + "site/docs/page.htm"), "x");
+
+  // An exact match wins; among case variants the smallest name is one fixed choice.
+  WriteFile(root() + "c/readme.htm", "lower");
+  WriteFile(root() + "c/README.htm", "upper");
+  WriteFile(root() + "c/ReadMe.htm", "mixed");
+  EXPECT_EQ(LoadFile(root() + "c/ReadMe.htm"), "mixed");
+  EXPECT_EQ(LoadFile(root() + "c/rEADME.htm"), "upper");
+}
+
+TEST_F(FileServicesTest, FileExistsTestsExactlyOneRegularFile) {
+  WriteFile(root() + "a.htm", "x");
+  WriteFile(root() + ".hidden.htm", "x");
+  MakeFolders(root() + "folder");
+  ::mkfifo((root() + "pipe.htm").c_str(), 0600);
+  fs::create_symlink(root() + "a.htm", root() + "link.htm");
+  struct Case {
+    std::string path;
+    bool exists;
+  };
+  const Case cases[] = {
+      {root() + "a.htm", true},       {root() + "*.htm", false},       {root() + "a.*", false},
+      {root() + "?.htm", false},      {root() + ".hidden.htm", false}, {root() + "folder", false},
+      {root() + "folder/", false},    {root() + "pipe.htm", false},    {root() + "link.htm", false},
+      {"", false},                    {"a.htm", false},                {root() + "missing.htm", false},
+      {root() + "a.htm/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(FileServicesTest, ListingsLeaveOutHiddenSystemAndLinkedEntries) {
+  WriteFile(root() + "s/b.htm", "");
+  WriteFile(root() + "s/A.htm", "");
+  WriteFile(root() + "s/.git/config", "");
+  WriteFile(root() + "s/.hidden", "");
+  WriteFile(root() + "s/sub2/x", "");
+  WriteFile(root() + "s/Sub1/y", "");
+  ::mkfifo((root() + "s/fifo").c_str(), 0600);
+  fs::create_directory_symlink(root() + "s", root() + "s/loop");
+  fs::create_symlink(root() + "s/b.htm", root() + "s/c.htm");
+
+  EXPECT_EQ(ListFiles(root() + "s"), (std::vector<std::string>{"A.htm", "b.htm"}));
+  EXPECT_EQ(ListFolders(root() + "s/"), (std::vector<std::string>{root() + "s/Sub1", root() + "s/sub2"}));
+  EXPECT_TRUE(ListFiles(root() + "s/sub2/none").empty());
+  EXPECT_TRUE(ListFolders(root() + "s/Sub1").empty());
+  // Nothing is found through a directory link.
+  EXPECT_FALSE(FileExists(root() + "s/loop/b.htm"));
+  EXPECT_FALSE(ifDirExists(root() + "s/loop"));
+}
+
+TEST_F(FileServicesTest, MakeDirMakesTheFolderPart) {
+  struct Case {
+    std::string arg;
+    std::string made;
+    std::string notMade;
+  };
+  const Case cases[] = {
+      {root() + "x/y/z.htm", root() + "x/y", root() + "x/y/z.htm"},
+      {root() + "p/q/readme", root() + "p/q/readme", ""},
+      {root() + "m/n/", root() + "m/n", ""},
+      {root() + "k/l.htm?a=b/c.d", root() + "k", root() + "k/l.htm"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(MakeDir(c.arg)) << c.arg;
+    EXPECT_TRUE(fs::is_directory(c.made)) << c.arg;
+    if (!c.notMade.empty()) {
+      EXPECT_FALSE(fs::exists(c.notMade)) << c.arg;
+    }
+  }
+  EXPECT_TRUE(MakeDir(root() + "x/y/z.htm"));  // already there
+  EXPECT_TRUE(fx.ui.messages.empty());
+
+  EXPECT_FALSE(MakeDir("x/y"));
+  ASSERT_EQ(fx.ui.messages.size(), 1u);
+  EXPECT_NE(fx.ui.messages[0].text.find("You must include the drive"), std::string::npos);
+
+  WriteFile(root() + "file", "");
+  EXPECT_FALSE(MakeDir(root() + "file/sub/"));  // a file stands in the way
+}
+
+TEST_F(FileServicesTest, CopyFile) {
+  WriteFile(root() + "src/a.htm", "bytes\0with nul"s);
+  EXPECT_EQ(CopyFile(root() + "src/A.HTM", root() + "new/deep/a.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "new/deep/a.htm"), "bytes\0with nul"s);
+
+  WriteFile(root() + "new/deep/b.htm", "old");
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "new/deep/b.htm"), 0);
+  EXPECT_EQ(ReadFile(root() + "new/deep/b.htm"), "bytes\0with nul"s);
+
+  // The destination's parent is made, never a folder named after an extensionless file.
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "new/README"), 0);
+  EXPECT_TRUE(fs::is_regular_file(root() + "new/README"));
+
+  AppVars.BrokenLinksCount = 4;
+  EXPECT_EQ(CopyFile(root() + "src/missing.htm", root() + "new/m.htm"), 1);
+  EXPECT_EQ(AppVars.BrokenLinksCount, 5);
+  EXPECT_TRUE(fx.ui.messages.empty());
+
+  MakeFolders(root() + "new/dir.htm");  // a folder where the copy must go
+  EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "new/dir.htm"), 1);
+  ASSERT_EQ(fx.ui.messages.size(), 1u);
+  EXPECT_EQ(fx.ui.messages[0].text, "Unable to copy file:\r\n" + root() + "src/a.htm\r\nto file:\r\n" + root() +
+                                        "new/dir.htm\r\n\r\nCopyFile.FileHandle\r\n");
+  EXPECT_EQ(fx.ui.messages[0].title, "Tovalin");
+}
+
+TEST_F(FileServicesTest, AppendTextAddsOneLineAtATime) {
+  EXPECT_EQ(AppendText("r.sav", root(), "first[]"), 0);
+  EXPECT_EQ(AppendText("r.sav", root().substr(0, root().size() - 1), "two\r\nlines[]"), 0);
+  EXPECT_EQ(ReadFile(root() + "r.sav"), "first[]\r\ntwo\r\nlines[]\r\n");
+  EXPECT_EQ(AppendText("r.sav", root() + "missing/", "x"), 1);
+
+  std::string buffer = "a";
+  EXPECT_EQ(AppendText(buffer, "b"), 0);
+  EXPECT_EQ(buffer, "ab");
+}
+
+TEST_F(FileServicesTest, WriteWholeFileLeavesNoTemporaryFile) {
+  EXPECT_TRUE(WriteWholeFile(root() + "w.txt", "one"));
+  EXPECT_TRUE(WriteWholeFile(root() + "w.txt", "two"));
+  EXPECT_FALSE(WriteWholeFile(root() + "missing/w.txt", "x"));
+  const std::string longName(255, 'n');
+  EXPECT_TRUE(WriteWholeFile(root() + longName, "long"));
+  EXPECT_EQ(ReadFile(root() + longName), "long");
+  std::remove((root() + longName).c_str());
+  auto all = Snapshot(root());
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].first, "w.txt");
+  EXPECT_EQ(all[0].second, "two");
+}
+
+// A new file is written in place; whatever stands at the name (a file, a
+// symbolic link, even one that leads nowhere) is replaced, never written
+// through.
+TEST_F(FileServicesTest, WriteWholeFileReplacesLinksAndNeverWritesThroughThem) {
+  WriteFile(root() + "outside/keep.txt", "keep");
+  MakeFolders(root() + "site");
+  fs::create_symlink(root() + "outside/keep.txt", root() + "site/link.txt");
+  fs::create_symlink(root() + "outside/none.txt", root() + "site/dangling.txt");
+  for (const char* name : {"link.txt", "dangling.txt", "new.txt"}) {
+    EXPECT_TRUE(WriteWholeFile(root() + "site/" + name, "new")) << name;
+    EXPECT_FALSE(fs::is_symlink(root() + "site/" + name)) << name;
+    EXPECT_EQ(ReadFile(root() + "site/" + name), "new") << name;
+  }
+  EXPECT_EQ(ReadFile(root() + "outside/keep.txt"), "keep");
+  EXPECT_FALSE(fs::exists(root() + "outside/none.txt"));
+}
+
+TEST(PathTest, NormalizeAndConfine) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"/a/b/../c", "/a/c"},   {"/a/./b//c/", "/a/b/c/"}, {"/a/..", "/"},
+      {"/..", nullptr},        {"/a/../../b", nullptr},   {"rel/x", nullptr},
+      {"/a/b/..", "/a/"},      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto n = NormalizePath(c.in);
+    if (c.out) {
+      ASSERT_TRUE(n.has_value()) << c.in;
+      EXPECT_EQ(*n, c.out) << c.in;
+    } else {
+      EXPECT_FALSE(n.has_value()) << c.in;
+    }
+  }
+  EXPECT_TRUE(IsInsideRoot("/s/site/", "/s/site/a/b.htm"));
+  EXPECT_TRUE(IsInsideRoot("/s/site/", "/s/site"));
+  EXPECT_FALSE(IsInsideRoot("/s/site/", "/s/site/../x.htm"));
+  EXPECT_FALSE(IsInsideRoot("/s/site/", "/s/sitex/a.htm"));
+  EXPECT_FALSE(IsInsideRoot("/s/site/", "/s/site/../../../etc/passwd"));
+}
+
+}  // namespace
+}  // namespace tovalin::test

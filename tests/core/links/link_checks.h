@@ -1,0 +1,50 @@
+// Reading the links of a written page as a browser would: the href values in
+// any letter case, and their percent escapes decoded.
+#pragma once
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "core/base/strings.h"
+
+namespace tovalin::test {
+
+// The href values of a page ("href=" directly followed by the value), found
+// in any letter case, read as the page expansion reads them.
+inline std::vector<std::string> Hrefs(const std::string& page) {
+  std::vector<std::string> links;
+  const std::string lower = LowerAscii(page);
+  for (std::size_t at = lower.find("href="); at != std::string::npos; at = lower.find("href=", at + 1)) {
+    std::size_t start = at + 5;
+    if (start >= page.size()) break;
+    const char q = page[start];
+    std::size_t end;
+    if (q == '"' || q == '\'') {
+      ++start;
+      end = page.find(q, start);
+    } else {
+      end = page.find_first_of(" >", start);
+    }
+    if (end == std::string::npos) break;
+    links.push_back(page.substr(start, end - start));
+  }
+  return links;
+}
+
+// Percent escapes decoded, as a browser does before it asks for a file.
+inline std::string DecodePercent(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace tovalin::test

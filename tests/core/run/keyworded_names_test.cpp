@@ -1,0 +1,346 @@
+#include "core/run/keyworded_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "core/run/expansion_fixture.h"
+#include "core/links/link_resolution.h"
+#include "core/disk/file_services.h"
+#include "core/base/strings.h"
+
+namespace tovalin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+using KeywordedNameTest = ExpansionTest;
+
+// The words of a name between its number and its extension.
+std::vector<std::string> WordsOf(const std::string& name, const std::string& ext) {
+  std::vector<std::string> words;
+  std::string middle = name.substr(6, name.size() - 6 - ext.size());
+  std::size_t pos = 0;
+  while (pos < middle.size()) {
+    EXPECT_EQ(middle[pos], '-') << name;
+    std::size_t next = middle.find('-', pos + 1);
+    if (next == std::string::npos) next = middle.size();
+    words.push_back(middle.substr(pos + 1, next - pos - 1));
+    pos = next;
+  }
+  return words;
+}
+
+TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keywords;
+    long perName;
+    std::string origName;
+    std::string ext;
+    long placed;
+    long perNameAfter;
+  };
+  const Case cases[] = {
+      {"three keywords", {"rates", "refinance", "mortgage"}, 3, "page.htm", ".htm", 3, 3},
+      {"clamped to the name's length, then too few words",
+       {"rates", "refinance", "mortgage"}, 7, "a.htm", ".htm", 3, 5},
+      {"no words asked for", {"rates"}, 0, "page.htm", ".htm", 0, 0},
+      {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
+      {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
+      {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
+      {"only words no file name can hold are skipped, the rest lower-cased",
+       {"a/b", "..", ".", "tab\tword", "nul\0x"s, "del\x7f", "", "up..", "x\\y", "q\"uote", "apo's", "<b>", "a?b",
+        "a#b", "100%", "Good Word"},
+       15, "page.htm", ".htm", 8, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmLists.lstKeywords = c.keywords;
+    AppVars.KeywordsPerFilename = c.perName;
+    NameProblem problem = NameProblem::TooLong;
+    const std::string name = GetNewKeywordedFilename(c.origName, &problem);
+    EXPECT_EQ(problem, NameProblem::None);
+    ASSERT_TRUE(std::regex_match(name.substr(0, 6), std::regex("[0-9]{6}"))) << name;
+    EXPECT_EQ(name.substr(0, 6), AppVars.LastRandomNumber);
+    ASSERT_TRUE(EndsWith(name, c.ext)) << name;
+    EXPECT_EQ(name, LowerAscii(name));
+    EXPECT_EQ(AppVars.KeywordsPerFilename, c.perNameAfter);
+    const auto words = WordsOf(name, c.ext);
+    EXPECT_EQ(static_cast<long>(words.size()), AppVars.KeywordsPlaced);
+    if (c.placed >= 0) {
+      EXPECT_EQ(AppVars.KeywordsPlaced, c.placed) << name;
+    }
+    std::set<std::string> distinct(words.begin(), words.end());
+    EXPECT_EQ(distinct.size(), words.size()) << name;
+    for (const auto& w : words) {
+      const bool fromList = std::any_of(c.keywords.begin(), c.keywords.end(),
+                                        [&](const std::string& k) { return LowerAscii(k) == w; });
+      EXPECT_TRUE(fromList) << w;
+      EXPECT_EQ(w.find('/'), std::string::npos);
+    }
+  }
+  // "rate" after "rates" is refused, but "rates" after "rate" is not.
+  frmLists.lstKeywords = {"rates", "rate"};
+  AppVars.KeywordsPerFilename = 2;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = GetNewKeywordedFilename("page.htm");
+    EXPECT_TRUE(name.substr(6) == "-rates.htm" || name.substr(6) == "-rate-rates.htm") << name;
+  }
+}
+
+TEST_F(KeywordedNameTest, NamesNeverExceed255Bytes) {
+  frmLists.lstKeywords = {std::string(100, 'a'), std::string(100, 'b'), std::string(100, 'c'), "short"};
+  AppVars.KeywordsPerFilename = 4;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = GetNewKeywordedFilename("page.htm");
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_GE(AppVars.KeywordsPlaced, 2);  // two long words fit, a third never does
+    EXPECT_LE(AppVars.KeywordsPlaced, 3);
+  }
+  // The number and an extension of 250 bytes leave no room at all.
+  NameProblem problem = NameProblem::None;
+  EXPECT_EQ(GetNewKeywordedFilename(std::string(250, 'x'), &problem), "");
+  EXPECT_EQ(problem, NameProblem::TooLong);
+}
+
+TEST_F(KeywordedNameTest, WithNoUsableWordTheNumberAloneIsTheName) {
+  AppVars.KeywordsPerFilename = 3;
+  for (const auto& list : std::vector<std::vector<std::string>>{{}, {""}, {"a/b", "\x01", "..", "."}}) {
+    frmLists.lstKeywords = list;
+    NameProblem problem = NameProblem::TooLong;
+    const std::string name = GetNewKeywordedFilename("page.htm", &problem);
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{6}\\.htm"))) << name;
+    EXPECT_EQ(problem, NameProblem::None);
+    EXPECT_EQ(AppVars.KeywordsPlaced, 0);
+  }
+  // With no words asked for, an empty list is fine.
+  frmLists.lstKeywords.clear();
+  AppVars.KeywordsPerFilename = 0;
+  NameProblem problem = NameProblem::TooLong;
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem).size(), 10u);
+  EXPECT_EQ(problem, NameProblem::None);
+}
+
+TEST_F(KeywordedNameTest, CorvaneDrawsFromTheDictionaryWithoutTheKeywords) {
+  AppVars.UsingCorvane = true;
+  AppVars.KeywordsPerFilename = 2;
+  frmLists.lstKeywords = {"Rates", "refinance"};
+  WriteFile(app() + "dictionary.lst", "rates\r\nalpha\r\nrefinance\r\nbeta\r\n");
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = GetNewKeywordedFilename("page.htm");
+    const auto words = WordsOf(name, ".htm");
+    EXPECT_EQ(std::set<std::string>(words.begin(), words.end()), (std::set<std::string>{"alpha", "beta"})) << name;
+  }
+  // A change to the dictionary counts from the next name on.
+  WriteFile(app() + "dictionary.lst", "gamma\r\ndelta\r\nepsilon\r\n");
+  const auto words = WordsOf(GetNewKeywordedFilename("page.htm"), ".htm");
+  EXPECT_EQ(words.size(), 2u);
+  for (const auto& w : words) EXPECT_TRUE(w == "gamma" || w == "delta" || w == "epsilon") << w;
+
+  // A dictionary that holds only keywords (or is missing) gives no words:
+  // the number alone names the page.
+  WriteFile(app() + "dictionary.lst", "rates\r\n");
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
+  fs::remove(app() + "dictionary.lst");
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
+}
+
+TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
+  struct Case {
+    std::string tag;
+    std::string origName;
+    std::size_t hitIndex;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"(<a href="http://www.example.com/a/b.htm">)", "b.htm", 0,
+       R"(<a href="http://www.example.com/a/451534-rates.htm">)"},
+      {R"(<a href="b.htm?x=1">)", "b.htm", 0, R"(<a href="451534-rates.htm?x=1">)"},
+      {R"(<a href="example.com/a/">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm">)"},
+      {R"(<a href="example.com/about">)", "index.htm", 0, R"(<a href="example.com/about/451534-rates.htm">)"},
+      {R"(<a href="http://www.example.com/about">)", "index.htm", 0,
+       R"(<a href="http://www.example.com/about/451534-rates.htm">)"},
+      {R"(<a href="example.com/a?x=1">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm?x=1">)"},
+      {R"(<a href = 'sub/b.htm'>)", "b.htm", 0, R"(<a href='sub/451534-rates.htm'>)"},
+      {R"(<a href=b.htm class=x>)", "b.htm", 0, R"(<a href=451534-rates.htm class=x>)"},
+      {R"(<a href="example.com\a\">)", "index.htm", 0, R"(<a href="example.com\a\451534-rates.htm">)"},
+      // Other attributes holding the same text are left alone.
+      {R"(<a title="b.htm" href="b.htm">)", "b.htm", 0, R"(<a title="b.htm" href="451534-rates.htm">)"},
+      {R"(<link hreflang="b.htm" href="b.htm">)", "b.htm", 1, R"(<link hreflang="b.htm" href="451534-rates.htm">)"},
+      {R"x(<a href="x/b.htm" onclick="f('a\\b')">)x", "b.htm", 0,
+       R"x(<a href="x/451534-rates.htm" onclick="f('a\\b')">)x"},
+      {R"(<a href="a.htm" onclick="location.href='b.htm'">)", "b.htm", 1,
+       R"(<a href="a.htm" onclick="location.href='451534-rates.htm'">)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(InsertFilenameIntoLink(c.origName, "451534-rates.htm", c.tag, c.hitIndex), c.expected);
+  }
+  EXPECT_TRUE(fx.ui.messages.empty());
+}
+
+TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
+  const struct {
+    std::string name, encoded;
+  } names[] = {
+      {"451534-home loan.htm", "451534-home%20loan.htm"},
+      {"1-men's-50% off-c#-a&amp;b-x\\y.htm", "1-men%27s-50%25%20off-c%23-a%26amp;b-x%5Cy.htm"},
+      {"1-\"q\"-<b>-a?b-`t`.htm", "1-%22q%22-%3Cb%3E-a%3Fb-%60t%60.htm"},
+      {"1-caf\xc3\xa9.htm", "1-caf%C3%A9.htm"},
+      {"1-plain_word~(x)+y=z.htm", "1-plain_word~(x)+y=z.htm"},
+  };
+  for (const auto& n : names) EXPECT_EQ(EncodeNameForLink(n.name), n.encoded);
+
+  // Whatever the quoting, the value stays one value.
+  const struct {
+    std::string tag;
+    std::string expected;
+  } cases[] = {
+      {R"(<a href=b.htm class=x>)", R"(<a href=451534-home%20loan.htm class=x>)"},
+      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href=http://www.example.com/a/451534-home%20loan.htm?x=1>)"},
+      {R"(<a href="b.htm">)", R"(<a href="451534-home%20loan.htm">)"},
+      {R"(<a href='b.htm'>)", R"(<a href='451534-home%20loan.htm'>)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
+}
+
+TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
+  const struct {
+    std::string head, disk, expected;
+  } cases[] = {
+      {"sub/", "Sub/", "Sub/"},
+      {"../sub/deep/", "Sub/Deep/", "../Sub/Deep/"},
+      {"example.com/sub/", "Sub/", "example.com/Sub/"},
+      {"http://www.example.com/a/b/", "A/B/", "http://www.example.com/A/B/"},
+      {"b/", "A/B/", "B/"},               // a link relative to a page in A/
+      {"x/", "Sub/", "x/"},               // another name: left as it is
+      {"sub\\", "Sub/", "Sub\\"},
+      {"", "Sub/", ""},
+      {"sub/part", "Sub/", "Sub/part"},  // only complete segments are folders
+      {"./sub/", "Sub/", "./Sub/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchSegmentCase(c.head, c.disk), c.expected) << c.head;
+  // A link's own spelling of the path below the site root.
+  EXPECT_EQ(MatchSegmentCase("docs\\a.htm\\", "Docs/A.htm/"), "Docs\\A.htm\\");
+  EXPECT_EQ(MatchSegmentCase("sub\\p.htm\\", "http://www.example.com/SUB/P.htm/"), "SUB\\P.htm\\");
+}
+
+TEST_F(KeywordedNameTest, InsertReportsWhatItCannotPlace) {
+  // No place for the name: the tag stays, with the report.
+  EXPECT_EQ(InsertFilenameIntoLink("y.htm", "451534-rates.htm", R"(<a href="http://other.org/x">)"),
+            R"(<a href="http://other.org/x">)");
+  ASSERT_EQ(fx.ui.messages.size(), 1u);
+  EXPECT_EQ(fx.ui.messages[0].title, "Tovalin");
+  EXPECT_EQ(fx.ui.messages[0].text,
+            "The original filename was not found in the link.  This is likely the case of a scanned-for index.htm "
+            "type of file\r\n\r\nInsertFilenameIntoLink().temp\r\n");
+
+  // Both separators: the report, then the link worked on with '/'.
+  fx.ui.messages.clear();
+  EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-rates.htm", R"(<a href="example.com/a\b.htm">)"),
+            R"(<a href="example.com/a/451534-rates.htm">)");
+  ASSERT_EQ(fx.ui.messages.size(), 1u);
+  EXPECT_EQ(fx.ui.messages[0].text,
+            "Houston, we have a problem.\r\nThe passed tag contains both forward and back slashes\r\n\r\n"
+            "The passed tag:  <a href=\"example.com/a\\b.htm\">\r\nCalled from GetFileFromLink().temp\r\n");
+}
+
+class KeywordedCopyTest : public ExpansionTest {
+ protected:
+  KeywordedCopyTest() {
+    WriteFile(sitePath("Sub/B.htm"), "<p>B page</p>");
+    WriteFile(sitePath("index.htm"), "home");
+  }
+};
+
+TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
+  std::string finalName, diskFolder;
+  EXPECT_EQ(CreateNewlyKeywordedFile("http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm", &finalName,
+                                     nullptr, &diskFolder),
+            0);
+  EXPECT_EQ(finalName, "000042-rates.htm");
+  EXPECT_EQ(diskFolder, "Sub/");
+  EXPECT_EQ(AppVars.LinkFolder, "sub\\");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "<p>B page</p>");
+
+  // Relative and folder links; an existing folder is reused.
+  SetWalkFolder(sitePath("Sub"));
+  EXPECT_EQ(CreateNewlyKeywordedFile("b.htm", "000043.htm", "b.htm", &finalName), 0);
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000043.htm"), "<p>B page</p>");
+  EXPECT_EQ(CreateNewlyKeywordedFile("example.com/", "000044.htm", "index.htm", &finalName), 0);
+  EXPECT_EQ(ReadFile(newSite() + "000044.htm"), "home");
+  EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
+  EXPECT_TRUE(fx.ui.messages.empty());
+}
+
+TEST_F(KeywordedCopyTest, ATakenNameGetsAFreshNumber) {
+  const auto tokens = TokensFromSeed(1);
+  AppVars.LastRandomNumber = "000042";
+  WriteFile(newSite() + "Sub/000042-rates.htm", "already here");
+  std::string finalName;
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &finalName), 0);
+  EXPECT_EQ(finalName, tokens[0] + "-rates.htm");
+  EXPECT_EQ(AppVars.LastRandomNumber, tokens[0]);
+  EXPECT_EQ(ReadFile(newSite() + "Sub/" + finalName), "<p>B page</p>");
+  EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "already here");
+}
+
+TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
+  WriteFile(disk.path() + "outside/x.htm", "secret");
+  struct Case {
+    std::string link, origName;
+  };
+  const Case missing[] = {{"example.com/sub/gone.htm", "gone.htm"},
+                          {"example.com/../outside/x.htm", "x.htm"},
+                          {"\\..\\outside\\x.htm", "x.htm"}};
+  std::size_t broken = 0;
+  for (const auto& c : missing) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(CreateNewlyKeywordedFile(c.link, "000042.htm", c.origName), 1);
+    EXPECT_EQ(Counters().LinksBrokenCnt, ++broken);
+  }
+  EXPECT_TRUE(Snapshot(newSite()).empty());
+
+  // A folder where the copy should go: the copy fails and says so.
+  MakeFolders(newSite() + "Sub/000042.htm");
+  EXPECT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
+  EXPECT_EQ(Counters().WriteErrors, 1u);
+  ASSERT_FALSE(fx.ui.messages.empty());
+  const std::string src = sitePath("Sub/B.htm");
+  const std::string dest = newSite() + "Sub/000042.htm";
+  EXPECT_EQ(fx.ui.messages.back().text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
+  EXPECT_EQ(Counters().LinksBrokenCnt, broken);
+}
+
+// Copies written behind the run: a name queued is taken for the next copy,
+// and a copy that fails later is reported as one that fails at once.
+TEST_F(KeywordedCopyTest, CopiesBehindTheRunTakeTheirNamesAndReportTheirFailures) {
+  const auto tokens = TokensFromSeed(1);
+  BeginDeferredCopies();
+  AppVars.LastRandomNumber = "000042";
+  std::string first, second;
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &first), 0);
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &second), 0);
+  EXPECT_EQ(first, "000042-rates.htm");
+  EXPECT_EQ(second, tokens[0] + "-rates.htm");
+
+  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/index.htm", "000043.htm", "index.htm"), 0);
+  RemoveAll(newSite());  // before the writer got to the copies
+  FinishDeferredCopies();
+  ReportFailedCopies();
+  EXPECT_EQ(Counters().WriteErrors, 3u);
+  ASSERT_EQ(fx.ui.messages.size(), 6u);
+  const std::string src = sitePath("index.htm");
+  const std::string dest = newSite() + "000043.htm";
+  EXPECT_EQ(fx.ui.messages[4].text, "Unable to copy file:\r\n" + src + "\r\nto file:\r\n" + dest +
+                                        "\r\n\r\nCopyFile.FileHandle\r\n");
+  EXPECT_EQ(fx.ui.messages[5].text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
+}
+
+}  // namespace
+}  // namespace tovalin::test

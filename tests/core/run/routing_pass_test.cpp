@@ -1,0 +1,187 @@
+#include "core/run/routing_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "core/base/app_vars.h"
+#include "core/base/strings.h"
+
+namespace tovalin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+TEST(RouteTextTest, FivePassesKeepTheTextsOwnBytes) {
+  struct Case {
+    std::string text, prefix, routed;
+  };
+  const Case cases[] = {
+      // Root-relative links become relative to the page's folder.
+      {R"(<a href="/x.htm">)", "../../", R"(<a href="../../x.htm">)"},
+      {R"(<a href="/x.htm">)", "", R"(<a href="x.htm">)"},
+      {R"(<A HREF="/Sub/X.HTM">)", "../", R"(<A HREF="../Sub/X.HTM">)"},
+      {"<a href='/x.htm'> <a href=/y.htm>", "../", "<a href='../x.htm'> <a href=../y.htm>"},
+      // Domain-prefixed src and href values, the domain in any letter case.
+      {R"(<img src="Example.COM\a.gif">)", "../", R"(<img src="../a.gif">)"},
+      {R"(<img src="example.com/a.gif"><a HREF="EXAMPLE.com/B/c.htm">)", "../",
+       R"(<img src="../a.gif"><a HREF="../B/c.htm">)"},
+      {"<img src='example.com/a.gif'><a href=example.com/c.htm>", "", "<img src='a.gif'><a href=c.htm>"},
+      // Pictures below /imgs in any attribute.
+      {R"(<td background="/imgs/bg.gif">)", "../", R"(<td background="../imgs/bg.gif">)"},
+      {R"(<img src="/imgs/a.gif">)", "", R"(<img src="imgs/a.gif">)"},
+      {R"(<img SRC="/IMGS/A.gif">)", "../", R"(<img SRC="../IMGS/A.gif">)"},
+      // Protocol-relative links name another host and stay as they are.
+      {R"(<a href="//cdn.example.org/x.htm"><a href='//h/x'><a href=//h/y>)", "../",
+       R"(<a href="//cdn.example.org/x.htm"><a href='//h/x'><a href=//h/y>)"},
+      {R"(<script src="//cdn.example.com/x.js">)", "../", R"(<script src="//cdn.example.com/x.js">)"},
+      // Everything else keeps its bytes: text, scripts, other links.
+      {R"(<a href="http://www.example.com/a.htm">Home</a>)", "../",
+       R"(<a href="http://www.example.com/a.htm">Home</a>)"},
+      {"<script>document.getElementById('X').href='https://youtu.be/AbC';</script>", "../",
+       "<script>document.getElementById('X').href='https://youtu.be/AbC';</script>"},
+      {"", "../", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RouteText(c.text, "Example.com", c.prefix), c.routed) << c.text;
+}
+
+// The five passes the plain way, one after the other over the whole text,
+// each for the three quotings, patterns found ignoring letter case and only
+// the domain part replaced; RouteText must give the same in one scan.
+std::string FivePassesInTurn(std::string_view text, const std::string& dom, const std::string& pre) {
+  // At every match of from, the bytes after its first keep are replaced.
+  auto replaceAll = [](std::string& t, const std::string& from, std::size_t keep, const std::string& to) {
+    const std::string lower = LowerAscii(t);
+    const std::string find = LowerAscii(from);
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit = lower.find(find); hit != std::string::npos; hit = lower.find(find, pos)) {
+      const std::size_t after = hit + find.size();
+      const bool protocolRelative = find.back() == '/' && after < t.size() && t[after] == '/';
+      out.append(t, pos, protocolRelative ? after - pos : hit + keep - pos);
+      if (!protocolRelative) out.append(to);
+      pos = after;
+    }
+    out.append(t, pos, std::string::npos);
+    t = out;
+  };
+  std::string t(text);
+  const std::string quotes[] = {"\"", "'", ""};
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "\\", 4 + q.size(), pre);
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "/", 4 + q.size(), pre);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", 5 + q.size(), pre);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", 5 + q.size(), pre);
+  replaceAll(t, "\"/imgs", 1, pre + "imgs");
+  return t;
+}
+
+TEST(RouteTextTest, OneScanGivesWhatThePassesInTurnGive) {
+  const char* const pieces[] = {"src=", "SRC=", "href=", "hre", "f=", "\"", "'", "/", "//", "example.com",
+                                "Example.COM", "\\", "/imgs", "imgs", "a.htm", " ", ">", "=", "<a ", "x"};
+  const std::string prefixes[] = {"", "../", "../../"};
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    const std::string& pre = prefixes[rng() % 3];
+    ASSERT_EQ(RouteText(text, "example.com", pre), FivePassesInTurn(text, "example.com", pre))
+        << "text: " << text << "  prefix: " << pre;
+  }
+}
+
+class RoutingPassTest : public ::testing::Test {
+ protected:
+  RoutingPassTest() {
+    AppVars.ProjNum = "0001";
+    AppVars.DomainName = "example.com";
+    site = NewSitePath();
+    Counters().Reset();
+  }
+  ~RoutingPassTest() override { Counters().Reset(); }
+  AppFixture fx;
+  std::string site;
+  RunControls controls;
+};
+
+TEST_F(RoutingPassTest, DepthPrefixCountsFolderLevelsBelowTheNewSite) {
+  EXPECT_EQ(DepthPrefix(site + "p.htm"), "");
+  EXPECT_EQ(DepthPrefix(site + "a/p.htm"), "../");
+  EXPECT_EQ(DepthPrefix(site + "a/b/p.htm"), "../../");
+}
+
+TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) {
+  const std::string gif = "GIF89a\0<a href=\"/X\">"s;
+  WriteFile(site + "index.htm", R"(<A HREF="/a/b/p.htm">)");
+  WriteFile(site + "a/b/p.htm", R"(<a href="/index.htm"><img src="/imgs/x.gif">)");
+  WriteFile(site + "a/b/123-rates.htm", R"(<a href="example.com/a/q.htm">)");
+  WriteFile(site + "a/logo.gif", gif);
+  WriteFile(site + "a/.hidden.htm", "KEEP");
+
+  RouteNav(site, controls);
+
+  EXPECT_EQ(ReadFile(site + "index.htm"), "<A HREF=\"a/b/p.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/b/p.htm"), "<a href=\"../../index.htm\"><img src=\"../../imgs/x.gif\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/b/123-rates.htm"), "<a href=\"../../a/q.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
+  EXPECT_EQ(ReadFile(site + "a/.hidden.htm"), "KEEP");
+  EXPECT_FALSE(AppVars.FilePasses);
+}
+
+TEST_F(RoutingPassTest, WithoutFiltersTextFilesAreRewrittenAndBinaryFilesLeftUnchanged) {
+  controls.UseFileExtensionFilters = false;
+  const std::string gif = "GIF89a\0\x01"s;
+  WriteFile(site + "a/logo.gif", gif);
+  WriteFile(site + "a/Notes.TXT", "See /X");
+  RouteNav(site, controls);
+  EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
+  EXPECT_EQ(ReadFile(site + "a/Notes.TXT"), "See /X\r\n");
+}
+
+TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
+  controls.SetFilters({"TXT"});
+  WriteFile(site + "a.htm", "A");
+  WriteFile(site + "b.txt", "B");
+  RouteNav(site, controls);
+  EXPECT_EQ(ReadFile(site + "a.htm"), "A");
+  EXPECT_EQ(ReadFile(site + "b.txt"), "B\r\n");
+}
+
+TEST_F(RoutingPassTest, RoutingTwiceGivesWhatRoutingOnceGives) {
+  const std::string files[][2] = {
+      {"index.htm", "<a href=\"/a/P.htm\">"},            // no CR LF yet: it gets one
+      {"a/P.htm", "<a href=\"/index.htm\">\r\n"},       // ends with one already, as the expansion writes
+      {"a/b/123-rates.htm", "<img src=\"/imgs/x.gif\">"},
+      {"a/plain.htm", "Nothing to route\r\n"},
+  };
+  for (const auto& f : files) WriteFile(site + f[0], f[1]);
+  RouteNav(site, controls);
+  EXPECT_EQ(ReadFile(site + "index.htm"), "<a href=\"a/P.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/P.htm"), "<a href=\"../index.htm\">\r\n");
+  EXPECT_EQ(ReadFile(site + "a/plain.htm"), "Nothing to route\r\n");
+  std::vector<std::string> once;
+  for (const auto& f : files) once.push_back(ReadFile(site + f[0]));
+  const auto stamp = fs::last_write_time(site + "a/plain.htm");
+  RouteNav(site, controls);
+  for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(ReadFile(site + files[i][0]), once[i]) << files[i][0];
+  EXPECT_EQ(fs::last_write_time(site + "a/plain.htm"), stamp);  // not even written again
+}
+
+TEST_F(RoutingPassTest, AMissingFileOrOneOutsideTheNewSiteIsNotTouched) {
+  EXPECT_FALSE(RouteTheFile(site + "gone.htm"));
+  WriteFile(fx.app.path() + "0001_store/report.htm", "KEEP");
+  EXPECT_FALSE(RouteTheFile(fx.app.path() + "0001_store/report.htm"));
+  EXPECT_EQ(ReadFile(fx.app.path() + "0001_store/report.htm"), "KEEP");
+  EXPECT_EQ(Counters().WriteErrors, 0u);
+}
+
+}  // namespace
+}  // namespace tovalin::test

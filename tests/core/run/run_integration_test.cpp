@@ -1,0 +1,592 @@
+// Whole runs (walk, page expansion, routing pass) on real folders.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <functional>
+#include <thread>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "site_generator.h"
+#include "support/temp_dir.h"
+#include "core/links/link_checks.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "core/run/run_sequence.h"
+#include "core/links/link_records.h"
+#include "core/run/page_expansion.h"
+#include "core/base/app_vars.h"
+#include "core/disk/disk_entries.h"
+#include "core/disk/file_services.h"
+#include "core/base/random.h"
+#include "core/disk/run_lock.h"
+#include "core/project/startup.h"
+#include "core/base/strings.h"
+
+namespace tovalin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The file of the new site that a link of the page at pageRel reaches, as a
+// browser would find it with the new site served at the project's domain
+// from a disk that tells letter case apart; nothing for a link that leaves
+// the site.
+std::optional<std::string> Reach(const std::string& pageRel, std::string link, const std::string& domain) {
+  link = DecodePercent(link.substr(0, link.find_first_of("#?")));
+  std::string path;
+  for (const char* scheme : {"http://", "https://"}) {
+    if (!StartsWith(link, scheme)) continue;
+    link = StripString(link.substr(std::string(scheme).size()), "www.", 1);
+    if (link != domain && !StartsWith(link, domain + "/")) return std::nullopt;
+    link = "/" + link.substr(std::min(link.size(), domain.size() + 1));
+  }
+  if (link.empty() || StartsWith(link, "//") || link.find(':') != std::string::npos) return std::nullopt;
+  if (link[0] == '/')
+    path = link.substr(1);
+  else
+    path = pageRel.substr(0, pageRel.find_last_of('/') + 1) + link;
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    const std::string part = path.substr(pos, next - pos);
+    if (part == "..") {
+      if (parts.empty()) return "<above the site root>";
+      parts.pop_back();
+    } else if (part != "." && !part.empty()) {
+      parts.push_back(part);
+    }
+    pos = next + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+  if (path.empty() || path.back() == '/') out += (out.empty() ? "" : "/") + "index.htm"s;
+  return out;
+}
+
+class RunIntegrationTest : public ::testing::Test {
+ protected:
+  RunIntegrationTest() {
+    fx.CopyShippedData();
+    Init_Vars(fx.app.path());
+    AppVars.ProjNum = "0001";
+    AppVars.ProjectName = "Test";
+    AppVars.DomainName = "example.com";
+    AppVars.SiteDir = site.path();
+    AppVars.KeywordsPerFilename = 3;
+    // No phrase with a space: a name holding one would end an unquoted link early.
+    frmLists.lstKeywords = {"rates", "mortgage", "home", "refinance"};
+    AppVars.TotalKeywords = 4;
+    MakeFolders(StorePath());
+    MakeFolders(NewSitePath());
+    SeedRandom(7);
+    Counters().Reset();
+  }
+  ~RunIntegrationTest() override { Counters().Reset(); }
+
+  // Runs and checks what every run must keep: the user's site unchanged,
+  // nothing new in <App> outside the project's two folders, no temporary
+  // files left.
+  RunOutcome Run(RunHooks hooks = {}) {
+    const Files siteBefore = Snapshot(site.path());
+    const Files appBefore = Snapshot(fx.app.path());
+    const RunOutcome outcome = RunExpansion(controls, hooks);
+    EXPECT_EQ(Snapshot(site.path()), siteBefore);
+    std::map<std::string, std::string> before(appBefore.begin(), appBefore.end());
+    for (const auto& [rel, bytes] : Snapshot(fx.app.path())) {
+      if (StartsWith(rel, "0001/") || StartsWith(rel, "0001_store/")) {
+        EXPECT_EQ(rel.find("/."), std::string::npos) << "left over: " << rel;
+        continue;
+      }
+      auto it = before.find(rel);
+      EXPECT_TRUE(it != before.end() && it->second == bytes) << "written outside the project: " << rel;
+    }
+    return outcome;
+  }
+
+  // Every link of every page of the new site that does not lead out of the
+  // site and holds none of the marks of links broken in the user's site
+  // reaches a file. With only, just those pages, and only their links to
+  // keyworded copies (six digits and "-").
+  void ExpectLinksResolve(const std::vector<std::string>& brokenMarks, const std::set<std::string>& only = {}) {
+    std::size_t checked = 0;
+    for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
+      if (!EndsWith(rel, ".htm") && !EndsWith(rel, ".html")) continue;
+      if (!only.empty() && !only.count(rel)) continue;
+      for (const auto& link : Hrefs(bytes)) {
+        bool broken = false;
+        for (const auto& mark : brokenMarks) broken = broken || link.find(mark) != std::string::npos;
+        if (broken) continue;
+        const auto target = Reach(rel, link, "example.com");
+        if (!target) continue;
+        const std::string name = target->substr(target->find_last_of('/') + 1);
+        if (!only.empty() && !(name.size() > 7 && name[6] == '-' &&
+                               name.find_first_not_of("0123456789") == 6))
+          continue;
+        ++checked;
+        EXPECT_TRUE(fs::is_regular_file(NewSitePath() + *target)) << rel << ": " << link << " -> " << *target;
+      }
+    }
+    EXPECT_GT(checked, 0u);
+  }
+
+  AppFixture fx;
+  TempDir site;
+  RunControls controls;
+};
+
+TEST_F(RunIntegrationTest, AGeneratedSiteIsExpandedAndEveryInternalLinkWorksAfterRouting) {
+  sitegen::SiteSpec spec;
+  spec.pages = 60;
+  spec.pagesPerFolder = 8;
+  spec.pageBytes = 1500;
+  const auto generated = sitegen::GenerateSite(site.path(), spec);
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_EQ(v.FilesCnt, 60u);
+  // A relative link to a .jpg counts as external: ".jp" is a domain ending.
+  EXPECT_GE(v.LinksExternalCnt, 60u * 5);
+  EXPECT_EQ(v.LinksExternalCnt + v.LinksMedia, 60u * (5 + 3));
+  EXPECT_GE(v.LinksBrokenCnt, 60u * 2);
+  EXPECT_EQ(v.MediaFilesFound, generated.media.size());
+  EXPECT_GT(v.PagesAdded, 60u * 10);
+  EXPECT_EQ(v.WriteErrors, 0u);
+  // Every page and media file under its own name, plus one copy per page added.
+  for (const auto& page : generated.pages) EXPECT_TRUE(fs::exists(NewSitePath() + page)) << page;
+  for (const auto& media : generated.media)
+    EXPECT_EQ(ReadFile(NewSitePath() + media), ReadFile(site.path() + media)) << media;
+  EXPECT_EQ(Snapshot(NewSitePath()).size(), generated.pages.size() + generated.media.size() + v.PagesAdded);
+
+  ExpectLinksResolve({"missing-"});
+}
+
+TEST_F(RunIntegrationTest, CancelAfterTheNthPageLeavesAConsistentPartialSite) {
+  sitegen::SiteSpec spec;
+  spec.pages = 40;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 800;
+  sitegen::GenerateSite(site.path(), spec);
+
+  std::vector<std::string> handled;
+  RunHooks hooks;
+  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+    handled.push_back(folder + name);
+    do_the_file(folder, name, c);
+    if (handled.size() == 12) c.Cancel();
+  };
+  EXPECT_EQ(Run(hooks), RunOutcome::Cancelled);
+  ASSERT_EQ(handled.size(), 12u);
+  EXPECT_EQ(Counters().FilesCnt, 12u);
+  // The pages handled are written, no other page of the site is.
+  std::set<std::string> written, handledPages;
+  for (const auto& [rel, bytes] : Snapshot(NewSitePath())) written.insert(rel);
+  for (const auto& path : handled) handledPages.insert(path.substr(site.path().size()));
+  for (const auto& page : handledPages) EXPECT_EQ(written.count(page), 1u) << page;
+  std::size_t sitePagesWritten = 0;
+  for (const auto& [rel, bytes] : Snapshot(site.path()))
+    if (written.count(rel) && !StartsWith(rel, "imgs/") && !StartsWith(rel, "media/")) ++sitePagesWritten;
+  EXPECT_EQ(sitePagesWritten, 12u);
+  // The copies that the written pages link to are all there.
+  ExpectLinksResolve({"missing-"}, handledPages);
+}
+
+TEST_F(RunIntegrationTest, HandMadeSiteWithOddNamesAndEntries) {
+  TempDir outside;
+  WriteFile(outside.path() + "secret.htm", "SECRET");
+  const std::string s = site.path();
+  WriteFile(s + "Index.HTM",
+            "<A HREF=\"About Us.htm\">About</A> <a href='Products/Item One.html'>One</a>\r\n"
+            "<a href=\"/Products/\">All</a> <a href=\"../" + fs::path(outside.path()).parent_path().filename().string() +
+                "/secret.htm\">x</a>\r\n<a href=\"pipe.htm\">pipe</a> <a href=\".draft.htm\">draft</a>\r\n"
+                "<a href=\"//cdn.example.org/lib.htm\">cdn</a>\r\n");
+  WriteFile(s + "About Us.htm", "<a href=\"/Index.HTM\">Home</a>");
+  WriteFile(s + "Products/index.htm", "<a href=\"Item One.html\">One</a> <a href=\"/About Us.htm\">Us</a>");
+  WriteFile(s + "Products/Item One.html", "<img src=\"/imgs/Logo.GIF\"><a href=\"../Index.HTM\">Home</a>");
+  WriteFile(s + "imgs/Logo.GIF", "GIF89a\0\x01"s);
+  WriteFile(s + ".draft.htm", "draft");
+  WriteFile(s + ".git/HEAD.htm", "ref");
+  ASSERT_EQ(::mkfifo((s + "pipe.htm").c_str(), 0600), 0);
+  fs::create_directory_symlink(s, s + "Loop");
+  fs::create_directory_symlink(outside.path(), s + "outside");
+  fs::create_symlink(outside.path() + "secret.htm", s + "secret.htm");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const std::string n = NewSitePath();
+  for (const char* rel : {"Index.HTM", "About Us.htm", "Products/index.htm", "Products/Item One.html"})
+    EXPECT_TRUE(fs::is_regular_file(n + rel)) << rel;
+  EXPECT_EQ(ReadFile(n + "imgs/Logo.GIF"), "GIF89a\0\x01"s);
+  for (const char* rel : {".draft.htm", ".git", "pipe.htm", "Loop", "outside", "secret.htm"})
+    EXPECT_FALSE(fs::exists(n + rel)) << rel;
+  for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_FALSE(StartsWith(bytes, "SECRET")) << rel;
+  EXPECT_TRUE(StartsWith(ReadFile(n + "Products/Item One.html"), "<img src=\"../imgs/Logo.GIF\">"));
+  EXPECT_EQ(Counters().FilesCnt, 4u);
+  EXPECT_EQ(Counters().LinksExternalCnt, 1u);  // the protocol-relative link
+  ExpectLinksResolve({"secret.htm", "pipe.htm", ".draft.htm"});
+}
+
+// The new site keeps the site's own names: a link written in another letter
+// case than the disk's reaches its file in the new site, and names that
+// differ only in case stay two files, each linked by its own name.
+TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
+  AppVars.KeywordsPerFilename = 2;
+  frmLists.lstKeywords = {"men's shoes", "50% off"};
+  const std::string s = site.path();
+  const std::string home = "<A HREF=\"sub/page.htm\">Sub</A> <a href=Docs/a.htm>a</a> <a href='Docs/A.htm'>A</a>\r\n"
+                           "<a href=\"Lib/x.htm\">Lib</a> <a href=\"lib/x.htm\">lib</a>\r\n"
+                           "<script>var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";</script>\r\n";
+  WriteFile(s + "Index.htm", home);
+  WriteFile(s + "Sub/Page.HTM", "<a href=\"../docs/A.htm\">Up</a> <a href=\"/Index.htm\">Home</a>");
+  WriteFile(s + "Docs/a.htm", "small a");
+  WriteFile(s + "Docs/A.htm", "<p>Big A</p>");
+  WriteFile(s + "Lib/x.htm", "in Lib");
+  WriteFile(s + "lib/x.htm", "in lib");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+  EXPECT_EQ(Counters().PagesAdded, 7u);
+  EXPECT_EQ(Counters().WriteErrors, 0u);
+
+  const std::string n = NewSitePath();
+  EXPECT_EQ(ReadFile(n + "Docs/a.htm"), "small a\r\n");
+  EXPECT_EQ(ReadFile(n + "Docs/A.htm"), "<p>Big A</p>\r\n");
+  EXPECT_FALSE(fs::exists(n + "docs"));
+  EXPECT_FALSE(fs::exists(n + "sub"));
+  // Each link reaches a copy of the very file it names.
+  const std::string page = ReadFile(n + "Index.htm");
+  const auto links = Hrefs(page);
+  ASSERT_EQ(links.size(), 5u);
+  EXPECT_TRUE(StartsWith(links[0], "Sub/")) << links[0];
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[1])), "small a\r\n");  // routed, as every page is
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[2])), "<p>Big A</p>\r\n");
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[3])), "in Lib\r\n");
+  EXPECT_EQ(ReadFile(n + DecodePercent(links[4])), "in lib\r\n");
+  // The script is code: left as it is.
+  EXPECT_NE(page.find("var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";"), std::string::npos);
+  EXPECT_NE(ReadFile(n + "Sub/Page.HTM").find("Up</a>"), std::string::npos);
+  // The copies keep the site's bytes: their links in another letter case
+  // than the disk's did not resolve in the site on this disk either.
+  ExpectLinksResolve({"sub/page.htm", "docs/A.htm"});
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// Keyworded copies below folder: six digits and '-' start their names.
+std::size_t KeywordedCopies(const std::string& folder) {
+  std::size_t n = 0;
+  for (const auto& [rel, bytes] : Snapshot(folder)) {
+    const std::string name = rel.substr(rel.find_last_of('/') + 1);
+    if (name.size() > 7 && name[6] == '-' && name.find_first_not_of("0123456789") == 6) ++n;
+  }
+  return n;
+}
+
+struct FaultsOff {
+  ~FaultsOff() {
+    disk::SetWriteFault({});
+    disk::SetReadFault({});
+    disk::ForceComponentWalk(false);
+  }
+};
+
+// With openat2 and with the component-by-component walk of older kernels.
+class ConfinementTest : public RunIntegrationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTheRun) {
+  FaultsOff off;
+  disk::ForceComponentWalk(GetParam());
+  TempDir outside, moved;
+  WriteFile(outside.path() + "c/page.htm", "OUTSIDE <a href=\"page.htm\">x</a>");
+  WriteFile(outside.path() + "keep.htm", "KEEP");
+  MakeFolders(outside.path() + "written/");
+  const std::string s = site.path();
+  WriteFile(s + "index.htm", "<a href=\"b/c/page.htm\">b</a> <a href=\"a/x.htm\">a</a>");
+  WriteFile(s + "a/x.htm", "<a href=\"../b/c/page.htm\">b</a> <a href=\"../index.htm\">home</a>");
+  WriteFile(s + "b/c/page.htm", "INSIDE <a href=\"../../index.htm\">home</a>");
+  const std::string n = NewSitePath();
+  // Links placed in the new site before the run: a folder and a page.
+  fs::create_directory_symlink(outside.path() + "written", n + "a");
+  fs::create_symlink(outside.path() + "keep.htm", n + "index.htm");
+
+  RunHooks hooks;
+  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+    if (name == "x.htm") {
+      // Between two pages: the site's folder b, whose page was looked up and
+      // copied already, becomes a link to a folder outside, and a record file
+      // of the store becomes a link to a file outside.
+      fs::rename(s + "b", moved.path() + "b");
+      fs::create_directory_symlink(outside.path(), s + "b");
+      fs::create_symlink(outside.path() + "keep.htm", StorePath() + "BrokenLinksFiles.sav");
+    }
+    do_the_file(folder, name, c);
+  };
+  RunExpansion(controls, hooks);
+  fs::remove(s + "b");
+  fs::rename(moved.path() + "b", s + "b");
+
+  for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_EQ(bytes.find("outside"), std::string::npos) << rel;
+  EXPECT_EQ(ReadFile(outside.path() + "keep.htm"), "KEEP");
+  EXPECT_EQ(ReadFile(outside.path() + "c/page.htm"), "OUTSIDE <a href=\"page.htm\">x</a>");
+  EXPECT_TRUE(Snapshot(outside.path() + "written/").empty());
+  // The page of index.htm replaced the link with a file of its own.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(n + "index.htm")));
+  EXPECT_NE(ReadFile(n + "index.htm").find("b/c/"), std::string::npos);
+  // a/x.htm could not be written through the link, and its link to b/ is
+  // broken now; index.htm's copy of b/page.htm was made before the swap.
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_GE(v.WriteErrors, 1u);
+  EXPECT_GE(v.LinksBrokenCnt, 1u);
+  EXPECT_EQ(KeywordedCopies(n + "b/c/"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenAt2AndWalk, ConfinementTest, ::testing::Bool());
+
+TEST_F(RunIntegrationTest, ACopyThatCannotBeWrittenIsNeitherCountedNorLinked) {
+  FaultsOff off;
+  struct Case {
+    const char* what;
+    std::function<bool(std::string_view)> fails;
+  };
+  auto keyworded = [](std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    return name.size() > 7 && name[6] == '-' && name.find_first_not_of("0123456789") == 6;
+  };
+  const std::string n = NewSitePath();
+  const Case cases[] = {
+      {"a full disk for about a third of the copies",
+       [&](std::string_view path) { return keyworded(path) && std::hash<std::string_view>{}(path) % 3 == 0; }},
+      {"a new site where nothing may be written", [&](std::string_view path) { return StartsWith(path, n); }},
+  };
+  sitegen::SiteSpec spec;
+  spec.pages = 40;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 800;
+  sitegen::GenerateSite(site.path(), spec);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveAll(n);
+    MakeFolders(n);
+    fx.ui.messages.clear();
+    std::atomic<std::size_t> refused{0};
+    disk::SetWriteFault([&](std::string_view path) -> std::size_t {
+      if (!c.fails(path)) return std::string::npos;
+      ++refused;
+      return 0;
+    });
+    Run();
+    disk::SetWriteFault({});
+
+    const CounterValues v = Counters().Snapshot();
+    EXPECT_GT(refused.load(), 0u);
+    EXPECT_EQ(v.PagesAdded, KeywordedCopies(n));
+    EXPECT_EQ(v.LinksInternalCnt, v.PagesAdded);
+    EXPECT_GE(v.WriteErrors, 1u);
+    EXPECT_NE(RunProblemSummary().find("could not be written"), std::string::npos);
+    if (v.PagesAdded > 0) ExpectLinksResolve({"missing-"});
+  }
+}
+
+TEST_F(RunIntegrationTest, RecordFilesAreCutBackTogetherAfterAFailedAppend) {
+  FaultsOff off;
+  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/a.htm[]", "<a href=x>[]"));
+  const std::string files = StorePath() + kExternalLinksFiles;
+  const std::string links = StorePath() + kExternalLinksLinks;
+  const std::string filesBefore = ReadFile(files), linksBefore = ReadFile(links);
+  struct Case {
+    const char* failing;
+    std::size_t room;  // bytes the disk takes before it is full
+  };
+  for (const Case& c : {Case{kExternalLinksFiles, 7}, Case{kExternalLinksLinks, 5}, Case{kExternalLinksLinks, 0}}) {
+    SCOPED_TRACE(std::string(c.failing) + " " + std::to_string(c.room));
+    disk::SetWriteFault([&](std::string_view path) {
+      return EndsWith(path, c.failing) ? c.room : std::string::npos;
+    });
+    EXPECT_FALSE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/b.htm[]\r\n/site/b.htm[]",
+                                   "<a href=y>[]\r\n<a href=z>[]"));
+    disk::SetWriteFault({});
+    EXPECT_EQ(ReadFile(files), filesBefore);
+    EXPECT_EQ(ReadFile(links), linksBefore);
+  }
+  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/c.htm[]", "<a href=w>[]"));
+  EXPECT_EQ(SplitRecords(ReadFile(files)).size(), 2u);
+  EXPECT_EQ(SplitRecords(ReadFile(links)), (std::vector<std::string>{"<a href=x>", "<a href=w>"}));
+}
+
+TEST_F(RunIntegrationTest, ASecondRunOfTheProjectIsRefusedAndWritesNothing) {
+  WriteFile(site.path() + "index.htm", "<a href=\"b.htm\">b</a>");
+  WriteFile(site.path() + "b.htm", "b");
+  WriteFile(StorePath() + "report.html", "earlier report");
+  // Another process's run holds the lock (an open file description of its own).
+  const int other = ::open((StorePath() + kRunLockName).c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const Files storeBefore = Snapshot(StorePath());
+
+  EXPECT_EQ(RunExpansion(controls), RunOutcome::Refused);
+  EXPECT_TRUE(controls.WasRefused());
+  ASSERT_EQ(fx.ui.messages.size(), 1u);
+  EXPECT_NE(fx.ui.messages[0].text.find("another run"), std::string::npos);
+  EXPECT_TRUE(Snapshot(NewSitePath()).empty());
+  EXPECT_EQ(Snapshot(StorePath()), storeBefore);
+  ::close(other);
+
+  // Once that run has ended, a run goes ahead and leaves no lock behind.
+  RunControls again;
+  EXPECT_EQ(RunExpansion(again), RunOutcome::Finished);
+  EXPECT_TRUE(fs::exists(NewSitePath() + "index.htm"));
+  EXPECT_FALSE(PathExists(StorePath() + kRunLockName));
+}
+
+TEST_F(RunIntegrationTest, ARunCutShortIsToldAtTheNextRunWhichRemovesWhatItLeft) {
+  WriteFile(site.path() + "index.htm", "<a href=\"b.htm\">b</a>");
+  WriteFile(site.path() + "b.htm", "b");
+  // What a run killed on its way leaves: its mark, its temporaries, its report.
+  WriteFile(StorePath() + kRunLockName, "running 4242\r\n");
+  WriteFile(NewSitePath() + "sub/.tovalin-4242-7", "half");
+  WriteFile(StorePath() + ".tovalin-4242-8", "half");
+  WriteFile(StorePath() + "report.html", "the report of the run before");
+
+  RunHooks hooks;
+  hooks.ReportStep = [] {};
+  EXPECT_EQ(Run(hooks), RunOutcome::Finished);
+  ASSERT_FALSE(fx.ui.messages.empty());
+  EXPECT_NE(fx.ui.messages[0].text.find("did not finish"), std::string::npos);
+  EXPECT_NE(fx.ui.messages[0].text.find("2 unfinished temporary files"), std::string::npos);
+  EXPECT_FALSE(PathExists(NewSitePath() + "sub/.tovalin-4242-7"));
+  EXPECT_FALSE(PathExists(StorePath() + ".tovalin-4242-8"));
+  EXPECT_FALSE(PathExists(StorePath() + kRunLockName));
+  // An old report is never left to pass for this run's.
+  EXPECT_FALSE(PathExists(StorePath() + "report.html"));
+}
+
+TEST_F(RunIntegrationTest, FoldersAndPagesThatCannotBeReadAreReportedAndCounted) {
+  FaultsOff off;
+  const std::string s = site.path();
+  WriteFile(s + "index.htm", "<a href=\"a/x.htm\">x</a>");
+  WriteFile(s + "a/x.htm", "x");
+  WriteFile(s + "locked/y.htm", "y");
+  WriteFile(s + "secret.htm", "z");
+  disk::SetReadFault([&](std::string_view path) {
+    return path == s + "locked/" || path == s + "secret.htm";
+  });
+  Run();
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_EQ(v.ReadErrors, 2u);
+  EXPECT_EQ(v.FilesCnt, 2u);
+  std::string shown;
+  for (const auto& m : fx.ui.messages) shown += m.text + "\n";
+  EXPECT_NE(shown.find("Unable to read folder:"), std::string::npos);
+  EXPECT_NE(shown.find(s + "locked/"), std::string::npos);
+  EXPECT_NE(shown.find(s + "secret.htm"), std::string::npos);
+  EXPECT_NE(RunProblemSummary().find("2 files or folders of the site could not be read"), std::string::npos);
+}
+
+TEST_F(RunIntegrationTest, ExitDuringARunFinishesItsQueuedCopiesFirst) {
+  sitegen::SiteSpec spec;
+  spec.pages = 300;
+  spec.pagesPerFolder = 50;
+  spec.pageBytes = 3000;
+  sitegen::GenerateSite(site.path(), spec);
+  std::atomic<bool> exited{false};
+  std::size_t copiesAtExit = 0, addedAtExit = 0;
+  std::thread exiting;
+  RunHooks hooks;
+  hooks.ReportStep = [] {};
+  std::set<std::string> handled;
+  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+    do_the_file(folder, name, c);
+    if (!c.IsCancelled()) handled.insert(LowerAscii((folder + name).substr(site.path().size())));
+    // File > Exit from another thread while copies are queued.
+    if (handled.size() == 20 && !exiting.joinable()) exiting = std::thread([&] {
+        FinishRunBeforeExit();
+        // What the process would leave if it ended here.
+        copiesAtExit = KeywordedCopies(NewSitePath());
+        addedAtExit = Counters().PagesAdded;
+        exited = true;
+      });
+  };
+  EXPECT_EQ(Run(hooks), RunOutcome::Cancelled);
+  exiting.join();
+  EXPECT_TRUE(exited);
+  EXPECT_GT(copiesAtExit, 0u);
+  EXPECT_EQ(copiesAtExit, addedAtExit);
+  EXPECT_EQ(Counters().PagesAdded, KeywordedCopies(NewSitePath()));
+  // Every page written links only to copies that are there.
+  ExpectLinksResolve({"missing-"}, handled);
+}
+
+TEST_F(RunIntegrationTest, LargeFilesAreCopiedWhole) {
+  std::string big(3 * 1024 * 1024 + 17, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i / 4096 % 26);
+  WriteFile(site.path() + "big.htm", big);
+  const auto found = ResolveFile(site.path() + "big.htm");
+  ASSERT_TRUE(found);
+  ASSERT_EQ(CopyFoundFileToFreeName(*found, NewSitePath() + "copy.htm"), 0);
+  EXPECT_EQ(ReadFile(NewSitePath() + "copy.htm"), big);
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// A folder deeper than the system's path limit is reported, not skipped
+// without a word. The levels are made and removed through handles, since
+// their paths are too long to name.
+TEST_F(RunIntegrationTest, AFolderPastThePathLimitIsReportedAndCounted) {
+  WriteFile(site.path() + "index.htm", "x");
+  const std::string level(250, 'd');
+  const int levels = PATH_MAX / 251 + 2;
+  std::vector<int> fds{::open(site.path().c_str(), O_DIRECTORY | O_CLOEXEC)};
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(::mkdirat(fds.back(), level.c_str(), 0777), 0);
+    fds.push_back(::openat(fds.back(), level.c_str(), O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(fds.back(), 0);
+  }
+  const int page = ::openat(fds.back(), "deep.htm", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(page, 0);
+  ::close(page);
+
+  RunHooks hooks;
+  hooks.ReportStep = [] {};
+  RunExpansion(controls, hooks);
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_GE(v.ReadErrors, 1u);
+  EXPECT_EQ(v.FilesCnt, 1u);
+  bool told = false;
+  for (const auto& m : fx.ui.messages) told = told || m.text.find("Unable to read") != std::string::npos;
+  EXPECT_TRUE(told);
+
+  ::unlinkat(fds.back(), "deep.htm", 0);
+  for (int i = levels; i > 0; --i) {
+    ::close(fds[static_cast<std::size_t>(i)]);
+    ::unlinkat(fds[static_cast<std::size_t>(i) - 1], level.c_str(), AT_REMOVEDIR);
+  }
+  ::close(fds[0]);
+  // The new site's copy of the levels it could make.
+  RemoveAll(NewSitePath());
+}
+
+}  // namespace
+}  // namespace tovalin::test

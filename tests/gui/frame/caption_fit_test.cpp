@@ -1,0 +1,163 @@
+// Every page and window, with a stored project whose values are long: each
+// caption fits its box at the font in use, values too long for their box are
+// shortened with the whole value as tool tip, and no two controls overlap.
+// CTest runs this once with the installed fonts and once with Liberation
+// Sans hidden, so that DejaVu Sans stands in (TOVALIN_TEST_FONT names the
+// face the run must get).
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <functional>
+#include <string>
+
+#include "gui/run/frmProcess.h"
+#include "gui/run/frmGeneratingReport.h"
+#include "gui/browser/frmHelp.h"
+#include "gui/browser/frmReport.h"
+#include "core/base/app_vars.h"
+#include "gui/frame/caption_fit.h"
+#include "gui/pages/frmAbout.h"
+#include "gui/pages/frmConfirm.h"
+#include "gui/pages/frmCorvane.h"
+#include "gui/pages/frmCreate.h"
+#include "gui/pages/frmDirectory.h"
+#include "gui/pages/frmDoItAlready.h"
+#include "gui/pages/frmErrorReporting.h"
+#include "gui/pages/frmFilters.h"
+#include "gui/pages/frmKeywords.h"
+#include "gui/pages/frmKeywordsHowMany.h"
+#include "gui/pages/frmLoad.h"
+#include "gui/pages/frmLoadCreate.h"
+#include "gui/pages/frmMenu.h"
+#include "gui/pages/frmWelcome.h"
+#include "gui/run/run_page_fixture.h"
+#include "gui/support/wizard_test_support.h"
+
+namespace tovalin::test {
+namespace {
+
+QString Name(const QWidget* w) {
+  const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+  if (const auto* label = qobject_cast<const QLabel*>(w)) return name + " \"" + label->text().left(40) + "\"";
+  return name;
+}
+
+// Each control's text fits, shortened values carry their whole text as tool
+// tip, and no two controls share a pixel.
+void ExpectTidy(QWidget* window, QWidget* surface, int width) {
+  SCOPED_TRACE(window->objectName().toStdString());
+  // To look at the pages: TOVALIN_SCREENSHOT_DIR=folder.
+  if (const QString dir = qEnvironmentVariable("TOVALIN_SCREENSHOT_DIR"); !dir.isEmpty())
+    window->grab().save(dir + "/fit-" + window->objectName() + ".png");
+  const QList<QWidget*> controls = PageControls(surface, width);
+  ASSERT_FALSE(controls.isEmpty());
+  for (QWidget* c : controls) {
+    EXPECT_TRUE(TextFits(c)) << Name(c).toStdString() << " in " << c->width() << "x" << c->height();
+    if (const auto* label = qobject_cast<const QLabel*>(c); label && IsValueLabel(label)) {
+      c->grab();  // the tool tip follows what was last painted
+      const bool shortened = ShownText(label) != label->text();
+      EXPECT_EQ(label->toolTip().toStdString(), shortened ? label->text().toStdString() : std::string())
+          << Name(c).toStdString();
+    }
+  }
+  for (int i = 0; i < controls.size(); ++i)
+    for (int j = i + 1; j < controls.size(); ++j) {
+      const QRect a = ContentRect(controls[i], surface);
+      const QRect b = ContentRect(controls[j], surface);
+      EXPECT_FALSE(a.intersects(b)) << Name(controls[i]).toStdString() << " and " << Name(controls[j]).toStdString();
+    }
+}
+
+class CaptionFitTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    // A site folder whose path is 200 characters long.
+    std::string site = site_.path();
+    while (site.size() < 190) site += "a-rather-long-folder-name/";
+    site = site.substr(0, 199) + "/";
+    WriteFile(site + "index.htm", "<a href=\"b.htm\">b</a>");
+    MakeProject("0001", "Project with a name of sixty characters, to see it fit " + std::string(5, 'x'), "www.example.com");
+    AppVars.ProjectName = "Project with a name of sixty characters, to see it fit xxxxx";
+    ASSERT_EQ(AppVars.ProjectName.size(), 60u);
+    AppVars.SiteDir = site;
+    ASSERT_EQ(AppVars.SiteDir.size(), 200u);
+    AppVars.TotalKeywords = 12345;
+    WriteFile(Store() + "0001.dir", site + "[]\r\n");
+    WriteFile(Store() + "0001.key", "refinance\r\nmortgage rates today\r\nhome loan\r\n");
+  }
+  void TearDown() override {
+    SetRunPageHooks({});
+    WizardTest::TearDown();
+  }
+
+  TempDir site_{"tovalin-site"};
+};
+
+TEST_F(CaptionFitTest, TheFontAskedForIsTheOneInUse) {
+  const QString wanted = qEnvironmentVariable("TOVALIN_TEST_FONT", QStringLiteral("Liberation Sans"));
+  auto* page = Open<frmConfirm>();
+  EXPECT_EQ(QFontInfo(page->Label2->font()).family(), wanted);
+  EXPECT_EQ(QFontInfo(page->lblProjName->font()).family(), wanted);
+}
+
+TEST_F(CaptionFitTest, EveryWizardPageAndSideWindow) {
+  const std::function<WizardPage*()> pages[] = {
+      [this] { return Open<frmWelcome>(); },
+      [this] { return Open<frmMenu>(); },
+      [this] { return Open<frmLoadCreate>(); },
+      [this] { return Open<frmCreate>(); },
+      [this] { return Open<frmLoad>(); },
+      [this] { return Open<frmDirectory>(); },
+      [this] { return Open<frmKeywords>(); },
+      [this] { return Open<frmKeywordsHowMany>(); },
+      [this] { return Open<frmCorvane>(); },
+      [this] { return Open<frmConfirm>(); },
+      [this] { return Open<frmDoItAlready>(); },
+      [] {
+        frmFilters::ShowWindow(nullptr);
+        return static_cast<WizardPage*>(frmFilters::Loaded());
+      },
+      [] {
+        frmAbout::ShowWindow(nullptr);
+        return static_cast<WizardPage*>(frmAbout::Loaded());
+      },
+      [] {
+        frmErrorReporting::ShowWindow(nullptr);
+        return static_cast<WizardPage*>(frmErrorReporting::Loaded());
+      },
+      [this] { return Open<frmGeneratingReport>(); },
+  };
+  for (const auto& open : pages) {
+    WizardPage* page = open();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    ExpectTidy(page, page->Canvas(), AppVars.StdWidth);
+    page->Unload();
+    Settle();
+  }
+}
+
+TEST_F(CaptionFitTest, TheRunPageWithItsReportButton) {
+  RunPageHooks hooks;
+  hooks.Run = [](RunControls&) {};
+  hooks.Report = [](ReportProgress&, RunControls&) { return false; };
+  SetRunPageHooks(hooks);
+  auto* run = Open<frmProcess>();
+  ASSERT_TRUE(WaitUntil([run] { return run->btnReport->isVisible(); }));
+  ExpectTidy(run, run->Canvas(), AppVars.StdWidth);
+}
+
+TEST_F(CaptionFitTest, TheBrowserWindows) {
+  frmHelp* help = frmHelp::ShowWindow();
+  Settle();
+  ExpectTidy(help, help->centralWidget(), help->centralWidget()->width());
+  auto* report = new frmReport;
+  report->show();
+  Settle();
+  ExpectTidy(report, report->centralWidget(), report->centralWidget()->width());
+  help->close();
+}
+
+}  // namespace
+}  // namespace tovalin::test

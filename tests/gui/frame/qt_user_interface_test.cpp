@@ -1,0 +1,119 @@
+// The real message boxes behind the core's user interface, answered by the
+// test as a user would, also when the core asks from another thread.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <future>
+
+#include "core/base/error_report.h"
+#include "gui/frame/qt_user_interface.h"
+#include "gui/support/ui_fixture.h"
+
+namespace tovalin::test {
+namespace {
+
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool onGuiThread = false;
+};
+
+QMessageBox* OpenBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// Watches for the next box (without blocking the event loop, since the box
+// runs its own), notes what it shows and presses `press`.
+void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton press) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, &seen, press] {
+    QMessageBox* box = OpenBox();
+    if (!box) return;
+    poll->stop();
+    poll->deleteLater();
+    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+            box->thread() == QApplication::instance()->thread()};
+    box->button(press)->click();
+  });
+  poll->start();
+}
+
+class QtUserInterfaceTest : public UiTest {
+ protected:
+  QtUserInterface real_;
+};
+
+TEST_F(QtUserInterfaceTest, ErrorReportIsOneBoxWithItsLines) {
+  SetUserInterface(&real_);
+  SeenBox seen;
+  AnswerNextBox(seen, QMessageBox::Ok);
+  ReportError({"An error occured while trying to create the directory:", "/x/0001/", "",
+               "btnNext_Click.frmCreate"});
+  EXPECT_EQ(seen.title, "Tovalin");
+  EXPECT_EQ(seen.text, "An error occured while trying to create the directory:\n/x/0001/\n\n"
+                       "btnNext_Click.frmCreate\n");
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+TEST_F(QtUserInterfaceTest, ExitQuestionIsAYesNoBoxWithTheStopIcon) {
+  for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+    SeenBox seen;
+    AnswerNextBox(seen, answer);
+    const bool yes = real_.AskYesNo("Exit", "Are you sure you want to exit?");
+    EXPECT_EQ(yes, answer == QMessageBox::Yes);
+    EXPECT_EQ(seen.title, "Exit");
+    EXPECT_EQ(seen.text, "Are you sure you want to exit?");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+  }
+}
+
+TEST_F(QtUserInterfaceTest, QuestionsFromAWorkerThreadAreAskedOnTheWindowThread) {
+  SeenBox seen;
+  AnswerNextBox(seen, QMessageBox::Yes);
+  std::future<bool> answer =
+      std::async(std::launch::async, [this] { return real_.AskYesNo("Exit", "Are you sure you want to exit?"); });
+  QElapsedTimer clock;
+  clock.start();
+  while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 10000)
+    QTest::qWait(10);
+  ASSERT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  EXPECT_TRUE(answer.get());
+  EXPECT_TRUE(seen.onGuiThread);
+  EXPECT_EQ(seen.title, "Exit");
+
+  SeenBox message;
+  AnswerNextBox(message, QMessageBox::Ok);
+  std::future<void> shown = std::async(std::launch::async, [this] { real_.ShowMessage("Tovalin", "from the run"); });
+  clock.restart();
+  while (shown.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 10000)
+    QTest::qWait(10);
+  ASSERT_EQ(shown.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  EXPECT_EQ(message.text, "from the run");
+  EXPECT_TRUE(message.onGuiThread);
+}
+
+TEST_F(QtUserInterfaceTest, EndProgramEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::fputs("before the end\n", stderr);
+        real_.EndProgram();
+        std::fputs("after the end\n", stderr);
+      },
+      ::testing::ExitedWithCode(0), "before the end\n$");
+}
+
+}  // namespace
+}  // namespace tovalin::test

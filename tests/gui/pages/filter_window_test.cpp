@@ -1,0 +1,218 @@
+// The file-extension filter window: its one instance, loading, the edits and
+// their confirmations, Done and the close box, and the project it belongs to.
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "core/base/app_vars.h"
+#include "gui/pages/frmDirectory.h"
+#include "gui/pages/frmFilters.h"
+#include "gui/pages/frmKeywords.h"
+#include "gui/support/wizard_test_support.h"
+
+namespace tovalin::test {
+namespace {
+
+using Items = std::vector<std::string>;
+
+class FilterWindowTest : public WizardTest {
+ protected:
+  std::string FilterFile(const std::string& number = "0001") const { return Store(number) + "filters.lst"; }
+  std::string CheckFile() const { return App() + "LastProjFilters.chk"; }
+  // Opened as Tools > Edit File Extension Filters opens it, from a page.
+  frmFilters* OpenFromMenu() {
+    auto* page = Open<frmKeywords>();
+    page->Menu().optFileFilters->trigger();
+    Settle();
+    return frmFilters::Loaded();
+  }
+  static std::string Count(const frmFilters* w) { return w->lblFilterCount->text().toStdString(); }
+};
+
+TEST_F(FilterWindowTest, OpensWithTheDefaultsOrTheSavedListAsOneWindow) {
+  frmFilters* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml"}));
+  EXPECT_EQ(Count(w), "2");
+  EXPECT_EQ(w->windowTitle(), "Tovalin");
+  EXPECT_TRUE(w->lblDetails->text().startsWith("Filters let you specify"));
+  EXPECT_FALSE(w->Menu().mnuTools->menuAction()->isEnabled());
+  EXPECT_FALSE(w->btnNext->isVisible());
+  // The menu again: the same window, its list as it stands.
+  w->Text1->setText("txt");
+  w->btnAddFilter_Click();
+  Open<frmKeywords>()->Menu().optFileFilters->trigger();
+  Settle();
+  EXPECT_EQ(Windows("frmFilters").size(), 1);
+  EXPECT_EQ(frmFilters::Loaded(), w);
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml", "txt"}));
+  w->close();
+  Settle();
+
+  WriteFile(FilterFile(), "htm\r\nasp\r\nphp\r\n");
+  w = OpenFromMenu();
+  EXPECT_EQ(w->Items(), (Items{"htm", "asp", "php"}));
+  EXPECT_EQ(Count(w), "3");
+}
+
+TEST_F(FilterWindowTest, AddLowerCasesEnterKeepsTheTextAndNothingIsChecked) {
+  frmFilters* w = OpenFromMenu();
+  w->Text1->setText("HTM");
+  Click(w->btnAddFilter);
+  w->Text1->setFocus();
+  QTest::keyClicks(w->Text1, "HTM");
+  QTest::keyClick(w->Text1, Qt::Key_Return);
+  w->Text1->setText("html");
+  w->btnAddFilter_Click();
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml", "htm", "HTM", "html"}));
+  EXPECT_EQ(Count(w), "5");
+  EXPECT_TRUE(w->Text1->text().isEmpty());
+  // An empty box changes nothing.
+  Click(w->btnAddFilter);
+  QTest::keyClick(w->Text1, Qt::Key_Enter);
+  EXPECT_EQ(Count(w), "5");
+}
+
+TEST_F(FilterWindowTest, RemoveClearAndResetAskAndNoChangesNothing) {
+  WriteFile(FilterFile(), "htm\r\nasp\r\nphp\r\n");
+  frmFilters* w = OpenFromMenu();
+
+  // Nothing selected: the help panel, no question; again: the panel shuts.
+  Click(w->btnRemoveFilter);
+  EXPECT_TRUE(w->HelpOpen());
+  EXPECT_EQ(w->textHBHeading->text(), "Nothing Selected");
+  EXPECT_EQ(w->textHBText->text(),
+            "\nYou must select a filter to be removed by clicking on the filter in the filter list");
+  Click(w->btnRemoveFilter);
+  EXPECT_FALSE(w->HelpOpen());
+  EXPECT_TRUE(ui_.questions.empty());
+
+  ui_.answers = {false, false, false};
+  w->List1->setCurrentRow(1);
+  Click(w->btnRemoveFilter);
+  Click(w->btnClearList);
+  Click(w->btnResetList);
+  EXPECT_EQ(w->Items(), (Items{"htm", "asp", "php"}));
+  EXPECT_EQ(Count(w), "3");
+  ASSERT_EQ(ui_.questions.size(), 3u);
+  EXPECT_EQ(ui_.questions[0].title, "Clear Filters List");
+  EXPECT_EQ(ui_.questions[0].text, "Are you sure you want to remove the selected filter?");
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(ui_.questions[i].title, "Clear Filters List");
+    EXPECT_EQ(ui_.questions[i].text, "Are you sure you want to clear the filters list?");
+  }
+
+  ui_.answers = {true, true, true};
+  Click(w->btnRemoveFilter);
+  EXPECT_EQ(w->Items(), (Items{"htm", "php"}));
+  EXPECT_EQ(Count(w), "2");
+  Click(w->btnClearList);
+  EXPECT_TRUE(w->Items().empty());
+  EXPECT_EQ(Count(w), "0");
+  Click(w->btnResetList);
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml"}));
+  EXPECT_EQ(Count(w), "2");
+}
+
+TEST_F(FilterWindowTest, DoneSavesAndCloseBoxDropsTheEdits) {
+  WriteFile(CheckFile(), "0007[]\r\n");
+  frmFilters* w = OpenFromMenu();
+  ui_.answers = {true};
+  Click(w->btnClearList);
+  Click(w->btnDone);
+  Settle();
+  EXPECT_EQ(frmFilters::Loaded(), nullptr);
+  EXPECT_EQ(ReadFile(FilterFile()), "\r\n");
+  EXPECT_EQ(ReadFile(CheckFile()), "0001[]\r\n");
+  // A cleared list reads back as one empty filter.
+  w = OpenFromMenu();
+  EXPECT_EQ(w->Items(), (Items{""}));
+  EXPECT_EQ(Count(w), "1");
+
+  ui_.answers = {true};
+  Click(w->btnResetList);
+  w->close();
+  Settle();
+  EXPECT_EQ(frmFilters::Loaded(), nullptr);
+  EXPECT_EQ(ReadFile(FilterFile()), "\r\n");
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ui_.ends, 0);
+}
+
+TEST_F(FilterWindowTest, AFailedSaveIsReportedAndTheWindowStays) {
+  frmFilters* w = OpenFromMenu();
+  RemoveAll(Store());
+  Click(w->btnDone);
+  Settle();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find(FilterFile()), std::string::npos);
+  EXPECT_EQ(frmFilters::Loaded(), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(PathExists(CheckFile()));
+}
+
+TEST_F(FilterWindowTest, TheListBelongsToTheProjectItWasLoadedFor) {
+  MakeProject("0002", "Second", "second.example");
+  WriteFile(FilterFile("0002"), "txt\r\n");
+  frmFilters* w = OpenFromMenu();
+  w->Text1->setText("php");
+  w->btnAddFilter_Click();
+  EXPECT_EQ(w->Project(), "0001");
+
+  // Another project is chosen while the window stays open: the first
+  // project's unsaved list never reaches the second's store.
+  AppVars.ProjNum = "0002";
+  Click(w->btnDone);
+  Settle();
+  EXPECT_EQ(ReadFile(FilterFile("0002")), "txt\r\n");
+  EXPECT_FALSE(PathExists(FilterFile("0001")));
+  EXPECT_EQ(ReadFile(CheckFile()), "0002[]\r\n");
+
+  // Shown again for another project, it holds that project's list.
+  w = OpenFromMenu();
+  w->Text1->setText("asp");
+  w->btnAddFilter_Click();
+  AppVars.ProjNum = "0001";
+  w = OpenFromMenu();
+  EXPECT_EQ(w->Project(), "0001");
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml"}));
+  EXPECT_EQ(frmFilters::FiltersForRun(), (Items{"htm", "tml"}));
+}
+
+TEST_F(FilterWindowTest, HelpTopicsAndTheHelpMenu) {
+  frmFilters* w = OpenFromMenu();
+  const std::pair<PictureBox*, const char*> icons[] = {
+      {w->hlpAddFilter, "Add a Filter"},
+      {w->hlpRemoveFilter, "Remove a Filter"},
+      {w->hlpClearList, "Clear the List"},
+      {w->hlpResetList, "Reset Filter List"},
+  };
+  for (const auto& [icon, heading] : icons) {
+    Click(icon);
+    EXPECT_EQ(w->textHBHeading->text(), heading);
+    if (icon == w->hlpClearList) {
+      EXPECT_TRUE(w->textHBText->text().contains("from your list.Use this option"));
+    }
+  }
+  Click(w->btnCloseHelp);
+  EXPECT_FALSE(w->HelpOpen());
+
+  // Its Help items open the other side windows; Exit and the options do
+  // nothing here.
+  w->Menu().optHelp_About->trigger();
+  w->Menu().optHelp_ReportingErrors->trigger();
+  w->Menu().optFile_Exit->trigger();
+  w->Menu().optSubdirs->trigger();
+  Settle();
+  EXPECT_NE(OnlyWindow("frmAbout"), nullptr);
+  EXPECT_NE(OnlyWindow("frmErrorReporting"), nullptr);
+  EXPECT_TRUE(ui_.questions.empty());
+  EXPECT_TRUE(w->Menu().optSubdirs->isChecked());
+}
+
+}  // namespace
+}  // namespace tovalin::test

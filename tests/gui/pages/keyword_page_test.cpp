@@ -1,0 +1,329 @@
+// The keyword page: reading keyword files, the shortest-first sort, typing and
+// the "+" rule, loading a user's file, Clear and Remove, and what Back and
+// Next write.
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "core/base/app_vars.h"
+#include "gui/pages/frmDirectory.h"
+#include "gui/pages/frmKeywords.h"
+#include "gui/pages/frmKeywordsHowMany.h"
+#include "gui/support/wizard_test_support.h"
+
+namespace tovalin::test {
+namespace {
+
+using Items = std::vector<std::string>;
+
+const char* const kInvalidCharacterText =
+    "The character + is not allowed.\n\nPlease enter keywords in the following format:\n\nOnline Mortgage\n"
+    "Mortgage\nLow Interest Loan\n\n\nPlease do not enter keywords in this format: \n\nOnline+Mortgage\nMortgage\n"
+    "Low+Interest+Loan";
+
+TEST(KeywordText, SplitsLinesWhateverTheirEnds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Items items;
+  };
+  const Case cases[] = {
+      {"CR LF", "a\r\nbb\r\n", {"a", "bb"}},
+      {"CR LF, last line open", "a\r\nbb", {"a", "bb"}},
+      {"LF alone", "rates\nmortgage\nrefinance\n", {"rates", "mortgage", "refinance"}},
+      {"CR alone keeps every character", "rates\rmortgage\rloan", {"rates", "mortgage", "loan"}},
+      {"mixed ends", "a\r\nb b\ncc\rdd", {"a", "b b", "cc", "dd"}},
+      {"empty lines are items", "\r\n\nx y\r\n", {"", "", "x y"}},
+      {"only CR LF", "\r\n", {""}},
+      {"empty file", "", {}},
+      {"one-character last line is dropped", "aa\r\nb", {"aa"}},
+      {"blanks and plus signs kept", " Low Loan \r\nOnline+Mortgage\r\n", {" Low Loan ", "Online+Mortgage"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitKeywordText(c.text), c.items) << c.name;
+
+  std::string many;
+  for (int i = 0; i < 100005; ++i) many += "kw\n";
+  EXPECT_EQ(SplitKeywordText(many).size(), 100001u);
+}
+
+TEST(KeywordText, SortsShortestFirstKeepingOrderWithinALength) {
+  EXPECT_EQ(SortByLength({"ccc", "a", "bb", "d"}), (Items{"a", "d", "bb", "ccc"}));
+  EXPECT_EQ(SortByLength({"xy", "", "ab", "", "q"}), (Items{"", "", "q", "xy", "ab"}));
+  // No length is too long to be kept.
+  const std::string huge(100001, 'k');
+  EXPECT_EQ(SortByLength({huge, "b", "a"}), (Items{"b", "a", huge}));
+}
+
+class KeywordPageTest : public WizardTest {
+ protected:
+  std::string KeyFile() const { return Store() + "0001.key"; }
+  static Items Listed(const frmKeywords* page) { return KeywordItems(page->lstKeywords); }
+  static void Type(frmKeywords* page, const QString& text) {
+    page->Text1->setFocus();
+    QTest::keyClicks(page->Text1, text);
+  }
+  static void PressEnter(frmKeywords* page) { QTest::keyClick(page->Text1, Qt::Key_Return); }
+};
+
+TEST_F(KeywordPageTest, OpensWithTheSavedListAndItsCount) {
+  WriteFile(KeyFile(), "a\r\n\r\nbb\r\n");
+  AppVars.TotalKeywords = 7;
+  auto* page = Open<frmKeywords>();
+  EXPECT_EQ(Listed(page), (Items{"a", "", "bb"}));
+  EXPECT_EQ(page->KeywordCount->text(), "3");
+  EXPECT_EQ(AppVars.TotalKeywords, 3);
+  EXPECT_EQ(page->windowTitle(), "Tovalin");
+  EXPECT_TRUE(page->Menu().mnuTools->menuAction()->isEnabled());
+  EXPECT_TRUE(page->btnNext->isVisible());
+  EXPECT_TRUE(page->btnBack->isVisible());
+}
+
+TEST_F(KeywordPageTest, TypedKeywordsAddByButtonLabelAndEnterAsTyped) {
+  auto* page = Open<frmKeywords>();
+  EXPECT_EQ(page->KeywordCount->text(), "0");
+  Type(page, "  Florida Refinance ");
+  Click(page->btn_AddKeyword);
+  Type(page, "Loan");
+  PressEnter(page);
+  page->Text1->setText("Rates");
+  page->Label2_Click();
+  EXPECT_EQ(Listed(page), (Items{"  Florida Refinance ", "Loan", "Rates"}));
+  EXPECT_EQ(page->KeywordCount->text(), "3");
+  EXPECT_TRUE(page->Text1->text().isEmpty());
+  // Adding does not count into TotalKeywords; leaving the page does.
+  EXPECT_EQ(AppVars.TotalKeywords, 0);
+
+  // An empty box adds nothing and says nothing.
+  Click(page->btn_AddKeyword);
+  PressEnter(page);
+  EXPECT_EQ(page->lstKeywords->count(), 3);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ui_.beeps, 0);
+}
+
+TEST_F(KeywordPageTest, PlusIsRefused) {
+  auto* page = Open<frmKeywords>();
+  // Typed: the topic opens, the program beeps, and the "+" is in the box.
+  Type(page, "Online+");
+  EXPECT_EQ(page->Text1->text(), "Online+");
+  EXPECT_TRUE(page->HelpOpen());
+  EXPECT_EQ(page->textHBHeading->text(), "Invalid Character");
+  EXPECT_EQ(page->textHBText->text(), kInvalidCharacterText);
+  EXPECT_EQ(ui_.beeps, 1);
+  // A second "+" while the topic is open only beeps; so does Enter.
+  Type(page, "+");
+  PressEnter(page);
+  EXPECT_TRUE(page->HelpOpen());
+  EXPECT_EQ(ui_.beeps, 3);
+  EXPECT_EQ(page->lstKeywords->count(), 0);
+  EXPECT_EQ(page->Text1->text(), "Online++");
+
+  // The Add button shows the message box and keeps the text.
+  page->Text1->setText("Online+Mortgage");
+  Click(page->btn_AddKeyword);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].title, "Tovalin");
+  EXPECT_EQ(ui_.messages[0].text,
+            "Please enter keywords in the following format:\r\n\r\nOnline Mortgage\r\nMortgage\r\nLow Interest "
+            "Loan\r\n\r\n\r\nPlease do not enter keywords in this format: \r\n\r\nOnline+Mortgage\r\n\r\nThe "
+            "character + is not allowed.");
+  EXPECT_EQ(page->Text1->text(), "Online+Mortgage");
+  EXPECT_EQ(page->lstKeywords->count(), 0);
+
+  // Once the panel is closed, the next "+" opens it again.
+  Click(page->btnCloseHelp);
+  EXPECT_FALSE(page->HelpOpen());
+  Type(page, "+");
+  EXPECT_TRUE(page->HelpOpen());
+  EXPECT_EQ(page->textHBHeading->text(), "Invalid Character");
+}
+
+TEST_F(KeywordPageTest, NextSortsWritesAndMovesOn) {
+  auto* page = Open<frmKeywords>();
+  for (const char* kw : {"ccc", "a", "bb", "d"}) {
+    page->Text1->setText(kw);
+    page->btn_AddKeyword_Click();
+  }
+  Click(page->btnNext);
+  EXPECT_EQ(ReadFile(KeyFile()), "a\r\nd\r\nbb\r\nccc\r\n");
+  EXPECT_EQ(AppVars.TotalKeywords, 4);
+  EXPECT_NE(Shown<frmKeywordsHowMany>("frmKeywordsHowMany"), nullptr);
+  EXPECT_EQ(OnlyWindow("frmKeywords"), nullptr);
+
+  // The next visit lists them in the saved order.
+  page = Open<frmKeywords>();
+  EXPECT_EQ(Listed(page), (Items{"a", "d", "bb", "ccc"}));
+}
+
+TEST_F(KeywordPageTest, AnEmptyListStopsNextButBackSavesIt) {
+  WriteFile(KeyFile(), "old\r\n");
+  auto* page = Open<frmKeywords>();
+  ui_.answers = {true};
+  Click(page->btnKeywordClear);
+  EXPECT_EQ(page->KeywordCount->text(), "0");
+
+  Click(page->btnNext);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].title, "Tovalin");
+  EXPECT_EQ(ui_.messages[0].text,
+            "You have not entered any keywords for your website.  In order to optimize your site you must provide "
+            "keywords that target your page.");
+  EXPECT_EQ(ReadFile(KeyFile()), "old\r\n");
+  ASSERT_NE(OnlyWindow("frmKeywords"), nullptr);
+
+  Click(page->btnBack);
+  EXPECT_EQ(ReadFile(KeyFile()), "\r\n");
+  EXPECT_EQ(AppVars.TotalKeywords, 0);
+  ASSERT_NE(Shown<frmDirectory>("frmDirectory"), nullptr);
+  // Stored as a lone line break, the empty list reads back as one empty item.
+  page = Open<frmKeywords>();
+  EXPECT_EQ(Listed(page), (Items{""}));
+}
+
+TEST_F(KeywordPageTest, LoadsUserFilesAfterTheListedKeywords) {
+  const std::string lf = App() + "mine.txt";
+  WriteFile(lf, "refinance\nhome loan\n");
+  auto* page = Open<frmKeywords>();
+  page->Text1->setText("rates");
+  page->btn_AddKeyword_Click();
+  AppVars.TotalKeywords = 0;
+
+  chosenFiles = {QString::fromStdString(lf), QString::fromStdString(lf)};
+  Click(page->btnLoadKeywords);
+  Click(page->btnLoadKeywords);
+  EXPECT_EQ(Listed(page), (Items{"rates", "refinance", "home loan", "refinance", "home loan"}));
+  EXPECT_EQ(page->KeywordCount->text(), "5");
+  EXPECT_EQ(AppVars.TotalKeywords, 4);
+  EXPECT_EQ(page->Text2->text().toStdString(), lf);
+  EXPECT_EQ(frmKeywords::LoadingFromFile, 0);
+
+  // A cancelled dialog loads nothing and says nothing.
+  Click(page->btnLoadKeywords);
+  EXPECT_EQ(page->lstKeywords->count(), 5);
+  EXPECT_TRUE(ui_.messages.empty());
+
+  // A file that is not there is reported.
+  const std::string gone = App() + "gone.txt";
+  chosenFiles = {QString::fromStdString(gone)};
+  Click(page->btnLoadKeywords);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text,
+            "The file:  " + gone + "\r\n is non-existent or an invalid file type\r\n\r\nbtnLoadKeywords.frmKeywords\r\n");
+  EXPECT_EQ(page->lstKeywords->count(), 5);
+  EXPECT_EQ(frmKeywords::LoadingFromFile, 0);
+}
+
+TEST_F(KeywordPageTest, KeywordBytesReachTheFileUnchanged) {
+  // Latin-1 and UTF-8 side by side: neither is re-encoded on the way back.
+  const std::string latin1 = "caf\xe9";
+  const std::string utf8 = "M\xc3\xbcnchen";
+  WriteFile(App() + "mixed.txt", latin1 + "\r\n" + utf8 + "\r\n");
+  auto* page = Open<frmKeywords>();
+  chosenFiles = {QString::fromStdString(App() + "mixed.txt")};
+  Click(page->btnLoadKeywords);
+  page->Text1->setText(QString::fromUtf8("K\xc3\xb6ln"));
+  page->btn_AddKeyword_Click();
+  Click(page->btnBack);
+  EXPECT_EQ(ReadFile(KeyFile()), latin1 + "\r\nK\xc3\xb6ln\r\n" + utf8 + "\r\n");
+}
+
+TEST_F(KeywordPageTest, ClearAndRemoveAskFirst) {
+  WriteFile(KeyFile(), "one\r\ntwo\r\nthree\r\n");
+  auto* page = Open<frmKeywords>();
+
+  // Remove with nothing selected asks nothing.
+  Click(page->btnKeywordRemove);
+  EXPECT_TRUE(ui_.questions.empty());
+
+  page->lstKeywords->setCurrentRow(1);
+  ui_.answers = {false, true};
+  Click(page->btnKeywordRemove);
+  EXPECT_EQ(page->lstKeywords->count(), 3);
+  Click(page->btnKeywordRemove);
+  EXPECT_EQ(Listed(page), (Items{"one", "three"}));
+  EXPECT_EQ(page->KeywordCount->text(), "2");
+  ASSERT_EQ(ui_.questions.size(), 2u);
+  EXPECT_EQ(ui_.questions[0].title, "Remove Keyword");
+  EXPECT_EQ(ui_.questions[0].text, "Remove the following Keyword: \r\n\r\ntwo");
+
+  ui_.answers = {false};
+  Click(page->btnKeywordClear);
+  EXPECT_EQ(page->lstKeywords->count(), 2);
+  ASSERT_EQ(ui_.questions.size(), 3u);
+  EXPECT_EQ(ui_.questions[2].title, "Confirm Clear Keywords");
+  EXPECT_EQ(ui_.questions[2].text, "Are you sure you want to clear all keywords?");
+  // Nothing reaches the file before Back or Next.
+  EXPECT_EQ(ReadFile(KeyFile()), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(KeywordPageTest, AFailedSaveIsReportedAndThePageStays) {
+  auto* page = Open<frmKeywords>();
+  page->Text1->setText("kept");
+  page->btn_AddKeyword_Click();
+  RemoveAll(Store());
+  Click(page->btnNext);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find(KeyFile()), std::string::npos);
+  EXPECT_NE(ui_.messages[0].text.find("btnNext_Click.frmKeywords"), std::string::npos);
+  EXPECT_EQ(OnlyWindow("frmKeywords"), page);
+  EXPECT_EQ(OnlyWindow("frmKeywordsHowMany"), nullptr);
+  EXPECT_EQ(Listed(page), (Items{"kept"}));
+}
+
+TEST_F(KeywordPageTest, LoadThoseKeywordsResults) {
+  QListWidget list;
+  AppVars.TotalKeywords = 0;
+  // A project without a keyword file: 2, and nothing shown.
+  EXPECT_EQ(frmKeywords::LoadThoseKeywords(&list, "0002"), 2);
+  EXPECT_TRUE(ui_.messages.empty());
+
+  WriteFile(KeyFile(), "x1\r\ny2\r\n");
+  EXPECT_EQ(frmKeywords::LoadThoseKeywords(&list, ""), 0);
+  EXPECT_EQ(frmKeywords::LoadThoseKeywords(&list, "0001"), 0);
+  EXPECT_EQ(KeywordItems(&list), (Items{"x1", "y2", "x1", "y2"}));
+  EXPECT_EQ(AppVars.TotalKeywords, 4);
+
+  // A three-character file name is answered on the page's help panel.
+  auto* page = Open<frmKeywords>();
+  frmKeywords::LoadingFromFile = 1;
+  EXPECT_EQ(frmKeywords::LoadThoseKeywords(&list, "/zq", page), 0);
+  frmKeywords::LoadingFromFile = 0;
+  EXPECT_TRUE(page->HelpOpen());
+  EXPECT_EQ(page->textHBHeading->text(), "Invalid Filename");
+  EXPECT_TRUE(page->textHBText->text().startsWith("/zq is an invalid file name:  "));
+}
+
+TEST_F(KeywordPageTest, HelpTopicsAndTheCloseButton) {
+  auto* page = Open<frmKeywords>();
+  const std::pair<PictureBox*, const char*> icons[] = {
+      {page->btn_hlpAddKeyword, "Add a Keyword"},
+      {page->hlpClearAllKeywords, "Clear All Keywords"},
+      {page->hlpKeywordRemove, "Keyword Removal"},
+      {page->hlpLoadKeywordFile, "Load Keywords from a File"},
+      {page->hlpTitle, "Keyword Entry"},
+  };
+  for (const auto& [icon, heading] : icons) {
+    Click(icon);
+    EXPECT_TRUE(page->HelpOpen()) << heading;
+    EXPECT_EQ(page->textHBHeading->text(), heading);
+  }
+  Click(page->btnCloseHelp);
+  EXPECT_FALSE(page->HelpOpen());
+  EXPECT_EQ(page->textHBHeading->text(), "Keyword Entry");
+  EXPECT_TRUE(page->textHBText->text().isEmpty());
+
+  // Leaving with the panel open closes it first.
+  Click(page->hlpTitle);
+  page->Text1->setText("kw");
+  page->btn_AddKeyword_Click();
+  Click(page->btnNext);
+  auto* next = Shown<frmKeywordsHowMany>("frmKeywordsHowMany");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->HelpOpen());
+}
+
+}  // namespace
+}  // namespace tovalin::test

@@ -1,0 +1,277 @@
+// The keywords-per-file-name, Corvane, Confirm and Go Ahead pages: what they
+// read when they open, what Back and Next store, and the start of the run.
+#include <QMenu>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <QPointer>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "gui/run/frmProcess.h"
+#include "gui/run/run_page_fixture.h"
+#include "core/base/app_vars.h"
+#include "gui/pages/frmConfirm.h"
+#include "gui/pages/frmCorvane.h"
+#include "gui/pages/frmDoItAlready.h"
+#include "gui/pages/frmFilters.h"
+#include "gui/pages/frmKeywords.h"
+#include "gui/pages/frmKeywordsHowMany.h"
+#include "gui/support/wizard_test_support.h"
+
+namespace tovalin::test {
+namespace {
+
+using Items = std::vector<std::string>;
+
+TEST(KeywordsPerFilenameText, ReadsTheLeadingDecimalNumberOnly) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<const char*, double> cases[] = {
+      {"3", 3},        {"2.5", 2.5},   {"", 0},          {"abc", 0},        {"4 words", 4},
+      {" 1 2", 12},    {"\t7\n", 7},   {"-2", -2},       {"+5", 5},         {".5", 0.5},
+      {"1.2.3", 1.2},  {"1e2", 100},   {"1E-1", 0.1},    {"1e", 1},         {"2e+x", 2},
+      {"- 3", -3},     {"--3", 0},     {"inf", 0},       {"Infinity", 0},   {"nan", 0},
+      {"0x10", 0},     {"&H10", 0},    {"1e400", inf},   {"-1e400", -inf},  {"1e-400", 0},
+      {"0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+       0},
+  };
+  for (const auto& [text, number] : cases) EXPECT_EQ(LeadingNumber(text), number) << '"' << text << '"';
+}
+
+TEST(KeywordsPerFilenameText, BecomesAWholeCountTheEngineCanBound) {
+  const long most = std::numeric_limits<long>::max();
+  const long least = std::numeric_limits<long>::min();
+  const std::pair<double, long> cases[] = {
+      {3, 3},   {2.5, 3},       {0, 0},         {-0.5, 0},
+      {-1.5, -1}, {1e300, most}, {-1e300, least}, {std::numeric_limits<double>::infinity(), most},
+  };
+  for (const auto& [number, count] : cases) EXPECT_EQ(KeywordsPerFilenameOf(number), count) << number;
+}
+
+class LaterPagesTest : public WizardTest {
+ protected:
+  std::string NumberFile() const { return Store() + "NumberOfKeywords.sav"; }
+  std::string Settings() const { return Store() + "variables.sav"; }
+};
+
+TEST_F(LaterPagesTest, KeywordsPerFilenameDefaultsToThreeAndStoresTheBoxAsTyped) {
+  auto* page = Open<frmKeywordsHowMany>();
+  EXPECT_EQ(page->txtKeywordsPerFilename->text(), "3");
+  EXPECT_TRUE(page->lblDesc->text().startsWith("As your site is expanded"));
+  Click(page->btnNext);
+  EXPECT_EQ(ReadFile(NumberFile()), "3[][]\r\n");
+  EXPECT_EQ(AppVars.KeywordsPerFilename, 3);
+  ASSERT_NE(Shown<frmCorvane>("frmCorvane"), nullptr);
+
+  // Letters are stored and shown again as typed, and count as 0.
+  page = Open<frmKeywordsHowMany>();
+  page->txtKeywordsPerFilename->setText("many");
+  Click(page->btnBack);
+  EXPECT_EQ(ReadFile(NumberFile()), "many[][]\r\n");
+  EXPECT_EQ(AppVars.KeywordsPerFilename, 0);
+  ASSERT_NE(Shown<frmKeywords>("frmKeywords"), nullptr);
+  page = Open<frmKeywordsHowMany>();
+  EXPECT_EQ(page->txtKeywordsPerFilename->text(), "many");
+
+  page->txtKeywordsPerFilename->setText("2 words");
+  Click(page->btnNext);
+  EXPECT_EQ(AppVars.KeywordsPerFilename, 2);
+  EXPECT_EQ(ReadFile(NumberFile()), "2 words[][]\r\n");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(LaterPagesTest, AStoredFileNotExistInAnyCaseShowsThree) {
+  WriteFile(NumberFile(), "fileNOTexist[][]\r\n");
+  EXPECT_EQ(Open<frmKeywordsHowMany>()->txtKeywordsPerFilename->text(), "3");
+}
+
+TEST_F(LaterPagesTest, CorvaneTickIsTrueOnlyAsExactlyStored) {
+  auto* page = Open<frmCorvane>();
+  EXPECT_FALSE(page->chkUsingCorvane->isChecked());
+  Click(page->btnNext);
+  EXPECT_EQ(ReadFile(Settings()), "|||UsingCorvane|||False\r\n");
+  EXPECT_FALSE(AppVars.UsingCorvane);
+  ASSERT_NE(Shown<frmConfirm>("frmConfirm"), nullptr);
+
+  page = Open<frmCorvane>();
+  page->chkUsingCorvane->setChecked(true);
+  Click(page->btnBack);
+  EXPECT_EQ(ReadFile(Settings()), "|||UsingCorvane|||True\r\n");
+  EXPECT_TRUE(AppVars.UsingCorvane);
+  ASSERT_NE(Shown<frmKeywordsHowMany>("frmKeywordsHowMany"), nullptr);
+  EXPECT_TRUE(Open<frmCorvane>()->chkUsingCorvane->isChecked());
+
+  // Another letter case is not "True": the box is empty and leaving stores
+  // "False".
+  WriteFile(Settings(), "|||UsingCorvane|||true\r\n");
+  page = Open<frmCorvane>();
+  EXPECT_FALSE(page->chkUsingCorvane->isChecked());
+  Click(page->btnNext);
+  EXPECT_EQ(ReadFile(Settings()), "|||UsingCorvane|||False\r\n");
+}
+
+TEST_F(LaterPagesTest, FailedSavesAreReportedAndThePagesStay) {
+  RemoveAll(Store());
+  auto* many = Open<frmKeywordsHowMany>();
+  Click(many->btnNext);
+  auto* corvane = Open<frmCorvane>();
+  corvane->chkUsingCorvane->setChecked(true);
+  Click(corvane->btnBack);
+  Settle();
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_NE(ui_.messages[0].text.find(NumberFile()), std::string::npos);
+  EXPECT_NE(ui_.messages[0].text.find("btnNext_Click.frmKeywordsHowMany"), std::string::npos);
+  EXPECT_NE(ui_.messages[1].text.find(Settings()), std::string::npos);
+  EXPECT_NE(ui_.messages[1].text.find("btnBack_Click.frmCorvane"), std::string::npos);
+  EXPECT_EQ(OnlyWindow("frmKeywordsHowMany"), many);
+  EXPECT_EQ(OnlyWindow("frmCorvane"), corvane);
+  EXPECT_EQ(OnlyWindow("frmConfirm"), nullptr);
+  EXPECT_EQ(OnlyWindow("frmKeywords"), nullptr);
+}
+
+TEST_F(LaterPagesTest, HelpPanelsCloseBeforeEveryMove) {
+  auto* many = Open<frmKeywordsHowMany>();
+  Click(many->hlpTitle);
+  EXPECT_TRUE(many->HelpOpen());
+  EXPECT_EQ(many->textHBHeading->text(), "Keywords Per Filename");
+  Click(many->btnNext);
+  auto* corvane = Shown<frmCorvane>("frmCorvane");
+  ASSERT_NE(corvane, nullptr);
+  EXPECT_EQ(corvane->width(), AppVars.StdWidth);
+  Click(corvane->hlpTitle);
+  EXPECT_EQ(corvane->textHBHeading->text(), "Using Corvane");
+  Click(corvane->btnBack);
+  many = Shown<frmKeywordsHowMany>("frmKeywordsHowMany");
+  ASSERT_NE(many, nullptr);
+  EXPECT_FALSE(many->HelpOpen());
+  EXPECT_EQ(many->width(), AppVars.StdWidth);
+}
+
+TEST_F(LaterPagesTest, ConfirmShowsTheSavedValuesAndRecountsOnEveryVisit) {
+  AppVars.SiteDir = "/home/me/site/";
+  AppVars.TotalKeywords = 5;
+  WriteFile(Store() + "0001.key", "a\r\nbb\r\nccc\r\n");
+  auto* confirm = Open<frmConfirm>();
+  EXPECT_EQ(confirm->lblProjName->text(), "Test Project");
+  EXPECT_EQ(confirm->lblOrigSiteDir->text(), "/home/me/site/");
+  EXPECT_EQ(confirm->lblNewSiteDir->text().toStdString(), App() + "0001/");
+  EXPECT_EQ(confirm->lblDomainName->text(), "example.com");
+  EXPECT_EQ(KeywordItems(confirm->lstKeywords), (Items{"a", "bb", "ccc"}));
+  // The count held when the page opened; the recount is what goes on.
+  EXPECT_EQ(confirm->lblTotalKeywords->text(), "5");
+  EXPECT_EQ(AppVars.TotalKeywords, 3);
+  EXPECT_TRUE(confirm->Menu().mnuTools->menuAction()->isEnabled());
+  EXPECT_FALSE(confirm->btnNext->isVisible());
+
+  Click(confirm->btnExpand);
+  auto* go = Shown<frmDoItAlready>("frmDoItAlready");
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->lblTotalKeywords->text(), "3");
+  EXPECT_EQ(go->lblProjName->text(), "Test Project");
+  EXPECT_EQ(go->lblOrigSiteDir->text(), "/home/me/site/");
+  EXPECT_EQ(go->lblNewSiteDir->text().toStdString(), App() + "0001/");
+  EXPECT_EQ(go->btnDoItAlready->pos(), QPoint(166, 112));
+
+  // Back and forward again: the list once, the same total.
+  Click(go->btnBack);
+  confirm = Shown<frmConfirm>("frmConfirm");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->lstKeywords->count(), 3);
+  EXPECT_EQ(confirm->lblTotalKeywords->text(), "3");
+  Click(confirm->btnBack);
+  EXPECT_NE(Shown<frmCorvane>("frmCorvane"), nullptr);
+
+  // Without a keyword file the list is empty and the count goes to 0.
+  RemoveAll(Store() + "0001.key");
+  confirm = Open<frmConfirm>();
+  EXPECT_EQ(confirm->lstKeywords->count(), 0);
+  EXPECT_EQ(confirm->lblTotalKeywords->text(), "3");
+  EXPECT_EQ(AppVars.TotalKeywords, 0);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+class GoAheadTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    WriteFile(Store() + "0001.name", "Test Project[]\r\n");
+  }
+};
+
+TEST_F(GoAheadTest, TheButtonShowsTheRunPageWhichRunsWithTheSavedFilters) {
+  std::vector<std::string> filtersSeen;
+  std::atomic<bool> ran{false};
+  RunPageHooks hooks;
+  hooks.Run = [&](RunControls& controls) {
+    filtersSeen = controls.Filters();
+    ran = true;
+  };
+  // The report step fails, so the run page stays to be looked at.
+  hooks.Report = [](ReportProgress&, RunControls&) { return false; };
+  SetRunPageHooks(hooks);
+  WriteFile(Store() + "filters.lst", "htm\r\ntxt\r\n");
+
+  auto* go = new frmDoItAlready;
+  go->show();
+  Click(go->btnDoItAlready);
+  Settle();
+  EXPECT_EQ(OnlyWindow("frmDoItAlready"), nullptr);
+  QPointer<frmProcess> run = qobject_cast<frmProcess*>(OnlyWindow("frmProcess"));
+  ASSERT_NE(run, nullptr);
+  // The run loaded the filter window without showing it.
+  ASSERT_NE(frmFilters::Loaded(), nullptr);
+  EXPECT_FALSE(frmFilters::Loaded()->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return ran.load(); }));
+  EXPECT_EQ(filtersSeen, (Items{"htm", "txt"}));
+}
+
+TEST_F(GoAheadTest, AnOpenFilterWindowsEditsCountForTheRunFromTheNextFile) {
+  std::atomic<bool> started{false};
+  RunPageHooks hooks;
+  hooks.Run = [&](RunControls& controls) {
+    started = true;
+    while (!controls.CheckCancel()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
+  hooks.Report = [](ReportProgress&, RunControls&) { return false; };
+  SetRunPageHooks(hooks);
+
+  // Edited, not saved: the run starts with the window's list all the same.
+  frmFilters::ShowWindow(nullptr);
+  frmFilters* filters = frmFilters::Loaded();
+  ASSERT_NE(filters, nullptr);
+  filters->Text1->setText("PHP");
+  filters->btnAddFilter_Click();
+
+  auto* go = new frmDoItAlready;
+  go->show();
+  Click(go->btnDoItAlready);
+  Settle();
+  QPointer<frmProcess> run = qobject_cast<frmProcess*>(OnlyWindow("frmProcess"));
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+  EXPECT_EQ(run->Controls().Filters(), (Items{"htm", "tml", "php"}));
+  EXPECT_EQ(frmFilters::Loaded(), filters);
+
+  // Edits during the run reach it at once.
+  ui_.answers = {true};
+  filters->List1->setCurrentRow(0);
+  filters->btnRemoveFilter_Click();
+  EXPECT_EQ(run->Controls().Filters(), (Items{"tml", "php"}));
+  // Closed without Done: the edits are dropped for the run too.
+  filters->close();
+  Settle();
+  EXPECT_EQ(frmFilters::Loaded(), nullptr);
+  EXPECT_EQ(run->Controls().Filters(), (Items{"htm", "tml"}));
+  EXPECT_FALSE(PathExists(Store() + "filters.lst"));
+  run->btnCancel_Click();
+}
+
+}  // namespace
+}  // namespace tovalin::test

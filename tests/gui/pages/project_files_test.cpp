@@ -1,0 +1,264 @@
+#include "core/project/project_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/disk/disk_entries.h"
+#include "core/disk/file_services.h"
+#include "gui/support/pages_test_support.h"
+#include "gui/support/ui_fixture.h"
+
+namespace tovalin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjectFilesTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    StartUp();
+  }
+  std::string app() const { return AppVars.AppPath; }
+  std::vector<std::string> Entries() const { return ProjectEntries(app()); }
+};
+
+TEST(CleanDomainTest, StripsSchemeWwwAndTrailingSlashesInOrder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"example.com", "example.com"},
+      {"http://www.example.com/", "example.com"},
+      {"http://example.com", "example.com"},
+      {"www.example.com", "example.com"},
+      {"http://http://www.www.example.com//", "example.com"},
+      {"example.com\\/", "example.com"},  // "/" goes first, then "\"
+      {"example.com/\\", "example.com/"},
+      {"HTTP://WWW.Example.COM", "HTTP://WWW.Example.COM"},  // case-sensitive
+      {"https://example.com", "https://example.com"},        // only "http://" is removed
+      {"www.http://example.com", "http://example.com"},      // scheme is looked for first
+      {" example.com ", " example.com "},
+      {"http://", ""},
+      {"www.", ""},
+      {"/", ""},
+      {"http://www.\\\\//", ""},
+      {"http://www.//\\", "//"},
+      {"", ""},
+  };
+  for (const auto& [typed, cleaned] : cases) EXPECT_EQ(CleanDomain(typed), cleaned) << "typed: " << typed;
+}
+
+TEST_F(ProjectFilesTest, NumberIsTheLowestWithoutANewSiteFolder) {
+  struct Case {
+    std::vector<std::string> folders;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, "0001"},
+      {{"0001"}, "0002"},
+      {{"0001", "0003"}, "0002"},
+      {{"0002", "0003"}, "0001"},
+      // Store folders play no part in the choice.
+      {{"0001", "0002_store", "0003_store"}, "0002"},
+      {{"0001_store"}, "0001"},
+  };
+  for (const auto& c : cases) {
+    RemoveProjects(app());
+    for (const auto& f : c.folders) MakeFolders(app() + f);
+    EXPECT_EQ(FirstFreeProjectNumber(), c.expected) << ::testing::PrintToString(c.folders);
+  }
+}
+
+TEST_F(ProjectFilesTest, CreateWritesFoldersAndValueFilesByteForByte) {
+  MakeFolders(app() + "0001");
+  auto number = CreateProject("My Site", "example.com");
+  ASSERT_EQ(number, "0002");
+  EXPECT_TRUE(ifDirExists(app() + "0002/"));
+  EXPECT_TRUE(fs::is_empty(app() + "0002"));
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(Snapshot(app() + "0002_store"), (Files{{"0002.dom", "example.com[]\r\n"}, {"0002.name", "My Site[]\r\n"}}));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(ProjectFilesTest, NameAndDomainAreStoredAsTypedAndNeverNameAPath) {
+  const std::string name = "../../escape/[]x\\y/*";
+  const std::string domain = "../0002/evil/";
+  ASSERT_EQ(CreateProject(name, domain), "0001");
+  EXPECT_EQ(ReadFile(app() + "0001_store/0001.name"), name + "[]\r\n");
+  EXPECT_EQ(ReadFile(app() + "0001_store/0001.dom"), domain + "[]\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"0001", "0001_store"}));
+  EXPECT_EQ(Snapshot(app() + "0001_store").size(), 2u);
+  EXPECT_TRUE(fs::is_empty(app() + "0001"));
+  EXPECT_FALSE(fs::exists(fs::path(app()).parent_path().parent_path() / "escape"));
+}
+
+TEST_F(ProjectFilesTest, CreateTakesOverAStoreFolderWithoutItsNewSiteFolder) {
+  MakeFolders(app() + "0001");
+  WriteFile(app() + "0002_store/0002.name", "Old[]\r\n");
+  WriteFile(app() + "0002_store/0002.key", "kept\r\n");
+  ASSERT_EQ(CreateProject("New", "new.example"), "0002");
+  EXPECT_EQ(ReadFile(app() + "0002_store/0002.name"), "New[]\r\n");
+  EXPECT_EQ(ReadFile(app() + "0002_store/0002.dom"), "new.example[]\r\n");
+  EXPECT_EQ(ReadFile(app() + "0002_store/0002.key"), "kept\r\n");
+}
+
+TEST_F(ProjectFilesTest, FailedCreateReportsAndLeavesNoProjectFolderBehind) {
+  struct Case {
+    const char* blocker;        // a plain file where a folder must go
+    const char* failedFolder;   // named in the report
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"0001", "0001/", {"0001"}},
+      {"0001_store", "0001_store/", {"0001_store"}},
+  };
+  for (const auto& c : cases) {
+    RemoveProjects(app());
+    ui_.messages.clear();
+    WriteFile(app() + c.blocker, "in the way");
+    EXPECT_EQ(CreateProject("Name", "example.com"), std::nullopt) << c.blocker;
+    ASSERT_EQ(ui_.messages.size(), 1u) << c.blocker;
+    EXPECT_EQ(ui_.messages[0].title, "Tovalin");
+    EXPECT_EQ(ui_.messages[0].text,
+              JoinErrorLines({"An error occured while trying to create the directory:", app() + c.failedFolder, "",
+                              "btnNext_Click.frmCreate"}));
+    EXPECT_EQ(Entries(), c.after) << c.blocker;
+  }
+}
+
+TEST_F(ProjectFilesTest, FailedValueFileKeepsATakenOverStoreButRemovesTheNewFolder) {
+  MakeFolders(app() + "0001_store/0001.dom");  // a folder where the file must go
+  WriteFile(app() + "0001_store/notes.txt", "mine");
+  EXPECT_EQ(CreateProject("Name", "example.com"), std::nullopt);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find(app() + "0001_store/0001.dom"), std::string::npos);
+  EXPECT_FALSE(fs::exists(app() + "0001"));
+  EXPECT_EQ(ReadFile(app() + "0001_store/notes.txt"), "mine");
+}
+
+TEST_F(ProjectFilesTest, ProjectListStopsAtTheFirstGap) {
+  for (const char* n : {"0001", "0002", "0004"}) {
+    WriteFile(app() + n + "_store/" + n + ".name", std::string("Name ") + n + "[]\r\n");
+    WriteFile(app() + n + "_store/" + n + ".dom", std::string("dom") + n + ".example[]\r\n");
+  }
+  MakeFolders(app() + "0003");  // a new-site folder alone does not list a project
+  auto list = LoadProjectList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].number, "0001");
+  EXPECT_EQ(list[0].name, "Name 0001");
+  EXPECT_EQ(list[0].domain, "dom0001.example");
+  EXPECT_EQ(list[1].number, "0002");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(ProjectFilesTest, ProjectListReportsBrokenFilesAndStillListsTheProject) {
+  WriteFile(app() + "0001_store/0001.name", "Cut[]here[]\r\n");
+  WriteFile(app() + "0001_store/0001.dom", "no end mark\r\n");
+  MakeFolders(app() + "0002_store");
+  WriteFile(app() + "0002_store/0002.dom", "two\r\nlines[]\r\n");
+  auto list = LoadProjectList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Cut");
+  EXPECT_EQ(list[0].domain, "");
+  EXPECT_EQ(list[1].name, "");
+  EXPECT_EQ(list[1].domain, "two\r\nlines");
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[0].text,
+            JoinErrorLines({"Error:",
+                            "A valid project name could not be found due to the lack of the proper delimeters [] "
+                            "being found in file:",
+                            app() + "0001_store/0001.dom", "", "getProjectName.frmLoad"}));
+  EXPECT_EQ(ui_.messages[1].text,
+            JoinErrorLines({"Error:", "The project storage file:", app() + "0002_store/0002.name", "could not be found.",
+                            "", "getProjectName.frmLoad"}));
+}
+
+TEST_F(ProjectFilesTest, SitePageStartsAtTheSavedFolderElseBangElseApp) {
+  AppVars.ProjNum = "0001";
+  const std::string volume = app() + "volume/";
+  MakeFolders(volume);
+  EXPECT_EQ(StartFolderForSitePage(volume), app());
+
+  MakeFolders(volume + "!!");
+  EXPECT_EQ(StartFolderForSitePage(volume), volume + "!!/");
+
+  MakeFolders(app() + "site");
+  WriteFile(app() + "0001_store/0001.dir", app() + "site[]\r\n");
+  EXPECT_EQ(StartFolderForSitePage(volume), app() + "site/");
+
+  // A saved folder that is gone, or a file without its end mark, falls back.
+  WriteFile(app() + "0001_store/0001.dir", app() + "gone/[]\r\n");
+  EXPECT_EQ(StartFolderForSitePage(volume), volume + "!!/");
+  WriteFile(app() + "0001_store/0001.dir", app() + "site/\r\n");
+  EXPECT_EQ(StartFolderForSitePage(volume), volume + "!!/");
+}
+
+TEST(VolumeOfTest, TheDeepestVolumeThatHoldsTheFolder) {
+  const std::vector<std::string> volumes = {"/", "/mnt/data", "/mnt/data/deep/", "/media/usb/"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/me/site/", "/"},
+      {"/mnt/data", "/mnt/data/"},
+      {"/mnt/data/www/", "/mnt/data/"},
+      {"/mnt/data/deep/www", "/mnt/data/deep/"},
+      {"/mnt/database/", "/"},  // a shared prefix is not a volume of its own
+      {"/media/usb/site/", "/media/usb/"},
+  };
+  for (const auto& [folder, volume] : cases) EXPECT_EQ(VolumeOf(folder, volumes), volume) << folder;
+  EXPECT_EQ(VolumeOf("/mnt/data/www/", {}), "/");
+}
+
+TEST_F(ProjectFilesTest, SiteFolderMayNotHoldOrLieInsideTheProgramFolder) {
+  // <App> here is a folder inside the temporary folder so that its parent
+  // and siblings can be tried.
+  const std::string top = app();
+  AppVars.AppPath = top + "prog/";
+  MakeFolders(top + "prog/0001");
+  MakeFolders(top + "site/pages");
+  MakeFolders(top + "progress");  // shares a prefix with <App> but is not inside
+  fs::create_directory_symlink(top + "prog", top + "link-to-prog");
+
+  struct Case {
+    std::string folder;
+    SiteFolderCheck expected;
+  };
+  const Case cases[] = {
+      {top + "site", SiteFolderCheck::Ok},
+      {top + "site/pages/", SiteFolderCheck::Ok},
+      {top + "progress", SiteFolderCheck::Ok},
+      {top + "prog", SiteFolderCheck::InsideApp},
+      {top + "prog/0001/", SiteFolderCheck::InsideApp},
+      {top + "link-to-prog", SiteFolderCheck::InsideApp},
+      {top + "site/../prog", SiteFolderCheck::InsideApp},
+      {top, SiteFolderCheck::HoldsApp},
+      {"/", SiteFolderCheck::HoldsApp},
+      {top + "missing", SiteFolderCheck::Unreadable},
+      {"", SiteFolderCheck::Unreadable},
+  };
+  for (const auto& c : cases) {
+    std::string canonical = "untouched";
+    EXPECT_EQ(CheckSiteFolder(c.folder, &canonical), c.expected) << c.folder;
+    if (c.expected != SiteFolderCheck::Ok) {
+      EXPECT_EQ(canonical, "untouched") << c.folder;
+    }
+  }
+  std::string canonical;
+  ASSERT_EQ(CheckSiteFolder(top + "site/pages/../pages", &canonical), SiteFolderCheck::Ok);
+  EXPECT_EQ(canonical, top + "site/pages/");
+}
+
+// A folder that may not be read, through the file services' seam.
+TEST_F(ProjectFilesTest, UnreadableSiteFolderIsRefused) {
+  const std::string locked = app() + "locked";
+  MakeFolders(locked);
+  disk::SetReadFault([&](std::string_view path) { return path.substr(0, locked.size()) == locked; });
+  const SiteFolderCheck check = CheckSiteFolder(locked, nullptr);
+  disk::SetReadFault({});
+  EXPECT_EQ(check, SiteFolderCheck::Unreadable);
+}
+
+}  // namespace
+}  // namespace tovalin::test

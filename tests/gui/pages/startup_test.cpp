@@ -1,0 +1,111 @@
+// Start-up: the splash window, the start values and the first page.
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "core/base/app_vars.h"
+#include "gui/pages/frmSplash.h"
+#include "gui/frame/page_frame.h"
+#include "gui/support/ui_fixture.h"
+
+namespace tovalin::test {
+namespace {
+
+class StartupTest : public UiTest {};
+
+TEST_F(StartupTest, SplashLoadStepGivesStartValuesAndDecoration) {
+  WritePictures({"bg_splash.jpg"});
+  // A stored title must not change the program's own.
+  WriteFile(App() + "variables.sav", "|||AppTitle|||Other\r\n|||ShowWelcome|||1\r\n");
+  WriteFile(App() + "MediaExtensions.lst", "jpg\r\ngif\r\npng\r\nmp3\r\npdf\r\n");
+
+  QPointer<frmSplash> splash = new frmSplash(App());
+  splash->show();
+
+  EXPECT_EQ(splash->objectName(), "frmSplash");
+  EXPECT_EQ(splash->size(), QSize(447, 302));
+  EXPECT_EQ(splash->windowTitle(), "Tovalin");
+  EXPECT_EQ(splash->Label1->text(), "Version 1.0.7B");
+  EXPECT_TRUE(splash->Picture->HasPicture());
+  EXPECT_TRUE(splash->Picture->PictureFile().endsWith("/imgs/bg_splash.jpg"));
+  EXPECT_TRUE(splash->Timer1->isActive());
+  EXPECT_EQ(splash->Timer1->interval(), 3000);
+
+  EXPECT_EQ(AppVars.AppPath, App());
+  EXPECT_EQ(AppVars.AppTitle, "Tovalin");
+  EXPECT_EQ(AppVars.ShowWelcome, "1");
+  EXPECT_EQ(AppVars.StdWidth, 600);
+  EXPECT_EQ(AppVars.StdHeight, 435);
+  EXPECT_TRUE(AppVars.AskBeforeExit);
+  EXPECT_FALSE(AppVars.UsingCorvane);
+  EXPECT_FALSE(AppVars.ReportFinished);
+  EXPECT_FALSE(AppVars.DevMode);
+  EXPECT_EQ(frmLists.lstMediaExtensions.size(), 5u);
+  EXPECT_EQ(frmLists.lstMediaLinksCnt, std::vector<std::size_t>(5, 0));
+  EXPECT_EQ(frmLists.lstMediaFilesCnt, std::vector<std::size_t>(5, 0));
+}
+
+TEST_F(StartupTest, SplashOpensWithoutItsPictureAndLogsIt) {
+  RemovePictures();
+  QPointer<frmSplash> splash = new frmSplash(App());
+  splash->show();
+  Settle();
+
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_FALSE(splash->Picture->HasPicture());
+  EXPECT_EQ(splash->windowTitle(), "Tovalin");
+  EXPECT_EQ(splash->Label1->text(), "Version 1.0.7B");
+  EXPECT_TRUE(splash->Timer1->isActive());
+  ASSERT_EQ(PictureLog().size(), 1);
+  EXPECT_TRUE(PictureLog().front().contains("imgs/bg_splash.jpg"));
+}
+
+// Only the stored text "1" brings the Welcome page; anything else, a missing
+// file included, leads to the Main Menu.
+TEST_F(StartupTest, FirstPageFollowsTheStoredShowWelcome) {
+  struct Case {
+    const char* stored;  // nullptr: no settings file
+    const char* firstPage;
+  };
+  const Case cases[] = {
+      {"1", "frmWelcome"}, {"0", "frmMenu"},  {nullptr, "frmMenu"}, {"", "frmMenu"},
+      {"2", "frmMenu"},    {"-1", "frmMenu"}, {"True", "frmMenu"},  {" 1", "frmMenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(no file)");
+    RemoveAll(App() + "variables.sav");
+    if (c.stored) WriteGlobalSetting("ShowWelcome", c.stored);
+    ResetAppVars();
+
+    QPointer<frmSplash> splash = new frmSplash(App());
+    splash->show();
+    splash->Timer1_Timer();
+    Settle();
+
+    EXPECT_TRUE(splash.isNull()) << "the splash closes after its tick";
+    QWidget* page = OnlyWindow(c.firstPage);
+    ASSERT_NE(page, nullptr);
+    const char* other = QByteArray(c.firstPage) == "frmMenu" ? "frmWelcome" : "frmMenu";
+    EXPECT_TRUE(Windows(other).isEmpty());
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    static_cast<WizardPage*>(page)->Unload();
+    Settle();
+  }
+}
+
+// The real timer, through the event loop: one page, then the splash is gone
+// and nothing fires again.
+TEST_F(StartupTest, SplashTimerFiresOnceThroughTheEventLoop) {
+  QPointer<frmSplash> splash = new frmSplash(App());
+  splash->show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!splash.isNull() && clock.elapsed() < 10000) QTest::qWait(50);
+  ASSERT_TRUE(splash.isNull());
+  EXPECT_EQ(Windows("frmMenu").size(), 1);
+  QTest::qWait(300);
+  EXPECT_EQ(Windows("frmMenu").size(), 1);
+  EXPECT_TRUE(Windows("frmWelcome").isEmpty());
+}
+
+}  // namespace
+}  // namespace tovalin::test

@@ -1,0 +1,416 @@
+// The run page: a run from the page's showing to the report window, Pause,
+// Resume and Cancel at the run's own read points, the report step's retry,
+// and the run's messages.
+
+#include <QPointer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "gui/run/frmProcess.h"
+#include "core/run/run_counters.h"
+#include "gui/run/frmGeneratingReport.h"
+#include "gui/browser/frmReport.h"
+#include "gui/run/run_page_fixture.h"
+#include "core/base/app_vars.h"
+#include "core/disk/run_lock.h"
+
+namespace tovalin::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A run that handles one "file" after another, reading the controls before
+// each as the walk does, until it is cancelled or has done `files`.
+void FileLoop(RunControls& controls, int files) {
+  for (int i = 0; i < files; ++i) {
+    if (controls.CheckCancel()) return;
+    Counters().FilesCnt++;
+    Counters().SetCurrentFile("/site/page" + std::to_string(i) + ".htm");
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+// A report step that marks every stage and finishes.
+bool QuickReport(ReportProgress& progress, RunControls&) {
+  progress.Started();
+  for (int s = 1; s <= 5; ++s) progress.StageDone(static_cast<ReportStage>(s));
+  AppVars.ReportFinished = true;
+  progress.Finished();
+  return true;
+}
+
+class RunPageTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    WriteFile(Store() + "report.html", "<html><head><title>Summary</title></head></html>\r\n");
+  }
+
+  static bool ReportWindowOpen() { return !Windows("frmReport").isEmpty(); }
+};
+
+TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
+  WriteFile(Site() + "index.htm", "<html><a href=\"about.htm\">about</a> <a href=\"http://www.other.com/\">x</a>"
+                                  "<img src=\"logo.gif\"><a href=\"gone.htm\">gone</a></html>");
+  WriteFile(Site() + "about.htm", "<html><title>About</title><a href=\"index.htm\">home</a></html>");
+  WriteFile(Site() + "logo.gif", "GIF89a");
+  WriteFile(Site() + "sub/deep.htm", "<html>deep</html>");
+  RemoveAll(Store() + "report.html");
+  // An earlier run's record files are cleared.
+  WriteFile(Store() + "BrokenLinksFiles.sav", "/old/page.htm[]\r\n");
+  WriteFile(Store() + "BrokenLinksLinks.sav", "<a href=\"old.htm\">[]\r\n");
+
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  EXPECT_EQ(page->lblProjName->text(), "Test Project");
+  EXPECT_EQ(page->lblOrigSiteDir->text().toStdString(), Site());
+  EXPECT_EQ(page->lblNewSiteDir->text().toStdString(), App() + "0001/");
+  EXPECT_EQ(page->lblDomainName->text(), "example.com");
+  EXPECT_EQ(page->lblTotalKeywords->text(), "3");
+  EXPECT_EQ(page->lblFilesCnt->text(), "0");
+  EXPECT_TRUE(page->btnPause->isVisible());
+  EXPECT_TRUE(page->btnCancel->isVisible());
+  EXPECT_FALSE(page->btnResume->isVisible());
+  EXPECT_FALSE(page->btnReport->isVisible());
+
+  // At the end of the walk: Report only, with the counters the report reads.
+  QStringList atEnd;
+  QPointer<frmGeneratingReport> progress;
+  QStringList marks;
+  bool finished = false;
+  QObject::connect(page, &frmProcess::RunFinished, page, [&] {
+    for (QLabel* count : {page->lblFilesCnt, page->lblPagesAdded, page->lblLinksInternalCnt, page->lblLinksExternalCnt,
+                          page->lblLinksBrokenCnt, page->lblMediaFilesFound})
+      atEnd << count->text();
+    atEnd << QString::number(page->btnReport->isVisible())
+          << QString::number(page->btnPause->isVisible() || page->btnCancel->isVisible() ||
+                             page->btnResume->isVisible());
+  });
+  QObject::connect(page, &frmProcess::ReportStepEnded, page, [&](bool) {
+    progress = page->ProgressPage();
+    for (PictureBox* mark : progress->chkbox) marks << mark->PictureFile().section('/', -1);
+    finished = progress->ReportFinished();
+  });
+
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  // Three pages, a copy per internal link, one external and one broken link,
+  // one media file; Report shown, the rest hidden.
+  EXPECT_EQ(atEnd, QStringList({"3", "2", "2", "1", "1", "1", "1", "0"}));
+  EXPECT_EQ(marks, QStringList(5, "chkboxDone.jpg"));
+  EXPECT_TRUE(finished);
+
+  // The report was written and the report window opens it; the progress page
+  // and the run page are gone.
+  EXPECT_TRUE(PathExists(Store() + "report.html"));
+  EXPECT_TRUE(PathExists(Store() + "report_media.html"));
+  EXPECT_FALSE(PathExists(Store() + "BrokenLinksFiles.sav") &&
+               ReadFile(Store() + "BrokenLinksFiles.sav").find("/old/page.htm") != std::string::npos);
+  auto* report = static_cast<frmReport*>(OnlyWindow("frmReport"));
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->FinalReportBrowser->Url(), QUrl::fromLocalFile(QString::fromStdString(Store() + "report.html")));
+  ASSERT_TRUE(WaitUntil([&] { return !page && !progress; }, 5000));
+  EXPECT_TRUE(PathExists(NewSite() + "logo.gif"));
+  EXPECT_TRUE(PathExists(NewSite() + "sub/deep.htm"));
+  EXPECT_NE(ReadFile(Store() + "report_linksbroken.html").find("gone.htm"), std::string::npos);
+}
+
+TEST_F(RunPageTest, AnEmptySiteStillEndsWithTheReport) {
+  std::atomic<int> reports{0};
+  SetRunPageHooks({nullptr, [&](ReportProgress& p, RunControls& c) {
+                     ++reports;
+                     return QuickReport(p, c);
+                   }});
+  QPointer<frmProcess> page = new frmProcess();
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Counters().Snapshot().FilesCnt, 0u);
+}
+
+TEST_F(RunPageTest, CountersAndCurrentFileShowWhileTheRunGoesOn) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  SetRunPageHooks({[&](RunControls& controls) {
+                     Counters().FilesCnt = 7;
+                     Counters().LinksBrokenCnt = 2;
+                     Counters().SetCurrentFile("/site/now.htm");
+                     std::unique_lock<std::mutex> lock(m);
+                     cv.wait(lock, [&] { return release || controls.IsCancelled(); });
+                   },
+                   QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  ASSERT_TRUE(WaitUntil([&] { return page->lblFilesCnt->text() == "7"; }, 5000));
+  EXPECT_EQ(page->lblLinksBrokenCnt->text(), "2");
+  EXPECT_EQ(page->lblCurrentFile->text(), "/site/now.htm");
+  EXPECT_FALSE(page->RunEnded());
+  // The window answers while the run works: a help topic opens.
+  page->hlpLinksBroken->clicked();
+  EXPECT_EQ(page->textHBHeading->text(), "Broken Links");
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+}
+
+TEST_F(RunPageTest, PauseHoldsTheRunUntilResumeAndCancelEndsIt) {
+  SetRunPageHooks({[](RunControls& c) { FileLoop(c, 1000000); }, QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  ASSERT_TRUE(WaitUntil([] { return Counters().FilesCnt > 5; }, 5000));
+
+  Click(page->btnPause);
+  EXPECT_FALSE(page->btnPause->isVisible());
+  EXPECT_TRUE(page->btnResume->isVisible());
+  // The run stands still at its next read point.
+  WaitUntil([] { return false; }, 100);
+  const std::size_t held = Counters().FilesCnt;
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(Counters().FilesCnt, held);
+  EXPECT_FALSE(page->RunEnded());
+
+  Click(page->btnResume);
+  EXPECT_TRUE(page->btnPause->isVisible());
+  EXPECT_FALSE(page->btnResume->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return Counters().FilesCnt > held + 5; }, 5000));
+
+  // Resume while not paused changes nothing.
+  page->btnResume_Click();
+  EXPECT_TRUE(page->btnPause->isVisible());
+  EXPECT_FALSE(page->btnResume->isVisible());
+
+  // Cancel while paused ends the pause at once; Pause and Resume stay hidden
+  // and the run ends with the report step.
+  Click(page->btnPause);
+  Click(page->btnCancel);
+  EXPECT_FALSE(page->btnPause->isVisible());
+  EXPECT_FALSE(page->btnResume->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+  EXPECT_LT(Counters().FilesCnt, 1000000u);
+}
+
+TEST_F(RunPageTest, AFailedReportStepLeavesReportWhichRepeatsIt) {
+  std::atomic<int> calls{0};
+  SetRunPageHooks({nullptr, [&](ReportProgress& p, RunControls& c) {
+                     if (++calls == 1) {
+                       p.Started();
+                       p.StageDone(ReportStage::LinksExt);
+                       p.Failed("The report could not be written.");
+                       return false;
+                     }
+                     return QuickReport(p, c);
+                   }});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  bool failed = false;
+  QObject::connect(page, &frmProcess::ReportStepEnded, page, [&](bool ok) { failed = !ok; });
+  ASSERT_TRUE(WaitUntil([&] { return failed; }));
+  Settle();
+
+  // The run page stays with Report; the progress page keeps its first marks.
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->btnReport->isVisible());
+  EXPECT_FALSE(page->ReportRunning());
+  EXPECT_FALSE(ReportWindowOpen());
+  ASSERT_TRUE(page->ProgressPage());
+  EXPECT_TRUE(page->ProgressPage()->chkboxLinksExt->PictureFile().endsWith("chkboxDone.jpg"));
+  EXPECT_TRUE(page->ProgressPage()->chkboxLinksBrk->PictureFile().endsWith("chkbox02.jpg"));
+  EXPECT_FALSE(page->ProgressPage()->Timer1->isActive());
+  EXPECT_FALSE(page->Timer2->isActive());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "The report could not be written.");
+
+  Click(page->btnReport);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  EXPECT_EQ(calls, 2);
+  ASSERT_TRUE(WaitUntil([&] { return !page; }, 5000));
+  EXPECT_EQ(Windows("frmGeneratingReport").size(), 0);
+}
+
+TEST_F(RunPageTest, ReportCannotRunTwiceAndTheProgressPageMayCloseMidway) {
+  std::atomic<int> calls{0};
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  SetRunPageHooks({nullptr, [&](ReportProgress& p, RunControls& c) {
+                     ++calls;
+                     p.StageDone(ReportStage::LinksExt);
+                     std::unique_lock<std::mutex> lock(m);
+                     cv.wait(lock, [&] { return release; });
+                     return QuickReport(p, c);
+                   }});
+  QPointer<frmProcess> page = new frmProcess();
+  ASSERT_TRUE(WaitUntil([&] { return page->ReportRunning() && page->ProgressPage(); }));
+  Click(page->btnReport);
+  page->btnReport_Click();
+
+  // The progress page goes while the step still works; its marks and meter
+  // steps find nothing to draw on.
+  QPointer<frmGeneratingReport> progress = page->ProgressPage();
+  progress->Unload();
+  ASSERT_TRUE(WaitUntil([&] { return !progress; }, 5000));
+  WaitUntil([] { return false; }, 250);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RunPageTest, ManyMessagesNeverHoldTheRun) {
+  SetRunPageHooks({[](RunControls&) {
+                     for (int i = 0; i < 3000; ++i)
+                       UI().ShowMessage("Tovalin", "File \"p" + std::to_string(i) + ".htm\" does not exist");
+                   },
+                   QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  bool ended = false;
+  std::size_t heldBack = 0;
+  QObject::connect(page, &frmProcess::RunFinished, page, [&] {
+    ended = true;
+    heldBack = page->HeldBackMessages();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return ended; }));
+  EXPECT_EQ(heldBack, 3000u);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  // One box when the run ends: the first message and where the others are.
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist\r\n\r\n(2999 more messages are in " + Store() +
+                                      "run_messages.txt)");
+  const std::string log = ReadFile(Store() + "run_messages.txt");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3000);
+  EXPECT_EQ(log.rfind("File \"p0.htm\" does not exist\r\n", 0), 0u);
+  EXPECT_NE(log.find("File \"p2999.htm\" does not exist\r\n"), std::string::npos);
+  // Messages shown after the run reach the user as before.
+  EXPECT_NE(&UI(), nullptr);
+}
+
+TEST_F(RunPageTest, AnErrorInTheRunIsShownAndTheReportStillFollows) {
+  SetRunPageHooks({[](RunControls&) { throw std::runtime_error("disk gone"); }, QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("disk gone"), std::string::npos);
+}
+
+TEST_F(RunPageTest, MenuSwitchesReachTheRun) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  SetRunPageHooks({[&](RunControls& controls) {
+                     std::unique_lock<std::mutex> lock(m);
+                     cv.wait(lock, [&] { return release || controls.IsCancelled(); });
+                   },
+                   QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  EXPECT_TRUE(page->Controls().IncludeSubdirectories);
+  page->Menu().optSubdirs->trigger();
+  page->Menu().optUseFilters->trigger();
+  EXPECT_FALSE(page->Controls().IncludeSubdirectories);
+  EXPECT_FALSE(page->Controls().UseFileExtensionFilters);
+  page->Menu().optSubdirs->trigger();
+  EXPECT_TRUE(page->Controls().IncludeSubdirectories);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// The real report step fails while the project store is missing, and the
+// Report button runs it again once the store is back.
+TEST_F(RunPageTest, RealReportStepRetriesAfterAFailure) {
+  SetRunPageHooks({[this](RunControls&) { RemoveAll(Store()); }, nullptr});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  bool failed = false;
+  QObject::connect(page, &frmProcess::ReportStepEnded, page, [&](bool ok) { failed = !ok; });
+  ASSERT_TRUE(WaitUntil([&] { return failed; }));
+  Settle();
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(ReportWindowOpen());
+  EXPECT_TRUE(page->btnReport->isVisible());
+  EXPECT_FALSE(ui_.messages.empty());
+
+  WriteFile(Store() + "0001.key", "rates\r\n");
+  Click(page->btnReport);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
+  EXPECT_TRUE(PathExists(Store() + "report.html"));
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// A refused run ends on the run page with its reason: no report step, so the
+// last report stays, and nothing is written.
+TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
+  WriteFile(Site() + "index.htm", "<a href=\"b.htm\">b</a>");
+  WriteFile(Site() + "b.htm", "b");
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    const char* reason;
+  };
+  int other = -1;
+  const Case cases[] = {
+      {"the site folder is missing", [this] { AppVars.SiteDir = Site() + "gone/"; }, "cannot be found"},
+      {"another run of the project goes on",
+       [&] {
+         AppVars.SiteDir = Site();
+         other = ::open((Store() + kRunLockName).c_str(), O_RDWR | O_CREAT, 0666);
+         ::flock(other, LOCK_EX | LOCK_NB);
+       },
+       "another run"},
+  };
+  std::atomic<int> reports{0};
+  SetRunPageHooks({nullptr, [&](ReportProgress& p, RunControls& c) {
+                     ++reports;
+                     return QuickReport(p, c);
+                   }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    c.setUp();
+    const std::string report = ReadFile(Store() + "report.html");
+    QPointer<frmProcess> page = new frmProcess();
+    bool refused = false;
+    QObject::connect(page, &frmProcess::RunRefused, page, [&] { refused = true; });
+    ASSERT_TRUE(WaitUntil([&] { return refused; }));
+    Settle();
+    EXPECT_EQ(reports, 0);
+    EXPECT_FALSE(ReportWindowOpen());
+    EXPECT_FALSE(page->btnReport->isVisible());
+    EXPECT_EQ(page->Label1->text(), "Not Expanded");
+    EXPECT_NE(page->lblCurrentFile->text().toStdString().find(c.reason), std::string::npos);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find(c.reason), std::string::npos);
+    EXPECT_EQ(ReadFile(Store() + "report.html"), report);
+    EXPECT_TRUE(Snapshot(NewSite()).empty());
+    delete page;
+  }
+  ::close(other);
+}
+
+}  // namespace
+}  // namespace tovalin::test

@@ -1,0 +1,79 @@
+// Test helpers shared by the core and the window tests: a temporary folder
+// that removes itself, byte-exact file I/O, and a user interface that records
+// what would have been shown. Qt-free, so both test programs can use them.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/base/user_interface.h"
+
+namespace tovalin::test {
+
+class TempDir {
+ public:
+  explicit TempDir(std::string_view label = "tovalin-test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // Absolute, symlink-free, ending in '/'.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Writes bytes as the whole file, making its folders.
+void WriteFile(const std::string& path, std::string_view bytes);
+// The file's bytes; "<missing>" when it cannot be read.
+std::string ReadFile(const std::string& path);
+void MakeFolders(const std::string& path);
+// Whether anything stands at path; a link counts, whatever it points at.
+bool PathExists(const std::string& path);
+void RemoveAll(const std::string& path);
+// Every regular file below root, as "relative/path" -> bytes, sorted.
+std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& root);
+// Copies the shipped data files (the source data/ folder) into folder.
+void CopyShippedData(const std::string& folder);
+
+class RecordingUI : public UserInterface {
+ public:
+  struct Message {
+    std::string title, text;
+  };
+  std::vector<Message> messages;
+  std::vector<Message> questions;
+  // AskYesNo's answers in turn; once they are used up, `answer`.
+  std::deque<bool> answers;
+  bool answer = false;
+  int beeps = 0;
+  int ends = 0;
+
+  void ShowMessage(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
+  bool AskYesNo(const std::string& title, const std::string& text) override {
+    questions.push_back({title, text});
+    if (answers.empty()) return answer;
+    const bool next = answers.front();
+    answers.pop_front();
+    return next;
+  }
+  void Beep() override { ++beeps; }
+  void EndProgram() override { ++ends; }
+};
+
+// Installs a RecordingUI and a fresh shared state with <App> in a temporary
+// folder; undoes both at the end.
+class AppFixture {
+ public:
+  AppFixture();
+  ~AppFixture();
+  TempDir app;
+  RecordingUI ui;
+  // Copies the shipped data files into <App>.
+  void CopyShippedData();
+};
+
+}  // namespace tovalin::test
