@@ -1,7 +1,6 @@
 #include "core/run/page_copies.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/run/run_counters.h"
 #include "core/base/error_report.h"
