@@ -30,12 +30,7 @@ std::string StripSpacesAroundEquals(std::string_view text) {
 }
 
 std::optional<TagBounds> TagBoundsAt(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return std::nullopt;
-  const std::size_t start = text.rfind('<', pos);
-  if (start == std::string_view::npos) return std::nullopt;
-  const std::size_t end = text.find('>', pos);
-  if (end == std::string_view::npos) return std::nullopt;
-  return TagBounds{start, end};
+  return PageScanner(text).TagBoundsAt(pos);
 }
 
 std::optional<std::string> GetTagAt(std::string_view text, std::size_t pos) {
@@ -47,20 +42,25 @@ std::optional<std::string> GetTagAt(std::string_view text, std::size_t pos) {
 std::optional<std::string> GetTagAt(std::size_t pos) { return GetTagAt(frmLists.RichTextBox2, pos); }
 
 std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos) {
-  if (pos >= text.size() || text.size() - pos <= 4) return std::nullopt;
-  std::size_t f = pos + 4;
-  while (f < text.size() && (text[f] == '=' || text[f] == ' ')) ++f;
-  if (f >= text.size()) return std::nullopt;
+  return PageScanner(text).LinkSpanAt(pos);
+}
 
-  const char first = text[f];
-  if (first == '"' || first == '\'') {
-    const std::size_t close = text.find(first, f + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return ValueSpan{f + 1, close - f - 1};
+std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
+  std::size_t hit = std::string_view::npos;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= hitIndex; ++i) {
+    hit = FindNoCase(tag, "href", from);
+    if (hit == std::string_view::npos) return std::nullopt;
+    from = hit + 1;
   }
-  const std::size_t end = text.find_first_of(" >", f + 1);
-  if (end == std::string_view::npos) return std::nullopt;
-  return ValueSpan{f, end - f};
+  return LinkSpanAt(tag, hit);
+}
+
+std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value) {
+  std::string thinned = StripSpacesAroundEquals(tag);
+  const auto span = FindHrefValue(thinned, hitIndex);
+  if (!span) return thinned;
+  return thinned.replace(span->start, span->length, value);
 }
 
 std::string GetLinkAt(std::string_view text, std::size_t pos) {
@@ -99,7 +99,6 @@ std::optional<TagBounds> PageScanner::TagBoundsAt(std::size_t pos) {
 }
 
 std::optional<ValueSpan> PageScanner::LinkSpanAt(std::size_t pos) {
-  // As the free LinkSpanAt, with its searches for the value's end remembered.
   if (pos >= text_.size() || text_.size() - pos <= 4) return std::nullopt;
   std::size_t f = pos + 4;
   while (f < text_.size() && (text_[f] == '=' || text_[f] == ' ')) ++f;
@@ -160,9 +159,9 @@ std::string GetLinkAt(std::size_t pos) { return GetLinkAt(frmLists.RichTextBox2,
 namespace {
 
 std::string LinkOfStrippedTag(std::string_view stripped) {
-  const std::size_t hit = LowerAscii(stripped).find("href");
-  if (hit == std::string::npos) return {};
-  return GetLinkAt(stripped, hit);
+  const auto span = FindHrefValue(stripped);
+  if (!span) return {};
+  return std::string(stripped.substr(span->start, span->length));
 }
 
 }  // namespace

@@ -70,8 +70,19 @@ struct ValueSpan {
 };
 std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos);
 
-// TagBoundsAt and LinkSpanAt for the hits of one page, asked at positions
-// that never decrease: the '<' before a hit and the '>', quote or space after
+// Where the link value of the tag's hitIndex-th "href" (0 = the first,
+// ignoring case) lies, read as LinkSpanAt reads it with every search kept
+// inside the tag: quoted values without their quotes. nullopt when the tag
+// holds no such "href" or its value does not end inside the tag.
+std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex = 0);
+
+// The tag (spaces around '=' thinned) with the value of its hitIndex-th
+// "href" replaced by value; the thinned tag unchanged when that value is not
+// found. Other attributes are never touched, even when they hold equal text.
+std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value);
+
+// TagBoundsAt and LinkSpanAt for the hits of one page (the two are this
+// scanner asked once), asked at positions that never decrease: the '<' before a hit and the '>', quote or space after
 // it are remembered, so hits that share a long tag, or a long text without
 // tags, cost one pass over the page in all instead of one per hit. A position
 // below an earlier one is answered too, by a fresh search.

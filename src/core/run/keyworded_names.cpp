@@ -227,24 +227,6 @@ std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::strin
   return split;
 }
 
-std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
-  std::size_t hit = std::string_view::npos;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i <= hitIndex; ++i) {
-    hit = FindNoCase(tag, "href", from);
-    if (hit == std::string_view::npos) return std::nullopt;
-    from = hit + 1;
-  }
-  return LinkSpanAt(tag, hit);
-}
-
-std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value) {
-  std::string thinned = StripSpacesAroundEquals(tag);
-  const auto span = FindHrefValue(thinned, hitIndex);
-  if (!span) return thinned;
-  return thinned.replace(span->start, span->length, value);
-}
-
 std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, const std::string& tagIn,
                                                  std::size_t hitIndex) {
   const std::string tag = StripSpacesAroundEquals(tagIn);

@@ -58,16 +58,6 @@ struct NameSplit {
 std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::string_view value,
                                          std::string_view reportTag);
 
-// Where the link value of the tag's hitIndex-th "href" (0 = the first,
-// ignoring case) lies: quoted values without their quotes. nullopt when the
-// tag holds no such "href" or its value does not end inside the tag.
-std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex);
-
-// The tag (spaces around '=' thinned) with the value of its hitIndex-th
-// "href" replaced by value; the thinned tag unchanged when that value is not
-// found. Other attributes are never touched, even when they hold equal text.
-std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value);
-
 // A tag cut around the place where the new file name goes.
 struct FilenameSplice {
   std::string before;

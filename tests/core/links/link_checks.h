@@ -7,27 +7,23 @@
 #include <vector>
 
 #include "core/base/strings.h"
+#include "core/links/link_extraction.h"
 
 namespace tovalin::test {
 
 // The href values of a page ("href=" directly followed by the value), found
-// in any letter case, read as the page expansion reads them.
+// in any letter case and read by the page expansion's own scanner: a value
+// that does not end inside its tag is no link.
 inline std::vector<std::string> Hrefs(const std::string& page) {
   std::vector<std::string> links;
   const std::string lower = LowerAscii(page);
+  PageScanner scanner(page);
   for (std::size_t at = lower.find("href="); at != std::string::npos; at = lower.find("href=", at + 1)) {
-    std::size_t start = at + 5;
-    if (start >= page.size()) break;
-    const char q = page[start];
-    std::size_t end;
-    if (q == '"' || q == '\'') {
-      ++start;
-      end = page.find(q, start);
-    } else {
-      end = page.find_first_of(" >", start);
-    }
-    if (end == std::string::npos) break;
-    links.push_back(page.substr(start, end - start));
+    const auto tag = scanner.TagBoundsAt(at);
+    const auto value = scanner.LinkSpanAt(at);
+    if (!value) break;
+    if (!tag || value->start + value->length > tag->end) continue;
+    links.push_back(page.substr(value->start, value->length));
   }
   return links;
 }
