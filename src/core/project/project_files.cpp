@@ -129,14 +129,34 @@ std::string VolumeOf(const std::string& folder, const std::vector<std::string>& 
   return best;
 }
 
+SiteFolderPlace PlaceSiteFolder(const std::string& folder, SiteFolderFrom from) {
+  const auto real = [from](const std::string& path) -> std::optional<std::string> {
+    if (path.empty()) return std::nullopt;
+    if (auto found = CanonicalFolder(path)) return found;
+    if (from != SiteFolderFrom::Store) return std::nullopt;
+    // Stored in another letter case than the disk has.
+    if (auto found = ResolveCase(path)) return CanonicalFolder(*found);
+    return std::nullopt;
+  };
+  SiteFolderPlace place;
+  place.app = real(AppVars.AppPath).value_or(AppVars.AppPath);
+  const auto site = real(folder);
+  if (!site) return place;
+  place.folder = *site;
+  if (from == SiteFolderFrom::Listing && !CanList(*site)) return place;
+  if (IsInsideRoot(place.app, *site))
+    place.check = SiteFolderCheck::InsideApp;
+  else if (IsInsideRoot(*site, place.app))
+    place.check = SiteFolderCheck::HoldsApp;
+  else
+    place.check = SiteFolderCheck::Ok;
+  return place;
+}
+
 SiteFolderCheck CheckSiteFolder(const std::string& folder, std::string* canonical) {
-  auto real = CanonicalFolder(folder);
-  if (!real || !CanList(*real)) return SiteFolderCheck::Unreadable;
-  const std::string app = CanonicalFolder(AppVars.AppPath).value_or(AppVars.AppPath);
-  if (IsInsideRoot(app, *real)) return SiteFolderCheck::InsideApp;
-  if (IsInsideRoot(*real, app)) return SiteFolderCheck::HoldsApp;
-  if (canonical) *canonical = *real;
-  return SiteFolderCheck::Ok;
+  const SiteFolderPlace place = PlaceSiteFolder(folder, SiteFolderFrom::Listing);
+  if (place.check == SiteFolderCheck::Ok && canonical) *canonical = place.folder;
+  return place.check;
 }
 
 }  // namespace tovalin

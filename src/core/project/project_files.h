@@ -51,8 +51,23 @@ std::string VolumeOf(const std::string& folder, const std::vector<std::string>& 
 
 enum class SiteFolderCheck { Ok, Unreadable, HoldsApp, InsideApp };
 
-// Whether folder may be the site folder. On Ok, canonical holds its
-// symlink-free form with a trailing '/'.
+// Where a site folder comes from: picked from a listing on the site-folder
+// page (it must be listable), or read back from the project store by a run
+// (it may be spelt in another letter case than the disk's).
+enum class SiteFolderFrom { Listing, Store };
+
+// Where a site folder lies against <App>, both in their symlink-free forms
+// with a trailing '/'. The site folder may neither hold <App> nor lie inside
+// it: the run would expand its own work.
+struct SiteFolderPlace {
+  SiteFolderCheck check = SiteFolderCheck::Unreadable;
+  std::string folder;  // empty when it was not found
+  std::string app;     // <App> as given when it was not found
+};
+SiteFolderPlace PlaceSiteFolder(const std::string& folder, SiteFolderFrom from);
+
+// Whether folder, picked from a listing, may be the site folder. On Ok,
+// canonical holds its symlink-free form with a trailing '/'.
 SiteFolderCheck CheckSiteFolder(const std::string& folder, std::string* canonical);
 
 }  // namespace tovalin

@@ -13,19 +13,12 @@
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 #include "core/disk/run_lock.h"
+#include "core/project/project_files.h"
 #include "core/base/user_interface.h"
 
 namespace tovalin {
 
 namespace {
-
-std::optional<std::string> RealFolder(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  if (auto real = CanonicalFolder(path)) return real;
-  // Stored in another letter case than the disk has.
-  if (auto found = ResolveCase(path)) return CanonicalFolder(*found);
-  return std::nullopt;
-}
 
 // The run whose walk is going on, for an exit that must not cut it short.
 std::mutex gActiveMutex;
@@ -65,21 +58,20 @@ void ResetRunState() {
 }  // namespace
 
 bool CheckRunFolders() {
-  const auto site = RealFolder(AppVars.SiteDir);
-  if (!site) {
+  const SiteFolderPlace place = PlaceSiteFolder(AppVars.SiteDir, SiteFolderFrom::Store);
+  if (place.folder.empty()) {
     UI().ShowMessage("Tovalin", "The site folder cannot be found:  " + AppVars.SiteDir +
                                     "\r\n\r\nChoose the folder that holds your site and start again.");
     return false;
   }
-  const std::string app = RealFolder(AppVars.AppPath).value_or(AppVars.AppPath);
-  if (IsInsideRoot(*site, app) || IsInsideRoot(app, *site)) {
-    UI().ShowMessage("Tovalin", "The site folder " + *site + " holds Tovalin's own folder " + app +
+  if (place.check != SiteFolderCheck::Ok) {
+    UI().ShowMessage("Tovalin", "The site folder " + place.folder + " holds Tovalin's own folder " + place.app +
                                     " or lies inside it.\r\n\r\nTovalin writes its new sites and reports there, so "
                                     "it would expand its own work.  Move your site to a folder of its own and "
                                     "choose that folder.");
     return false;
   }
-  AppVars.SiteDir = *site;
+  AppVars.SiteDir = place.folder;
   return true;
 }
 
