@@ -34,8 +34,6 @@ class BrowserPage : public QWebEnginePage {
   WebBrowser* browser_;
 };
 
-int ToPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
-
 }  // namespace
 
 // ---- WebBrowser ---------------------------------------------------------
@@ -183,7 +181,7 @@ void BrowserWindow::menu_Stop_Click() { FinalReportBrowser->Stop(); }
 
 void BrowserWindow::Place(QWidget* control, const Box& box) {
   boxes_[control] = box;
-  control->setGeometry(ToPixels(box.left), ToPixels(box.top), ToPixels(box.width), ToPixels(box.height));
+  control->setGeometry(TwipsToPixels(box.left), TwipsToPixels(box.top), TwipsToPixels(box.width), TwipsToPixels(box.height));
 }
 
 BrowserWindow::Box BrowserWindow::Geometry(const QWidget* control) const {
@@ -227,7 +225,7 @@ void BrowserWindow::LayoutFromWindow() {
   const QSize outer = frameGeometry().size();
   // The status line ends at the bottom of the window's inside, whatever
   // frame and menu bar the desktop gives it.
-  const int above = ToPixels(Geometry(FinalReportBrowser).top);
+  const int above = TwipsToPixels(Geometry(FinalReportBrowser).top);
   const int reserved = above + outer.height() - surface_->height();
   ApplyLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel, reserved);
 }

@@ -13,13 +13,12 @@
 
 #include <map>
 
+#include "gui/frame/twips.h"
+
 class QAction;
 class QWebEngineView;
 
 namespace tovalin {
-
-// The program works in twips; the screen here has 15 twips to the pixel.
-inline constexpr int kTwipsPerPixel = 15;
 
 // A thin adapter around Qt WebEngine: the operations and the three events the
 // windows use, nothing else.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/frame/picture_box.h"
+#include "gui/frame/twips.h"
 
 namespace tovalin {
 
@@ -99,9 +100,9 @@ inline QString FromCrLf(QString text) {
 }
 inline QString FromCrLf(const std::string& text) { return FromCrLf(QString::fromStdString(text)); }
 
-// A rectangle given in twips (15 to the pixel), in pixels.
+// A rectangle given in twips, in pixels.
 constexpr QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / 15, top / 15, width / 15, height / 15);
+  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
 }  // namespace tovalin

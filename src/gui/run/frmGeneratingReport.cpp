@@ -1,17 +1,13 @@
 #include "gui/run/frmGeneratingReport.h"
 
 #include <QFont>
-#include <cmath>
 
 #include "core/base/app_vars.h"
+#include "gui/frame/twips.h"
 
 namespace tovalin {
 
 namespace {
-
-constexpr float kTwipsPerPixelF = 15.0f;
-
-int Px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixelF)); }
 
 struct StageRow {
   const char* mark;
@@ -96,19 +92,19 @@ frmGeneratingReport::frmGeneratingReport(QWidget* parent)
   lblDesc = new QLabel(page);
   lblDesc->setObjectName("lblDesc");
   lblDesc->setWordWrap(true);
-  lblDesc->setGeometry(Px(kFrameLeft), 250, Px(kFrameWidth), 56);
+  lblDesc->setGeometry(TwipsToPixels(kFrameLeft), 250, TwipsToPixels(kFrameWidth), 56);
 
   Frame1 = new QFrame(page);
   Frame1->setObjectName("Frame1");
   Frame1->setFrameShape(QFrame::Box);
-  Frame1->setGeometry(Px(kFrameLeft), Px(kFrameTop), Px(kFrameWidth), Px(kFrameHeight));
+  Frame1->setGeometry(TwipsToPixels(kFrameLeft), TwipsToPixels(kFrameTop), TwipsToPixels(kFrameWidth), TwipsToPixels(kFrameHeight));
   Shape1 = new QWidget(Frame1);
   Shape1->setObjectName("Shape1");
   Shape1->setAutoFillBackground(true);
   QPalette bar = Shape1->palette();
   bar.setColor(QPalette::Window, QColor(0x2a, 0x8f, 0x9c));
   Shape1->setPalette(bar);
-  Shape1->setGeometry(Px(kBarLeft), Px(kBarTop), Px(kBarWidth), Px(kBarHeight));
+  Shape1->setGeometry(TwipsToPixels(kBarLeft), TwipsToPixels(kBarTop), TwipsToPixels(kBarWidth), TwipsToPixels(kBarHeight));
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -131,7 +127,7 @@ void frmGeneratingReport::MarkDone(ReportStage stage) {
 
 void frmGeneratingReport::SetShape1Left(float twips) {
   shape1_left_ = twips;
-  Shape1->move(Px(twips), Shape1->y());
+  Shape1->move(TwipsToPixels(twips), Shape1->y());
 }
 
 void frmGeneratingReport::ShowMeter() { SetShape1Left(NextMeterLeft(kFrameWidth, shape1_left_, kBarWidth)); }
