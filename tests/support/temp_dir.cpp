@@ -68,6 +68,11 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& roo
   return files;
 }
 
+void ResetAppVars() {
+  AppVars = AppVarsData{};
+  frmLists = ListsForm{};
+}
+
 AppFixture::AppFixture() {
   ResetAppVars();
   AppVars.AppPath = app.path();

@@ -64,6 +64,9 @@ class RecordingUI : public UserInterface {
   void EndProgram() override { ++ends; }
 };
 
+// The shared state (AppVars, frmLists) back to its values before start-up.
+void ResetAppVars();
+
 // Installs a RecordingUI and a fresh shared state with <App> in a temporary
 // folder; undoes both at the end.
 class AppFixture {

@@ -97,7 +97,7 @@ void ClassifyLink(std::string link, std::string tag) {
   if (StartsWith(backslashed, "\\") || StartsWith(link, ".")) {
     const std::string verdict = ResolveRelativeLink(link);
     if (verdict == kAboveSiteRoot) return;  // broken
-    tag = ReplaceLinkInTag(tag, verdict);
+    tag = ReplaceHrefValue(tag, 0, verdict);
     link = verdict;
     backslashed = ReplaceAll(link, "/", "\\");
   }
@@ -116,8 +116,6 @@ void ClassifyLink(std::string link, std::string tag) {
   GetFileFromLink(link, 1, 0);
   AllAfterSiteRootNet(link, 0);
   AllAfterSiteRootNet(link, 1);
-  const std::string path = LinkToSitePath(link);
-  if (!path.empty() && !InSite(AddSlash(path))) Fail("LinkToSitePath leaves the site", path);
   const auto below = SitePathBelowRoot(link);
   if (below && !InSite(*below)) Fail("SitePathBelowRoot leaves the site", *below);
 }
@@ -155,18 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scriptEnd != 0 && (scriptEnd <= hit || scriptEnd > lower.size())) Fail("script or style bounds", page);
     const auto span = LinkSpanAt(lower, hit);
     if (span && (span->start <= hit || span->start + span->length > lower.size())) Fail("value span", page);
-    const auto tag = GetTagAt(hit);
-    const std::string link = GetLinkAt(hit);
-    if (link.size() > lower.size()) Fail("link longer than the page", link);
-    if (!tag) {
-      if (TagBoundsAt(lower, hit)) Fail("bounds without a tag", link);
-      continue;
-    }
+    const std::string link = span ? lower.substr(span->start, span->length) : std::string();
     const auto bounds = TagBoundsAt(lower, hit);
-    if (!bounds || tag->front() != '<' || tag->back() != '>' || tag->size() > bounds->end - bounds->start + 1)
-      Fail("tag", *tag);
-    GetLinkFromTag(*tag);
-    ClassifyLink(link, *tag);
+    if (!bounds) continue;
+    const std::string tag = StripSpacesAroundEquals(lower.substr(bounds->start, bounds->end - bounds->start + 1));
+    if (tag.front() != '<' || tag.back() != '>' || bounds->start > hit || bounds->end < hit) Fail("tag", tag);
+    if (const auto value = FindHrefValue(tag); value && value->start + value->length > tag.size())
+      Fail("value outside its tag", tag);
+    ClassifyLink(link, tag);
   }
 
   // The whole input as a bare link, in a tag of its own.

@@ -8,11 +8,6 @@ ListsForm frmLists;
 const char* const kProductSiteDomain = "tovalin.example";
 const char* const kSupportEmail = "support@tovalin.example";
 
-void ResetAppVars() {
-  AppVars = AppVarsData{};
-  frmLists = ListsForm{};
-}
-
 std::string StorePath() { return StorePath(AppVars.ProjNum); }
 std::string StorePath(std::string_view number) { return AppVars.AppPath + std::string(number) + "_store/"; }
 std::string NewSitePath() { return AppVars.AppPath + AppVars.ProjNum + "/"; }

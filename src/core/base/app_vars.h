@@ -74,9 +74,6 @@ struct ListsForm {
 extern AppVarsData AppVars;
 extern ListsForm frmLists;
 
-// Back to the values before start-up (tests).
-void ResetAppVars();
-
 // <App>/NNNN_store/ and <App>/NNNN/ of the current project.
 std::string StorePath();
 // <App>/NNNN_store/ of project number.

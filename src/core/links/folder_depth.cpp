@@ -1,7 +1,5 @@
 #include "core/links/folder_depth.h"
 
-#include "core/base/app_vars.h"
-#include "core/disk/file_services.h"
 #include "core/base/strings.h"
 
 namespace tovalin {
@@ -19,14 +17,6 @@ std::string StringMulti(int n, std::string_view text) {
   std::string out;
   for (int i = 0; i < n; ++i) out.append(text);
   return out;
-}
-
-int GetDirLevel(std::string_view path, int mode) {
-  std::string p(path);
-  if (ifDirExists(p)) p = AddSlash(p);
-  const std::string root = mode == 1 ? AddSlash(AppVars.AppPath) + AddSlash(AppVars.ProjNum) : AppVars.SiteDir;
-  if (p.size() <= root.size()) return 0;
-  return StrCount(std::string_view(p).substr(root.size()), "/");
 }
 
 }  // namespace tovalin

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/base/app_vars.h"
 #include "core/base/strings.h"
 
 namespace tovalin {
@@ -33,14 +32,6 @@ std::optional<TagBounds> TagBoundsAt(std::string_view text, std::size_t pos) {
   return PageScanner(text).TagBoundsAt(pos);
 }
 
-std::optional<std::string> GetTagAt(std::string_view text, std::size_t pos) {
-  const auto bounds = TagBoundsAt(text, pos);
-  if (!bounds) return std::nullopt;
-  return StripSpacesAroundEquals(text.substr(bounds->start, bounds->end - bounds->start + 1));
-}
-
-std::optional<std::string> GetTagAt(std::size_t pos) { return GetTagAt(frmLists.RichTextBox2, pos); }
-
 std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos) {
   return PageScanner(text).LinkSpanAt(pos);
 }
@@ -61,12 +52,6 @@ std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::st
   const auto span = FindHrefValue(thinned, hitIndex);
   if (!span) return thinned;
   return thinned.replace(span->start, span->length, value);
-}
-
-std::string GetLinkAt(std::string_view text, std::size_t pos) {
-  const auto span = LinkSpanAt(text, pos);
-  if (!span) return {};
-  return std::string(text.substr(span->start, span->length));
 }
 
 std::size_t PageScanner::Next(NextOf& memo, std::string_view bytes, std::size_t from) {
@@ -152,35 +137,6 @@ std::size_t ScriptAndStyle::EndOfElementAt(std::size_t pos) {
     end_ = gt == npos ? lower_.size() : gt + 1;
   }
   return pos >= start_ ? end_ : 0;
-}
-
-std::string GetLinkAt(std::size_t pos) { return GetLinkAt(frmLists.RichTextBox2, pos); }
-
-namespace {
-
-std::string LinkOfStrippedTag(std::string_view stripped) {
-  const auto span = FindHrefValue(stripped);
-  if (!span) return {};
-  return std::string(stripped.substr(span->start, span->length));
-}
-
-}  // namespace
-
-std::string GetLinkFromTag(std::string_view tag) { return LinkOfStrippedTag(StripSpacesAroundEquals(tag)); }
-
-std::string ReplaceLinkInTag(std::string_view tag, std::string_view newLink) {
-  const std::string stripped = StripSpacesAroundEquals(tag);
-  // The old value is read from this very text, not thinned a second time, so
-  // it always occurs in it (a value such as 'a = b' would otherwise change
-  // under a second thinning and not be found).
-  const std::string old = LinkOfStrippedTag(stripped);
-  const std::size_t k = stripped.find(old);  // an empty old is found at 0
-  std::string out;
-  out.reserve(stripped.size() + newLink.size());
-  out.append(stripped, 0, k);
-  out.append(newLink);
-  out.append(stripped, k + old.size());
-  return out;
 }
 
 }  // namespace tovalin

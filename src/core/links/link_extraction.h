@@ -3,8 +3,9 @@
 //
 // The routines know nothing of HTML beyond '<', '>', '=', space and the two
 // quote marks. A hit may lie anywhere: inside a tag or in running text, inside
-// a longer word such as "hreflang". All comparisons are exact; the page text
-// is already lower case, so what comes out of it is lower case too.
+// a longer word such as "hreflang". All comparisons are exact (FindHrefValue
+// alone finds "href" in any letter case); the page text is already lower
+// case, so what comes out of it is lower case too.
 //
 // Positions are 0-based byte offsets into the page text. The page
 // (frmLists.RichTextBox1) and its lower-case copy (frmLists.RichTextBox2)
@@ -34,34 +35,22 @@ struct TagBounds {
 };
 
 // The last '<' at or before pos and the first '>' at or after pos; nullopt
-// when either is missing (pos past the end counts as missing). These are the
-// bounds that GetTagAt cuts, for a caller that splices the rewritten tag back
-// into the raw page.
+// when either is missing (pos past the end counts as missing): no tag, and
+// the hit is skipped. A hit in running text gives a "tag" that runs across
+// text and tags to the next '>'. The tag's text, passed through
+// StripSpacesAroundEquals, is the tag a record holds.
 std::optional<TagBounds> TagBoundsAt(std::string_view text, std::size_t pos);
 
-// The tag around the hit at pos, cut from the last '<' at or before pos to
-// the first '>' at or after pos and passed through StripSpacesAroundEquals.
-// A hit in running text gives a "tag" that runs across text and tags to the
-// next '>'. nullopt when there is no tag (no '<' before or no '>' after):
-// the caller skips that hit.
-// The first form reads frmLists.RichTextBox2 afresh on every call.
-std::optional<std::string> GetTagAt(std::size_t pos);
-std::optional<std::string> GetTagAt(std::string_view text, std::size_t pos);
-
-// The link value of the "href" hit at pos (pos is the 'h'). From pos + 4 every
-// '=' and space is skipped (no '=' is required: after "hreflang" the value
-// starts at the 'l'). A value opened by '"' or '\'' runs to the next such
-// quote anywhere later in the text, also past the tag's '>'. Any other value
-// starts with that character and ends before the next space or '>' (tabs,
-// line breaks and quotes do not end it). Empty text when the value has no end
-// (an unclosed quote, or no space or '>' after an unquoted value) or when
-// nothing follows the hit.
-// The first form reads frmLists.RichTextBox2 afresh on every call.
-std::string GetLinkAt(std::size_t pos);
-std::string GetLinkAt(std::string_view text, std::size_t pos);
-
-// Where GetLinkAt's value lies in text: quoted values without their quotes.
-// nullopt where GetLinkAt gives empty text for want of an end. Positions
+// The link value of the "href" hit at pos (pos is the 'h') lies as follows.
+// From pos + 4 every '=' and space is skipped (no '=' is required: after
+// "hreflang" the value starts at the 'l'). A value opened by '"' or '\'' runs
+// to the next such quote anywhere later in the text, also past the tag's '>'.
+// Any other value starts with that character and ends before the next space
+// or '>' (tabs, line breaks and quotes do not end it).
+//
+// Where that value lies in text: quoted values without their quotes.
+// nullopt when the value has no end (an unclosed quote, or no space or '>'
+// after an unquoted value) or when nothing follows the hit. Positions
 // match in the page and its lower-case copy, so a caller can splice a new
 // value into the raw page and keep every other byte.
 struct ValueSpan {
@@ -122,18 +111,5 @@ class ScriptAndStyle {
   std::size_t start_ = 0, end_ = 0;     // the element last found
   bool found_ = false;
 };
-
-// The link value of the first "href" in the tag (after StripSpacesAroundEquals),
-// taken as GetLinkAt does but with every search kept inside the tag. The hit is
-// found in the lower-cased tag, the value comes from the tag's own bytes, so it
-// keeps their letter case. Empty text when the tag holds no "href".
-std::string GetLinkFromTag(std::string_view tag);
-
-// The tag (after StripSpacesAroundEquals) with its link value replaced by
-// newLink. The old value is read from the tag itself (GetLinkFromTag) and its
-// first occurrence in the tag is the one replaced, even when that occurrence
-// lies in an earlier attribute; an empty old value puts newLink in front of
-// the whole tag.
-std::string ReplaceLinkInTag(std::string_view tag, std::string_view newLink);
 
 }  // namespace tovalin

@@ -236,14 +236,6 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
 
 std::optional<std::string> SitePathBelowRoot(std::string_view below) { return PathBelowRoot(AppVars.SiteDir, below); }
 
-std::string LinkToSitePath(std::string_view link) {
-  const std::string below = AllAfterSiteRootNet(link, 0);
-  auto path = SitePathBelowRoot(below);
-  if (!path) return {};
-  if (below.empty() && path->size() > 1) path->pop_back();
-  return *path;
-}
-
 std::string ScanForAnIndexFile(std::string_view dir) {
   AppVars.TracePoint = "top of ScanForAnIndexFile";
   const std::string folder(dir);

@@ -83,12 +83,6 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
 // PathBelowRoot(AppVars.SiteDir, below).
 std::optional<std::string> SitePathBelowRoot(std::string_view below);
 
-// The disk path in the site folder of a link: SiteDir and
-// AllAfterSiteRootNet(link, 0) joined as SitePathBelowRoot does.
-// "example.com\sub\" gives "<SiteDir>sub/", "example.com" gives SiteDir
-// without its trailing '/'. Empty text when the link leaves the site folder.
-std::string LinkToSitePath(std::string_view link);
-
 // The full path of the first name of frmLists.ListIndexes that is a file in
 // dir (a disk folder ending with '/'), as AddSlash(dir) and the name; empty
 // when none is; kFolderMissing when dir is not a folder. Sets

@@ -227,26 +227,6 @@ std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::strin
   return split;
 }
 
-std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, const std::string& tagIn,
-                                                 std::size_t hitIndex) {
-  const std::string tag = StripSpacesAroundEquals(tagIn);
-  const auto span = FindHrefValue(tag, hitIndex);
-  if (!span) return std::nullopt;
-  const auto split = SplitLinkAtName(origName, std::string_view(tag).substr(span->start, span->length), tag);
-  if (!split) return std::nullopt;
-  return FilenameSplice{tag.substr(0, span->start) + split->head,
-                        split->rest + tag.substr(span->start + span->length)};
-}
-
-std::string FilenameSplice::Join(const std::string& name) const { return before + EncodeNameForLink(name) + after; }
-
-std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
-                                   std::size_t hitIndex) {
-  const auto splice = PlanFilenameInsert(origName, tag, hitIndex);
-  if (!splice) return StripSpacesAroundEquals(tag);
-  return splice->Join(newName);
-}
-
 bool EnsureNewSiteFolder(const std::string& folderIn) {
   static std::unordered_set<std::string> known;
   // Folders made or found before, as they were asked for (one entry per

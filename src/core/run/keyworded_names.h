@@ -58,26 +58,6 @@ struct NameSplit {
 std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::string_view value,
                                          std::string_view reportTag);
 
-// A tag cut around the place where the new file name goes.
-struct FilenameSplice {
-  std::string before;
-  std::string after;
-  // The tag with the name, encoded for a link, spliced in.
-  std::string Join(const std::string& name) const;
-};
-
-// Finds where a new name replaces origName in the value of the tag's
-// hitIndex-th "href": in place of origName, before a query, at the end of a
-// folder link, or after a domain link to a folder. nullopt, after the error
-// report where one applies, when there is no such place.
-std::optional<FilenameSplice> PlanFilenameInsert(const std::string& origName, const std::string& tag,
-                                                 std::size_t hitIndex = 0);
-
-// The tag with newName in place of origName in its hitIndex-th "href" value;
-// the thinned tag unchanged when the name has no place in it.
-std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
-                                   std::size_t hitIndex = 0);
-
 // Copies the target page of link (its file origName) from the site folder into
 // the target's own folder of the new site (its folders named as on disk),
 // under newName. While a file of that name exists there, the number in the

@@ -187,7 +187,6 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
   help_text_area_->verticalScrollBar()->setValue(0);
 }
 
-void WizardPage::SetHelpTextGeometry(const QRect& area) { help_text_area_->setGeometry(area); }
 
 void WizardPage::btnCloseHelp_Click() {
   help_close_request_ = true;

@@ -95,9 +95,6 @@ class WizardPage : public QMainWindow {
  protected:
   // Windows that are not pages (the side windows) close without asking.
   void SetCloseBoxAsksExit(bool ask) { close_box_asks_exit_ = ask; }
-  // Where the help text lies on this page (in page pixels, right of the
-  // standard width).
-  void SetHelpTextGeometry(const QRect& area);
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

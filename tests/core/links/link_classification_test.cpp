@@ -280,7 +280,6 @@ TEST_F(LinkSiteTest, NoLinkReachesOutsideTheSiteFolder) {
       EXPECT_EQ(Classify(link), kLinkBroken) << link << " on a page in '" << folder << "'";
       // The other routines that reach the disk for a link.
       GetFileFromLink(link, 0, 1);
-      LinkToSitePath(link);
     }
   }
   EXPECT_FALSE(probed.empty());
@@ -342,7 +341,6 @@ TEST_F(LinkSiteTest, OddLinksAndBlankListItems) {
       ResolveRelativeLink(link);
       AllAfterSiteRootNet(link, 0);
       AllAfterSiteRootNet(link, 1);
-      LinkToSitePath(link);
       GetFileFromLink(link, 0, 1);
       GetFileFromLink(link, 1, 0);
       GetFileFromLink(link, 1, 1);

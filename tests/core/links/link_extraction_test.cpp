@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/base/app_vars.h"
 
 namespace tovalin::test {
 namespace {
@@ -35,6 +33,20 @@ TEST(StripSpacesAroundEqualsTest, ThinsAtMostOneSpaceOnEachSide) {
   for (const auto& c : cases) EXPECT_EQ(StripSpacesAroundEquals(c.in), c.out) << '"' << c.in << '"';
 }
 
+// The tag around a hit, thinned as a record holds it; nullopt when there is
+// no tag.
+std::optional<std::string> TagAt(std::string_view page, std::size_t hit) {
+  const auto bounds = TagBoundsAt(page, hit);
+  if (!bounds) return std::nullopt;
+  return StripSpacesAroundEquals(page.substr(bounds->start, bounds->end - bounds->start + 1));
+}
+
+// The hit's link value; empty when it has no end.
+std::string LinkAt(std::string_view page, std::size_t hit) {
+  const auto span = LinkSpanAt(page, hit);
+  return span ? std::string(page.substr(span->start, span->length)) : std::string();
+}
+
 // One hit per case: the first "href" of the page (or the given position).
 struct HitCase {
   std::string page;
@@ -42,7 +54,7 @@ struct HitCase {
   std::string link;
 };
 
-TEST(GetTagAtTest, TagAndLinkOfTheFirstHit) {
+TEST(TagAndLinkTest, OfTheFirstHit) {
   const HitCase cases[] = {
       {"<p><a href = 'x.htm'>x</a></p>", "<a href='x.htm'>", "x.htm"},
       {"<a href=\"x.htm\">", "<a href=\"x.htm\">", "x.htm"},
@@ -79,58 +91,53 @@ TEST(GetTagAtTest, TagAndLinkOfTheFirstHit) {
   for (const auto& c : cases) {
     const std::size_t hit = c.page.find("href");
     ASSERT_NE(hit, std::string::npos);
-    EXPECT_EQ(GetTagAt(c.page, hit), c.tag) << c.page;
-    EXPECT_EQ(GetLinkAt(c.page, hit), c.link) << c.page;
+    EXPECT_EQ(TagAt(c.page, hit), c.tag) << c.page;
+    EXPECT_EQ(LinkAt(c.page, hit), c.link) << c.page;
   }
 }
 
-TEST(GetTagAtTest, ReadsTheLowerCasePageBufferAfresh) {
-  AppFixture fx;
-  frmLists.RichTextBox2 = "<a href='one.htm'>";
-  EXPECT_EQ(GetTagAt(3), "<a href='one.htm'>");
-  EXPECT_EQ(GetLinkAt(3), "one.htm");
-  frmLists.RichTextBox2 = "<a href='two.htm'>";
-  EXPECT_EQ(GetLinkAt(3), "two.htm");
-  const auto bounds = TagBoundsAt(frmLists.RichTextBox2, 3);
+TEST(TagAndLinkTest, BoundsAndPositionsPastTheEnd) {
+  const std::string page = "<a href='one.htm'>";
+  const auto bounds = TagBoundsAt(page, 3);
   ASSERT_TRUE(bounds);
   EXPECT_EQ(bounds->start, 0u);
-  EXPECT_EQ(bounds->end, frmLists.RichTextBox2.size() - 1);
-  // Positions past the end give no tag and no link.
-  EXPECT_EQ(GetTagAt(1000), std::nullopt);
-  EXPECT_EQ(GetLinkAt(1000), "");
-  EXPECT_EQ(GetLinkAt(frmLists.RichTextBox2.size() - 1), "");
+  EXPECT_EQ(bounds->end, page.size() - 1);
+  EXPECT_EQ(TagAt(page, 1000), std::nullopt);
+  EXPECT_EQ(LinkAt(page, 1000), "");
+  EXPECT_EQ(LinkAt(page, page.size() - 1), "");
 }
 
-TEST(GetLinkFromTagTest, ReadsTheFirstHrefOfTheTagInItsOwnCase) {
+// The value of a tag's hitIndex-th "href", read from the thinned tag as the
+// records are, and replaced there.
+TEST(HrefValueTest, TheHitsOwnValueIsReadAndReplaced) {
   const struct {
-    std::string tag, link;
+    std::string tag;
+    std::size_t hitIndex;
+    std::string value, replaced;
   } cases[] = {
-      {"<a href = 'x.htm'>", "x.htm"},
-      {"<A HREF='Docs/Page.HTM'>", "Docs/Page.HTM"},
-      {"<link hreflang='en' href='a.htm'>", "lang='en'"},
-      // Searches stay inside the tag: an unclosed quote has no end.
-      {"<a href='x.htm>", ""},
-      {"<a title='x'>", ""},
-      {"", ""},
+      {"<a href = 'x.htm'>", 0, "x.htm", "<a href='n.htm'>"},
+      {"<A HREF='Docs/Page.HTM'>", 0, "Docs/Page.HTM", "<A HREF='n.htm'>"},
+      {"<a href = \"b.htm\" class=x>", 0, "b.htm", "<a href=\"n.htm\" class=x>"},
+      {"<a href=b.htm class=x>", 0, "b.htm", "<a href=n.htm class=x>"},
+      {"<link hreflang='en' href='a.htm'>", 0, "lang='en'", "<link hrefn.htm href='a.htm'>"},
+      {"<link hreflang='en' href='a.htm'>", 1, "a.htm", "<link hreflang='en' href='n.htm'>"},
+      // Other attributes holding the same text are left alone.
+      {"<a title='../a.htm' href='../a.htm'>", 0, "../a.htm", "<a title='../a.htm' href='n.htm'>"},
+      {"<a href=''>", 0, "", "<a href='n.htm'>"},
+      // A value that a second thinning would change.
+      {"<a href  =  'a  =  b'>", 0, "a = b", "<a href = 'n.htm'>"},
+      // Searches stay inside the tag; no such value leaves the thinned tag as it is.
+      {"<a href='x.htm>", 0, "", "<a href='x.htm>"},
+      {"<a title = 'x'>", 0, "", "<a title='x'>"},
+      {"<a href='x.htm'>", 1, "", "<a href='x.htm'>"},
+      {"", 0, "", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetLinkFromTag(c.tag), c.link) << c.tag;
-}
-
-TEST(ReplaceLinkInTagTest, SplicesTheNewLinkOverTheFirstOccurrenceOfTheOld) {
-  const struct {
-    std::string tag, newLink, out;
-  } cases[] = {
-      {"<a href='../a.htm'>", "d.com\\a.htm", "<a href='d.com\\a.htm'>"},
-      {"<a href = \"b.htm\" class=x>", "c.htm", "<a href=\"c.htm\" class=x>"},
-      // The old value's first occurrence is replaced, even in another attribute.
-      {"<a title='../a.htm' href='../a.htm'>", "x.htm", "<a title='x.htm' href='../a.htm'>"},
-      // An empty old value puts the new link in front of the whole tag.
-      {"<a href=''>", "x.htm", "x.htm<a href=''>"},
-      {"<a name=top>", "x.htm", "x.htm<a name=top>"},
-      // A value that a second thinning would change is still found.
-      {"<a href  =  'a  =  b'>", "n.htm", "<a href = 'n.htm'>"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReplaceLinkInTag(c.tag, c.newLink), c.out) << c.tag;
+  for (const auto& c : cases) {
+    const std::string thinned = StripSpacesAroundEquals(c.tag);
+    const auto span = FindHrefValue(thinned, c.hitIndex);
+    EXPECT_EQ(span ? thinned.substr(span->start, span->length) : "", c.value) << c.tag;
+    EXPECT_EQ(ReplaceHrefValue(c.tag, c.hitIndex, "n.htm"), c.replaced) << c.tag;
+  }
 }
 
 // Large and hostile pages: defined results, and every routine is one pass,
@@ -140,13 +147,13 @@ TEST(LinkExtractionBadInputTest, LargePagesAndTags) {
   std::string page(10 * 1024 * 1024, 'x');
   page += "<a href=\"end.htm\">";
   const std::size_t hit = page.rfind("href");
-  EXPECT_EQ(GetTagAt(page, hit), "<a href=\"end.htm\">");
-  EXPECT_EQ(GetLinkAt(page, hit), "end.htm");
+  EXPECT_EQ(TagAt(page, hit), "<a href=\"end.htm\">");
+  EXPECT_EQ(LinkAt(page, hit), "end.htm");
 
   // A hit whose value opens a quote that never closes in 10 MB.
   std::string unclosed = "<a href=\"" + std::string(10 * 1024 * 1024, 'y');
-  EXPECT_EQ(GetLinkAt(unclosed, 3), "");
-  EXPECT_EQ(GetTagAt(unclosed, 3), std::nullopt);
+  EXPECT_EQ(LinkAt(unclosed, 3), "");
+  EXPECT_EQ(TagAt(unclosed, 3), std::nullopt);
 
   // A tag of 100,000 characters, most of them spaces around '='.
   std::string tag = "<a";
@@ -154,18 +161,20 @@ TEST(LinkExtractionBadInputTest, LargePagesAndTags) {
   tag += " href = 'long.htm'>";
   const std::string stripped = StripSpacesAroundEquals(tag);
   EXPECT_EQ(stripped.find(" = "), std::string::npos);
-  EXPECT_EQ(GetLinkFromTag(tag), "long.htm");
-  const std::string replaced = ReplaceLinkInTag(tag, "new.htm");
+  const auto span = FindHrefValue(stripped);
+  ASSERT_TRUE(span);
+  EXPECT_EQ(stripped.substr(span->start, span->length), "long.htm");
+  const std::string replaced = ReplaceHrefValue(tag, 0, "new.htm");
   EXPECT_EQ(replaced.substr(replaced.size() - 16), " href='new.htm'>");
   EXPECT_EQ(replaced.size(), stripped.size() - 1);
-  EXPECT_EQ(GetTagAt(tag, tag.find("href")), stripped);
+  EXPECT_EQ(TagAt(tag, tag.find("href")), stripped);
 
   // A page of nothing but "href": no tag anywhere, values without an end.
   std::string hrefs;
   for (int i = 0; i < 100000; ++i) hrefs += "href";
-  EXPECT_EQ(GetTagAt(hrefs, 0), std::nullopt);
-  EXPECT_EQ(GetLinkAt(hrefs, 0), "");
-  EXPECT_EQ(GetLinkAt(hrefs, hrefs.size() - 4), "");
+  EXPECT_EQ(TagAt(hrefs, 0), std::nullopt);
+  EXPECT_EQ(LinkAt(hrefs, 0), "");
+  EXPECT_EQ(LinkAt(hrefs, hrefs.size() - 4), "");
 }
 
 // The scanner answers as TagBoundsAt and LinkSpanAt do, at every position of

@@ -146,16 +146,6 @@ TEST_F(LinkSiteTest, AllAfterSiteRootNet) {
   EXPECT_EQ(AllAfterSiteRootNet("b.htm", 0), "");
 }
 
-TEST_F(LinkSiteTest, LinkToSitePath) {
-  EXPECT_EQ(LinkToSitePath("\\sub\\"), site + "sub/");
-  EXPECT_EQ(LinkToSitePath("example.com"), top.path() + "site");
-  EXPECT_EQ(LinkToSitePath("example.com\\sub\\"), site + "sub/");
-  EXPECT_EQ(LinkToSitePath("http://www.example.com/a/b.htm"), site + "a/b.htm");
-  EXPECT_EQ(LinkToSitePath("b.htm"), site + "sub/");  // joined with a separator
-  EXPECT_EQ(LinkToSitePath("\\..\\secret.htm"), "");
-  EXPECT_EQ(LinkToSitePath("example.com/../site/index.htm"), "");
-}
-
 TEST(PathBelowRootTest, ResolvesDotsLexicallyAndNeverLeavesTheRoot) {
   const struct {
     std::string root, below;
@@ -249,15 +239,7 @@ TEST_F(LinkSiteTest, GetFileFromLinkFolderPart) {
   EXPECT_TRUE(probed.empty());  // folder parts are pure text
 }
 
-TEST_F(LinkSiteTest, GetDirLevel) {
-  AppVars.ProjNum = "0001";
-  WriteFile(fx.app.path() + "0001/x/y.htm", "x");
-  EXPECT_EQ(GetDirLevel(site, 0), 0);
-  EXPECT_EQ(GetDirLevel(top.path() + "site", 0), 0);
-  EXPECT_EQ(GetDirLevel(site + "sub/a", 0), 2);  // an existing folder gains its '/'
-  EXPECT_EQ(GetDirLevel(site + "sub/a/only.htm", 0), 2);
-  EXPECT_EQ(GetDirLevel(fx.app.path() + "0001/x/y.htm", 1), 1);
-  EXPECT_EQ(GetDirLevel(fx.app.path() + "0001", 1), 0);
+TEST(StringMultiTest, RepeatsTheText) {
   EXPECT_EQ(StringMulti(3, "../"), "../../../");
   EXPECT_EQ(StringMulti(0, "../"), "");
   EXPECT_EQ(StringMulti(-2, "../"), "");

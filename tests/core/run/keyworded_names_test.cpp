@@ -20,6 +20,19 @@ using namespace std::string_literals;
 
 using KeywordedNameTest = ExpansionTest;
 
+// The tag with newName in place of origName in the value of its hitIndex-th
+// "href", cut and encoded as the page expansion splices it; the thinned tag
+// unchanged when the name has no place in it.
+std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
+                                   std::size_t hitIndex = 0) {
+  std::string thinned = StripSpacesAroundEquals(tag);
+  const auto span = FindHrefValue(thinned, hitIndex);
+  if (!span) return thinned;
+  const auto split = SplitLinkAtName(origName, thinned.substr(span->start, span->length), thinned);
+  if (!split) return thinned;
+  return thinned.replace(span->start, span->length, split->head + EncodeNameForLink(newName) + split->rest);
+}
+
 // The words of a name between its number and its extension.
 std::vector<std::string> WordsOf(const std::string& name, const std::string& ext) {
   std::vector<std::string> words;
