@@ -181,7 +181,8 @@ void BrowserWindow::menu_Stop_Click() { FinalReportBrowser->Stop(); }
 
 void BrowserWindow::Place(QWidget* control, const Box& box) {
   boxes_[control] = box;
-  control->setGeometry(TwipsToPixels(box.left), TwipsToPixels(box.top), TwipsToPixels(box.width), TwipsToPixels(box.height));
+  control->setGeometry(TwipsToPixels(box.left), TwipsToPixels(box.top), TwipsToPixels(box.width),
+                       TwipsToPixels(box.height));
 }
 
 BrowserWindow::Box BrowserWindow::Geometry(const QWidget* control) const {

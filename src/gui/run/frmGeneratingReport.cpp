@@ -97,14 +97,16 @@ frmGeneratingReport::frmGeneratingReport(QWidget* parent)
   Frame1 = new QFrame(page);
   Frame1->setObjectName("Frame1");
   Frame1->setFrameShape(QFrame::Box);
-  Frame1->setGeometry(TwipsToPixels(kFrameLeft), TwipsToPixels(kFrameTop), TwipsToPixels(kFrameWidth), TwipsToPixels(kFrameHeight));
+  Frame1->setGeometry(TwipsToPixels(kFrameLeft), TwipsToPixels(kFrameTop), TwipsToPixels(kFrameWidth),
+                      TwipsToPixels(kFrameHeight));
   Shape1 = new QWidget(Frame1);
   Shape1->setObjectName("Shape1");
   Shape1->setAutoFillBackground(true);
   QPalette bar = Shape1->palette();
   bar.setColor(QPalette::Window, QColor(0x2a, 0x8f, 0x9c));
   Shape1->setPalette(bar);
-  Shape1->setGeometry(TwipsToPixels(kBarLeft), TwipsToPixels(kBarTop), TwipsToPixels(kBarWidth), TwipsToPixels(kBarHeight));
+  Shape1->setGeometry(TwipsToPixels(kBarLeft), TwipsToPixels(kBarTop), TwipsToPixels(kBarWidth),
+                      TwipsToPixels(kBarHeight));
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
