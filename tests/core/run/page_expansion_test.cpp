@@ -35,6 +35,13 @@ class PageExpansionTest : public ExpansionTest {
     do_the_file(folder, name, controls);
   }
   std::string record(const std::string& file) const { return ReadFile(store() + file); }
+  // Writes the files below the site folder, expands the page at rel and
+  // gives the new site.
+  Files ExpandSite(const Files& site, const std::string& rel) {
+    for (const auto& [path, bytes] : site) WriteFile(sitePath(path), bytes);
+    Expand(rel);
+    return Snapshot(newSite());
+  }
 };
 
 TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelative) {
@@ -57,13 +64,12 @@ TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelativ
 
 TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAreRecorded) {
   const auto t = TokensFromSeed(2);
-  WriteFile(sitePath("a.htm"), "AAA");
-  WriteFile(sitePath("b.htm"), "BBB");
-  WriteFile(sitePath("page.htm"),
-            "<p>Intro</p>\r\n<a href=\"a.htm\">A</a> text <A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
-            "<a href=\"b.htm\">B</a><p>End</p>");
-  Expand("page.htm");
-  EXPECT_EQ(Snapshot(newSite()),
+  EXPECT_EQ(ExpandSite({{"a.htm", "AAA"},
+                        {"b.htm", "BBB"},
+                        {"page.htm", "<p>Intro</p>\r\n<a href=\"a.htm\">A</a> text "
+                                     "<A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
+                                     "<a href=\"b.htm\">B</a><p>End</p>"}},
+                       "page.htm"),
             Sorted(Files{{t[0] + ".htm", "AAA"},
                    {t[1] + ".htm", "BBB"},
                    {"page.htm", "<p>Intro</p>\r\n<a href=\"" + t[0] +
@@ -83,12 +89,12 @@ TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAre
 
 TEST_F(PageExpansionTest, APageInASubfolderGetsItsPrefixForEveryQuoting) {
   const auto t = TokensFromSeed(3);
-  WriteFile(sitePath("c.htm"), "CCC");
-  WriteFile(sitePath("a/b/p.htm"),
-            "<img src=\"example.com/pic.gif\"><img src='example.com/pic.gif'><img src=example.com/pic.gif>\r\n"
-            "<a href=\"/c.htm\">1</a> <a href='/c.htm'>2</a> <a href=../../c.htm>3</a>");
-  Expand("a/b/p.htm");
-  EXPECT_EQ(Snapshot(newSite()),
+  EXPECT_EQ(ExpandSite({{"c.htm", "CCC"},
+                        {"a/b/p.htm",
+                         "<img src=\"example.com/pic.gif\"><img src='example.com/pic.gif'>"
+                         "<img src=example.com/pic.gif>\r\n"
+                         "<a href=\"/c.htm\">1</a> <a href='/c.htm'>2</a> <a href=../../c.htm>3</a>"}},
+                       "a/b/p.htm"),
             Sorted(Files{{t[0] + ".htm", "CCC"},
                    {t[1] + ".htm", "CCC"},
                    {t[2] + ".htm", "CCC"},
@@ -125,16 +131,14 @@ TEST_F(PageExpansionTest, BrokenMediaAndIgnoredLinksAreSortedAndCountedOnce) {
 
 TEST_F(PageExpansionTest, HitsOutsideARewritableTagAreSkippedSafely) {
   const auto t = TokensFromSeed(3);
-  WriteFile(sitePath("a.htm"), "AAA");
-  WriteFile(sitePath("b.htm"), "BBB");
-  WriteFile(sitePath("p.htm"),
-            "<a href=\"a.htm\" onclick=\"location.href='b.htm'\">both</a>\n"
-            "<p>see href notes</p>\n"
-            "<a href=\"a.htm\">x href=b.htm y</a>\n"
-            "<link hreflang=\"en\" title=\"a.htm\" href=\"a.htm\">\n"
-            "text href=\"b.htm\" without a closing bracket");
-  Expand("p.htm");
-  EXPECT_EQ(Snapshot(newSite()),
+  EXPECT_EQ(ExpandSite({{"a.htm", "AAA"},
+                        {"b.htm", "BBB"},
+                        {"p.htm", "<a href=\"a.htm\" onclick=\"location.href='b.htm'\">both</a>\n"
+                                  "<p>see href notes</p>\n"
+                                  "<a href=\"a.htm\">x href=b.htm y</a>\n"
+                                  "<link hreflang=\"en\" title=\"a.htm\" href=\"a.htm\">\n"
+                                  "text href=\"b.htm\" without a closing bracket"}},
+                       "p.htm"),
             Sorted(Files{{t[0] + ".htm", "AAA"},
                    {t[1] + ".htm", "AAA"},
                    {t[2] + ".htm", "AAA"},
@@ -148,13 +152,11 @@ TEST_F(PageExpansionTest, HitsOutsideARewritableTagAreSkippedSafely) {
 
 TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
   const auto t = TokensFromSeed(4);
-  WriteFile(sitePath("about/index.htm"), "ABOUT");
-  WriteFile(sitePath("a/index.html"), "A");
-  WriteFile(sitePath("p.htm"),
-            "<a href=\"http://www.example.com/about\">1</a><a href=\"example.com/a/\">2</a>"
-            "<a href=\"/about/\">3</a><a href=\"https://example.com/a/?x=1\">4</a>");
-  Expand("p.htm");
-  EXPECT_EQ(Snapshot(newSite()),
+  EXPECT_EQ(ExpandSite({{"about/index.htm", "ABOUT"},
+                        {"a/index.html", "A"},
+                        {"p.htm", "<a href=\"http://www.example.com/about\">1</a><a href=\"example.com/a/\">2</a>"
+                                  "<a href=\"/about/\">3</a><a href=\"https://example.com/a/?x=1\">4</a>"}},
+                       "p.htm"),
             Sorted(Files{{"about/" + t[0] + ".htm", "ABOUT"},
                          {"a/" + t[1] + ".html", "A"},
                          {"about/" + t[2] + ".htm", "ABOUT"},
@@ -168,12 +170,10 @@ TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
 TEST_F(PageExpansionTest, TheTagNamesTheCopyEvenWhenTheNameWasTaken) {
   const auto t = TokensFromSeed(2);
   WriteFile(newSite() + t[0] + ".htm", "made earlier");
-  WriteFile(sitePath("a.htm"), "AAA");
-  WriteFile(sitePath("p.htm"), "<a href=\"a.htm\">a</a>");
-  Expand("p.htm");
-  EXPECT_EQ(Snapshot(newSite()), Sorted(Files{{t[0] + ".htm", "made earlier"},
-                                        {t[1] + ".htm", "AAA"},
-                                        {"p.htm", "<a href=\"" + t[1] + ".htm\">a</a>\r\n"}}));
+  EXPECT_EQ(ExpandSite({{"a.htm", "AAA"}, {"p.htm", "<a href=\"a.htm\">a</a>"}}, "p.htm"),
+            Sorted(Files{{t[0] + ".htm", "made earlier"},
+                         {t[1] + ".htm", "AAA"},
+                         {"p.htm", "<a href=\"" + t[1] + ".htm\">a</a>\r\n"}}));
 }
 
 TEST_F(PageExpansionTest, RecordsHoldingTheEndMarkStayInStep) {
