@@ -33,13 +33,13 @@ TEST(LowerAsciiBulkTest, EveryByteAtEveryOffsetAsOneByOne) {
   }
 }
 
-class FileServicesSpeedTest : public ::testing::Test {
+class FileServicesShortcutTest : public ::testing::Test {
  protected:
   AppFixture fx;
   std::string root() const { return fx.app.path(); }
 };
 
-TEST_F(FileServicesSpeedTest, RememberedFoldersFollowTheDisk) {
+TEST_F(FileServicesShortcutTest, RememberedFoldersFollowTheDisk) {
   WriteFile(root() + "Site/Docs/a.htm", "a");
   ASSERT_EQ(ResolveCase(root() + "site/docs/a.htm"), root() + "Site/Docs/a.htm");
 
@@ -64,7 +64,7 @@ TEST_F(FileServicesSpeedTest, RememberedFoldersFollowTheDisk) {
   EXPECT_EQ(LoadFile(root() + "elsewhere/B.htm"), "b2");
 }
 
-TEST_F(FileServicesSpeedTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
+TEST_F(FileServicesShortcutTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
   WriteFile(root() + "old/Page.HTM", "p");
   WriteFile(root() + "old/Other.htm", "o");
   // Make the folder look unchanged for a long time, so its listing is kept.
@@ -79,7 +79,7 @@ TEST_F(FileServicesSpeedTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
   EXPECT_FALSE(FileExists(root() + "old/page.htm"));
 }
 
-TEST_F(FileServicesSpeedTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolders) {
+TEST_F(FileServicesShortcutTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolders) {
   WriteFile(root() + "src/a.htm", "new");
   EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/deep/a.htm"), 0);  // folders made
   EXPECT_EQ(ReadFile(root() + "out/deep/a.htm"), "new");
@@ -101,7 +101,7 @@ TEST_F(FileServicesSpeedTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFolde
   EXPECT_EQ(ReadFile(root() + "out/link.htm"), "new");
 }
 
-TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
+TEST_F(FileServicesShortcutTest, CopyToAFreeNameLeavesATakenNameAlone) {
   WriteFile(root() + "src/a.htm", "new");
   WriteFile(root() + "out/taken.htm", "old");
   EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/taken.htm"), 2);
@@ -118,7 +118,7 @@ TEST_F(FileServicesSpeedTest, CopyToAFreeNameLeavesATakenNameAlone) {
 // A folder's listing is kept once its stamps are a moment old (those of a
 // site made just before a run are); a change right after the listing was
 // kept still gives the folder new stamps, and the listing is read again.
-TEST_F(FileServicesSpeedTest, AListingKeptAMomentAfterAChangeMeetsTheNextOne) {
+TEST_F(FileServicesShortcutTest, AListingKeptAMomentAfterAChangeMeetsTheNextOne) {
   WriteFile(root() + "new/Page.HTM", "p");
   struct stat st {};
   ASSERT_EQ(::stat((root() + "new").c_str(), &st), 0);
@@ -138,7 +138,7 @@ TEST_F(FileServicesSpeedTest, AListingKeptAMomentAfterAChangeMeetsTheNextOne) {
 // Copies go from file to file without passing through memory, or through a
 // buffer where the two files cannot share that: either way every byte arrives,
 // also of a file that grew after the lookup saw it.
-TEST_F(FileServicesSpeedTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
+TEST_F(FileServicesShortcutTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
   std::string big;
   for (std::size_t i = 0; i < 3 * 65536 + 7; ++i) big += static_cast<char>(i * 7 % 251);
   const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"one", "x"}, {"big", big}};
@@ -183,7 +183,7 @@ TEST_F(FileServicesSpeedTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
   EXPECT_EQ(fx.ui.messages.size(), 1u);
 }
 
-TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
+TEST_F(FileServicesShortcutTest, RewriteFileInPlaceLongerShorterAndRefusals) {
   auto setTo = [](std::string text) {
     return [text](std::string& bytes) {
       bytes = text;
@@ -221,7 +221,7 @@ TEST_F(FileServicesSpeedTest, RewriteFileInPlaceLongerShorterAndRefusals) {
   EXPECT_EQ(RewriteFile(root() + "pipe.htm", setTo("x")), RewriteResult::Missing);  // no wait on a pipe
 }
 
-TEST_F(FileServicesSpeedTest, AppendTextOnlyToRegularFiles) {
+TEST_F(FileServicesShortcutTest, AppendTextOnlyToRegularFiles) {
   EXPECT_EQ(AppendText("r.sav", root(), "one"), 0);
   EXPECT_EQ(AppendText("r.sav", root(), "two"), 0);
   EXPECT_EQ(ReadFile(root() + "r.sav"), "one\r\ntwo\r\n");
@@ -235,7 +235,7 @@ TEST_F(FileServicesSpeedTest, AppendTextOnlyToRegularFiles) {
   EXPECT_EQ(AppendText("pipe.sav", root(), "x"), 1);
 }
 
-TEST_F(FileServicesSpeedTest, LoadFileReadsWholeFilesOfAnySize) {
+TEST_F(FileServicesShortcutTest, LoadFileReadsWholeFilesOfAnySize) {
   for (std::size_t size : {0u, 1u, 4095u, 65536u, 200000u}) {
     std::string bytes(size, 'x');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
@@ -246,7 +246,7 @@ TEST_F(FileServicesSpeedTest, LoadFileReadsWholeFilesOfAnySize) {
 
 // Copies queued behind a run: names are taken at once, whatever reaches a
 // path with a copy pending sees the copy, and nothing is lost at the end.
-class DeferredCopiesTest : public FileServicesSpeedTest {
+class DeferredCopiesTest : public FileServicesShortcutTest {
  protected:
   void SetUp() override { BeginDeferredCopies(); }
   void TearDown() override {
