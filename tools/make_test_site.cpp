@@ -41,8 +41,6 @@ int MakeProject(int argc, char** argv) {
   tovalin::AppVars.AppPath = tovalin::AddSlash(std::filesystem::absolute(argv[2]).lexically_normal().string());
   tovalin::test::TestProject project;
   project.number = tovalin::PadNumber(static_cast<long>(n), 4);
-  project.name.reset();
-  project.domain.reset();
   for (int i = 4; i < argc; i += 2) {
     const std::string opt = argv[i];
     if (i + 1 >= argc) {

@@ -12,14 +12,14 @@ namespace tovalin::test {
 
 struct TestProject {
   std::string number = "0001";
-  // Each part that is set is saved; a part left unset gets no file.
-  std::optional<std::string> name = "Test Project";
-  std::optional<std::string> domain = "example.com";
-  std::optional<std::string> siteFolder;  // saved as given
-  std::optional<StringList> keywords;     // saved in this order
-  std::optional<std::string> keywordsPerFileName;  // as typed
-  std::optional<bool> usingCorvane;
-  std::optional<StringList> filters;
+  // Each part that is set is saved; a part left unset is not written.
+  std::optional<std::string> name{};
+  std::optional<std::string> domain{};
+  std::optional<std::string> siteFolder{};  // saved as given
+  std::optional<StringList> keywords{};     // saved in this order
+  std::optional<std::string> keywordsPerFileName{};  // as typed
+  std::optional<bool> usingCorvane{};
+  std::optional<StringList> filters{};
 };
 
 // Makes <App>/NNNN/ and <App>/NNNN_store/ (<App> is AppVars.AppPath) and saves
