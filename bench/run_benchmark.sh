@@ -104,15 +104,11 @@ digest() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r md5sum | m
 # make_app APP SITE: <App> with the shipped lists, templates and pictures, and
 # project 0001 as the wizard pages leave it.
 make_app() {
-  local app=$1 site=$2 store=$1/0001_store
-  mkdir -p "$app/0001" "$store"
+  local app=$1 site=$2
+  "$bin/tovalin-make-site" --project "$app" 1 --name Benchmark --domain example.com --site "$site" \
+    --keyword 'mortgage rates' --keyword refinance --keyword 'home loan' --keyword equity --keyword lender \
+    --keywords-per-name 3 --corvane off
   (cd "$bin" && cp -r ./*.lst ./*.html imgs "$app/")
-  printf 'Benchmark[]\r\n' > "$store/0001.name"
-  printf 'example.com[]\r\n' > "$store/0001.dom"
-  printf '%s/[]\r\n' "$site" > "$store/0001.dir"
-  printf 'mortgage rates\r\nrefinance\r\nhome loan\r\nequity\r\nlender\r\n' > "$store/0001.key"
-  printf '3[][]\r\n' > "$store/NumberOfKeywords.sav"
-  printf '|||UsingCorvane|||False\r\n' > "$store/variables.sav"
 }
 
 # run_once APP CASE LIMIT: one timed run on a fresh new site. Sets last_s,

@@ -51,13 +51,9 @@ site_before=$(tree_sum "$site")
 new_project() {
   mountpoint -q "$app/0001" 2> /dev/null && umount "$app/0001"
   rm -rf "$app"
-  mkdir -p "$app/0001" "$app/0001_store"
+  "$bin/tovalin-make-site" --project "$app" 1 --name Chaos --domain example.com --site "$site" \
+    --keyword rates --keyword mortgage --keyword refinance --keyword home
   (cd "$bin" && cp ./*.lst ./*.html "$app/")
-  local store=$app/0001_store
-  printf 'Chaos[]\r\n' > "$store/0001.name"
-  printf 'example.com[]\r\n' > "$store/0001.dom"
-  printf '%s/[]\r\n' "$site" > "$store/0001.dir"
-  printf 'rates\r\nmortgage\r\nrefinance\r\nhome\r\n' > "$store/0001.key"
   outside_before=$(outside_sum)
 }
 

@@ -4,20 +4,85 @@
 // Writes a test site into FOLDER (which must not exist yet). With --big, the
 // site is one page of that kind (single-tag, json, no-tag, huge) of about
 // --bytes bytes, and the page its links name.
+//
+// tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT]
+//   [--site FOLDER] [--keyword TEXT]... [--keywords-per-name TEXT]
+//   [--corvane on|off] [--filter TEXT]...
+// Makes APP/NNNN/ and APP/NNNN_store/ and saves the project parts given, as
+// the wizard pages save them (the site folder with a '/' added when it has
+// none; the keywords in the order given). Parts not given are left as they
+// are.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 
+#include "core/base/app_vars.h"
+#include "core/base/random.h"
+#include "core/disk/file_services.h"
 #include "site_generator.h"
+#include "support/test_project.h"
+
+namespace {
+
+int MakeProject(int argc, char** argv) {
+  if (argc < 4) {
+    std::cerr << "usage: tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT] [--site FOLDER]"
+                 " [--keyword TEXT]... [--keywords-per-name TEXT] [--corvane on|off] [--filter TEXT]...\n";
+    return 2;
+  }
+  const std::string number = argv[3];
+  const unsigned long n = std::strtoul(number.c_str(), nullptr, 10);
+  if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos || n < 1) {
+    std::cerr << "tovalin-make-site: the project number must be a number from 1 to 9999: " << number << "\n";
+    return 2;
+  }
+  tovalin::AppVars.AppPath = tovalin::AddSlash(std::filesystem::absolute(argv[2]).lexically_normal().string());
+  tovalin::test::TestProject project;
+  project.number = tovalin::PadNumber(static_cast<long>(n), 4);
+  for (int i = 4; i < argc; i += 2) {
+    const std::string opt = argv[i];
+    if (i + 1 >= argc) {
+      std::cerr << "tovalin-make-site: " << opt << " needs a value\n";
+      return 2;
+    }
+    const std::string value = argv[i + 1];
+    if (opt == "--name") project.name = value;
+    else if (opt == "--domain") project.domain = value;
+    else if (opt == "--site") project.siteFolder = tovalin::AddSlash(value);
+    else if (opt == "--keyword") {
+      if (!project.keywords) project.keywords.emplace();
+      project.keywords->push_back(value);
+    } else if (opt == "--keywords-per-name") project.keywordsPerFileName = value;
+    else if (opt == "--corvane" && (value == "on" || value == "off")) project.usingCorvane = value == "on";
+    else if (opt == "--filter") {
+      if (!project.filters) project.filters.emplace();
+      project.filters->push_back(value);
+    } else {
+      std::cerr << "tovalin-make-site: unknown option or value " << opt << " " << value << "\n";
+      return 2;
+    }
+  }
+  std::string failed;
+  if (!tovalin::test::MakeTestProject(project, &failed)) {
+    std::cerr << "tovalin-make-site: could not write " << failed << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using tovalin::sitegen::SiteSpec;
+  if (argc >= 2 && std::string(argv[1]) == "--project") return MakeProject(argc, argv);
   if (argc < 2) {
     std::cerr << "usage: tovalin-make-site FOLDER [--pages N] [--internal N] [--external N] [--broken N]"
                  " [--media N] [--bytes N] [--per-folder N] [--max-per-folder N] [--subfolders N] [--domain D]"
-                 " [--seed N] [--big single-tag|json|no-tag|huge]\n";
+                 " [--seed N] [--big single-tag|json|no-tag|huge]\n"
+                 "       tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT] [--site FOLDER]"
+                 " [--keyword TEXT]... [--keywords-per-name TEXT] [--corvane on|off] [--filter TEXT]...\n";
     return 2;
   }
   const std::filesystem::path root = argv[1];

@@ -23,12 +23,8 @@ mkdir -p "$app"
 
 # project NUMBER SITE_FOLDER
 project() {
-  local store=$app/$1_store
-  mkdir -p "$app/$1" "$store"
-  printf 'Seeded %s[]\r\n' "$1" > "$store/$1.name"
-  printf 'example.com[]\r\n' > "$store/$1.dom"
-  printf '%s/[]\r\n' "$2" > "$store/$1.dir"
-  printf 'rates\r\nmortgage\r\nrefinance\r\nloan\r\n' > "$store/$1.key"
+  "$bin/tovalin-make-site" --project "$app" "$1" --name "Seeded $1" --domain example.com --site "$2" \
+    --keyword rates --keyword mortgage --keyword refinance --keyword loan
   "$bin/tovalin-run" "$app" "$1" --seed 7 > "$work/$1.counters"
 }
 

@@ -97,19 +97,23 @@ int main(int argc, char** argv) {
   const std::string store = StorePath();
   if (!ifDirExists(store)) return Fail("no such project: " + AppVars.ProjNum + " (no folder " + store + ")");
 
-  const Project project = ReadProject(store, AppVars.ProjNum);
+  const Project project = LoadProject(AppVars.ProjNum);
   AppVars.ProjectName = project.name;
   AppVars.DomainName = project.domain;
   if (AppVars.DomainName.empty())
-    return Fail("project " + AppVars.ProjNum + " has no domain name (" + store + AppVars.ProjNum + ".dom)");
+    return Fail("project " + AppVars.ProjNum + " has no domain name (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::Domain) + ")");
   if (project.siteFolder.empty())
-    return Fail("project " + AppVars.ProjNum + " has no site folder (" + store + AppVars.ProjNum + ".dir)");
+    return Fail("project " + AppVars.ProjNum + " has no site folder (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::SiteFolder) + ")");
   if (!ifDirExists(project.siteFolder))
     return Fail("the site folder of project " + AppVars.ProjNum + " is missing: " + project.siteFolder);
   AppVars.SiteDir = AddSlash(project.siteFolder);
 
-  if (!FileExists(store + AppVars.ProjNum + ".key") || !RefreshMasterKeywordList())
-    return Fail("project " + AppVars.ProjNum + " has no keyword list (" + store + AppVars.ProjNum + ".key)");
+  if (!project.keywords)
+    return Fail("project " + AppVars.ProjNum + " has no keyword list (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords) + ")");
+  frmLists.lstKeywords = *project.keywords;
   std::size_t keywords = 0;
   for (const auto& k : frmLists.lstKeywords)
     if (!k.empty()) ++keywords;
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
 
   controls.IncludeSubdirectories = true;
   controls.UseFileExtensionFilters = true;
-  controls.SetFilters(LoadFilterList());
+  controls.SetFilters(project.filters);
 
   // The site folder must not hold the program's folder, nor lie inside it.
   if (!CheckRunFolders()) return Fail("the site folder cannot be expanded: " + AppVars.SiteDir);

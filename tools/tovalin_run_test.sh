@@ -22,12 +22,11 @@ site=$work/site
 app=$work/app
 store=$app/0001_store
 "$bin/tovalin-make-site" "$site" --pages 30 --per-folder 8 --bytes 1000 > /dev/null
-mkdir -p "$app/0001" "$store"
+# project [ARGS]: (re)writes parts of project 0001's store.
+project() { "$bin/tovalin-make-site" --project "$app" 1 "$@"; }
+keywords=(--keyword rates --keyword mortgage --keyword refinance)
+project --name 'Driver test' --domain example.com --site "$site" "${keywords[@]}"
 (cd "$bin" && cp ./*.lst ./*.html "$app/")
-printf 'Driver test[]\r\n' > "$store/0001.name"
-printf 'example.com[]\r\n' > "$store/0001.dom"
-printf '%s/[]\r\n' "$site" > "$store/0001.dir"
-printf 'rates\r\nmortgage\r\nrefinance\r\n' > "$store/0001.key"
 
 # refused DESCRIPTION ARGS...: exit 2, a message, no output, nothing written.
 refused() {
@@ -51,13 +50,13 @@ refused "no such folder" "$work/missing" 1
 refused "no such project" "$app" 2
 refused "not a project number" "$app" abc
 
-mv "$store/0001.dir" "$logs/dir"
+rm "$store/0001.dir"
 refused "no site folder saved" "$app" 1
-printf '%s/[]\r\n' "$work/gone" > "$store/0001.dir"
+project --site "$work/gone"
 refused "a site folder that is missing" "$app" 1
-printf '%s/[]\r\n' "$work" > "$store/0001.dir"
+project --site "$work"
 refused "a site folder that holds the program's folder" "$app" 1
-mv "$logs/dir" "$store/0001.dir"
+project --site "$site"
 
 # Another run of the project holds its lock (flock(1) stands in for it).
 flock "$store/.tovalin.lock" sleep 30 &
@@ -69,11 +68,11 @@ kill "$holder"
 wait "$holder" 2> /dev/null || true
 rm -f "$store/.tovalin.lock"
 
-mv "$store/0001.key" "$logs/key"
+rm "$store/0001.key"
 refused "no keyword list" "$app" 1
-printf '\r\n' > "$store/0001.key"
+project --keyword ''
 refused "an empty keyword list" "$app" 1
-mv "$logs/key" "$store/0001.key"
+project "${keywords[@]}"
 
 # A good run.
 site_before=$(cd "$site" && find . -type f -exec md5sum {} + | sort)

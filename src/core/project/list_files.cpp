@@ -3,6 +3,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
+#include "core/project/project.h"
 
 namespace tovalin {
 
@@ -38,12 +39,17 @@ StringList SplitList(std::string_view text) {
 }
 
 int SaveList(std::string_view ext, std::string_view name, const StringList& list) {
-  return WriteWholeFile(ListPath(ext, name), JoinList(list)) ? 0 : 1;
+  return SaveListAt(ListPath(ext, name), list);
 }
 
+int SaveListAt(std::string_view path, const StringList& list) { return WriteWholeFile(path, JoinList(list)) ? 0 : 1; }
+
 int LoadList(std::string_view ext, std::string_view name, StringList& list) {
+  return LoadListAt(ListPath(ext, name), list);
+}
+
+int LoadListAt(std::string_view path, StringList& list) {
   list.clear();
-  const std::string path = ListPath(ext, name);
   if (!FileExists(path)) return 0;
   auto text = LoadFile(path);
   if (!text) return 0;
@@ -52,10 +58,9 @@ int LoadList(std::string_view ext, std::string_view name, StringList& list) {
 }
 
 bool RefreshMasterKeywordList() {
-  const std::string name = AppVars.ProjNum + "_store/" + AppVars.ProjNum;
-  const std::string path = ListPath("key", name);
+  const std::string path = ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords);
   if (FileExists(path)) {
-    LoadList("key", name, frmLists.lstKeywords);
+    LoadListAt(path, frmLists.lstKeywords);
     return true;
   }
   ReportError({std::string("There is no saved keyword list.  Report error at ") + kProductSiteDomain, "", path, "",
@@ -65,12 +70,6 @@ bool RefreshMasterKeywordList() {
 
 StringList DefaultFilters() { return {"htm", "tml"}; }
 
-StringList LoadFilterList() {
-  StringList list;
-  const std::string name = AppVars.ProjNum + "_store/filters";
-  if (!FileExists(ListPath("lst", name))) return DefaultFilters();
-  LoadList("lst", name, list);
-  return list;
-}
+StringList LoadFilterList() { return LoadProject(AppVars.ProjNum).filters; }
 
 }  // namespace tovalin

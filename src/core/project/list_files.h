@@ -18,10 +18,14 @@ StringList SplitList(std::string_view text);
 // Writes <App>/name.ext; name may hold a subfolder ("0001_store/filters").
 // 0 when written, 1 when not.
 int SaveList(std::string_view ext, std::string_view name, const StringList& list);
+// SaveList of a list file given by its full path.
+int SaveListAt(std::string_view path, const StringList& list);
 
 // Clears list and fills it from <App>/name.ext; the number of items read (0
 // when the file is missing).
 int LoadList(std::string_view ext, std::string_view name, StringList& list);
+// LoadList of a list file given by its full path.
+int LoadListAt(std::string_view path, StringList& list);
 
 // Loads the current project's keyword file into frmLists.lstKeywords, or shows
 // the missing-keyword-list report and keeps the list. True when loaded.

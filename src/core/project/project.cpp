@@ -5,14 +5,14 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/app_vars.h"
 #include "core/base/strings.h"
+#include "core/disk/file_services.h"
 #include "core/project/settings.h"
 
 namespace tovalin {
 
 namespace {
-
-constexpr int kProjectScope = 1;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -23,23 +23,74 @@ std::string Value(const std::string& path) {
 
 }  // namespace
 
-Project ReadProject(const std::string& store, const std::string& number) {
+std::string ProjectFilePath(std::string_view number, ProjectFile file) {
+  const std::string store = StorePath(number);
+  switch (file) {
+    case ProjectFile::Name: return store + std::string(number) + ".name";
+    case ProjectFile::Domain: return store + std::string(number) + ".dom";
+    case ProjectFile::SiteFolder: return store + std::string(number) + ".dir";
+    case ProjectFile::Keywords: return store + std::string(number) + ".key";
+    case ProjectFile::KeywordsPerFileName: return store + kKeywordsPerFileNameFile;
+    case ProjectFile::Settings: return store + "variables.sav";
+    case ProjectFile::Filters: return store + "filters.lst";
+  }
+  return store;
+}
+
+Project LoadProject(const std::string& number) {
+  auto path = [&](ProjectFile file) { return ProjectFilePath(number, file); };
   Project project;
   project.number = number;
-  project.name = Value(store + number + ".name");
-  project.domain = Value(store + number + ".dom");
-  project.siteFolder = Value(store + number + ".dir");
-  project.keywordsPerFileName = KeywordsPerFilenameOf(LeadingNumber(StoredKeywordsPerFileName(store)));
-  project.usingCorvane = StoredUsingCorvane();
+  project.name = Value(path(ProjectFile::Name));
+  project.domain = Value(path(ProjectFile::Domain));
+  project.siteFolder = Value(path(ProjectFile::SiteFolder));
+
+  if (FileExists(path(ProjectFile::Keywords))) {
+    project.keywords.emplace();
+    LoadListAt(path(ProjectFile::Keywords), *project.keywords);
+  }
+
+  const std::string perName = ReadTextFile(path(ProjectFile::KeywordsPerFileName)).text();
+  project.keywordsPerFileNameText = LowerAscii(perName) == "filenotexist" ? std::string(1, '3') : perName;
+  project.keywordsPerFileName = KeywordsPerFilenameOf(LeadingNumber(project.keywordsPerFileNameText));
+
+  project.usingCorvane = GetVariableIn(path(ProjectFile::Settings), "UsingCorvane") == "True";
+
+  if (FileExists(path(ProjectFile::Filters)))
+    LoadListAt(path(ProjectFile::Filters), project.filters);
+  else
+    project.filters = DefaultFilters();
   return project;
 }
 
-std::string StoredKeywordsPerFileName(const std::string& store) {
-  const std::string stored = ReadTextFile(store + kKeywordsPerFileNameFile).text();
-  return LowerAscii(stored) == "filenotexist" ? std::string(1, '3') : stored;
+bool SaveProjectName(const std::string& number, std::string_view name) {
+  return WriteTextFile(ProjectFilePath(number, ProjectFile::Name), name) == 0;
 }
 
-bool StoredUsingCorvane() { return GetVariable("UsingCorvane", kProjectScope) == "True"; }
+bool SaveDomain(const std::string& number, std::string_view domain) {
+  return WriteTextFile(ProjectFilePath(number, ProjectFile::Domain), domain) == 0;
+}
+
+bool SaveSiteFolder(const std::string& number, std::string_view folder) {
+  return WriteTextFile(ProjectFilePath(number, ProjectFile::SiteFolder), folder) == 0;
+}
+
+bool SaveKeywords(const std::string& number, const StringList& keywords) {
+  return SaveListAt(ProjectFilePath(number, ProjectFile::Keywords), keywords) == 0;
+}
+
+bool SaveKeywordsPerFileName(const std::string& number, std::string_view typed) {
+  // The text carries an end mark of its own, so the file holds two.
+  return WriteTextFile(ProjectFilePath(number, ProjectFile::KeywordsPerFileName), std::string(typed) + "[]") == 0;
+}
+
+bool SaveUsingCorvane(const std::string& number, bool on) {
+  return SaveVariableIn(ProjectFilePath(number, ProjectFile::Settings), "UsingCorvane", on ? "True" : "False") == 0;
+}
+
+bool SaveFilters(const std::string& number, const StringList& filters) {
+  return SaveListAt(ProjectFilePath(number, ProjectFile::Filters), filters) == 0;
+}
 
 double LeadingNumber(std::string_view text) {
   std::string chars;

@@ -1,33 +1,65 @@
-// A stored project's values as the wizard pages leave them in
-// <App>/NNNN_store/, read one way for the pages and the headless driver.
+// A stored project: its values as the wizard pages leave them in
+// <App>/NNNN_store/, read by one function for the pages and the headless
+// driver alike, and written part by part by the pages.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/project/list_files.h"
 
 namespace tovalin {
 
 inline constexpr const char* kKeywordsPerFileNameFile = "NumberOfKeywords.sav";
 
-struct Project {
-  std::string number;  // NNNN
-  std::string name;
-  std::string domain;
-  std::string siteFolder;  // as stored; empty when the file is missing
-  long keywordsPerFileName = 3;
-  bool usingCorvane = false;
+// The files of a project's store.
+enum class ProjectFile {
+  Name,                 // NNNN.name, a value file
+  Domain,               // NNNN.dom, a value file
+  SiteFolder,           // NNNN.dir, a value file
+  Keywords,             // NNNN.key, a list file
+  KeywordsPerFileName,  // NumberOfKeywords.sav, a value file with two end marks
+  Settings,             // variables.sav (UsingCorvane)
+  Filters,              // filters.lst, a list file
 };
 
-// The values of project number from store (its NNNN_store/ folder, ending in
-// '/'). A missing value file leaves its field at the default.
-Project ReadProject(const std::string& store, const std::string& number);
+// <App>/NNNN_store/ + the file's name.
+std::string ProjectFilePath(std::string_view number, ProjectFile file);
 
-// The keywords-per-file-name text as stored ("3" when there is no file).
-std::string StoredKeywordsPerFileName(const std::string& store);
+struct Project {
+  std::string number;  // NNNN
+  // The value files: empty when the file is missing or has no end mark.
+  std::string name;
+  std::string domain;
+  std::string siteFolder;  // as stored
+  // The keyword list as the run loads it; nullopt when there is no file.
+  std::optional<StringList> keywords;
+  // The keywords-per-file-name text as stored ("3" when there is no file),
+  // and the count it gives.
+  std::string keywordsPerFileNameText = "3";
+  long keywordsPerFileName = 3;
+  // On only when the setting is exactly "True", as the Corvane page writes it.
+  bool usingCorvane = false;
+  // filters.lst, or the defaults when the project has saved none.
+  StringList filters;
+};
 
-// Corvane is on only when the project's variable is exactly "True", as the
-// Corvane page writes it.
-bool StoredUsingCorvane();
+// Project number as its store holds it.
+Project LoadProject(const std::string& number);
+
+// The parts of a project, each written whole into its store in the format
+// the pages have always used. True when written; a missing store folder
+// writes nothing.
+bool SaveProjectName(const std::string& number, std::string_view name);
+bool SaveDomain(const std::string& number, std::string_view domain);
+bool SaveSiteFolder(const std::string& number, std::string_view folder);
+// The list as given (the keyword page sorts it first).
+bool SaveKeywords(const std::string& number, const StringList& keywords);
+// The text as typed.
+bool SaveKeywordsPerFileName(const std::string& number, std::string_view typed);
+bool SaveUsingCorvane(const std::string& number, bool on);
+bool SaveFilters(const std::string& number, const StringList& filters);
 
 // The number a text begins with: blanks, tabs and line feeds anywhere are
 // skipped; then an optional sign, digits with at most one decimal point and an

@@ -7,6 +7,7 @@
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/base/random.h"
+#include "core/project/project.h"
 #include "core/project/settings.h"
 #include "core/base/strings.h"
 
@@ -64,19 +65,19 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
   if (!MakeDir(siteFolder)) return folderFailed(siteFolder);
   if (!MakeDir(storeFolder)) return folderFailed(storeFolder);
 
-  for (const auto& [path, value] : {std::pair{storeFolder + *number + ".name", projectName},
-                                    std::pair{storeFolder + *number + ".dom", domainName}}) {
-    if (WriteTextFile(path, value) != 0) {
-      ReportError({"An error occured while trying to write the file:", path, "", "btnNext_Click.frmCreate"});
-      undo();
-      return std::nullopt;
-    }
-  }
+  auto fileFailed = [&](ProjectFile file) {
+    ReportError({"An error occured while trying to write the file:", ProjectFilePath(*number, file), "",
+                 "btnNext_Click.frmCreate"});
+    undo();
+    return std::nullopt;
+  };
+  if (!SaveProjectName(*number, projectName)) return fileFailed(ProjectFile::Name);
+  if (!SaveDomain(*number, domainName)) return fileFailed(ProjectFile::Domain);
   return number;
 }
 
 std::string getProjectName(const std::string& number, int kind) {
-  const std::string path = StorePath(number) + number + (kind < 1 ? ".name" : ".dom");
+  const std::string path = ProjectFilePath(number, kind < 1 ? ProjectFile::Name : ProjectFile::Domain);
   if (!FileExists(path)) {
     ReportError({"Error:", "The project storage file:", path, "could not be found.", "", "getProjectName.frmLoad"});
     return {};
@@ -107,14 +108,10 @@ std::vector<SavedProject> LoadProjectList() {
 }
 
 std::string StartFolderForSitePage(const std::string& volumeRoot) {
-  const std::string dirFile = StorePath() + AppVars.ProjNum + ".dir";
-  if (FileExists(dirFile)) {
-    ValueFile saved = ReadTextFile(dirFile);
-    // A saved folder that is gone (or a file without its end mark) falls
-    // back to the choices below.
-    if (saved.status == ValueFile::Status::Ok && !saved.value.empty() && ifDirExists(saved.value))
-      return AddSlash(saved.value);
-  }
+  // A saved folder that is gone (or a file without its end mark) falls back
+  // to the choices below.
+  const std::string saved = LoadProject(AppVars.ProjNum).siteFolder;
+  if (!saved.empty() && ifDirExists(saved)) return AddSlash(saved);
   const std::string bang = AddSlash(volumeRoot) + "!!/";
   if (ifDirExists(bang)) return bang;
   return AppVars.AppPath;

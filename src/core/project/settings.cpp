@@ -11,8 +11,9 @@ std::string VariablesPath(int scope) {
   return scope < 1 ? AppVars.AppPath + "variables.sav" : StorePath() + "variables.sav";
 }
 
-std::string GetVariable(std::string_view name, int scope) {
-  const std::string path = VariablesPath(scope);
+std::string GetVariable(std::string_view name, int scope) { return GetVariableIn(VariablesPath(scope), name); }
+
+std::string GetVariableIn(std::string_view path, std::string_view name) {
   if (!FileExists(path)) return {};
   auto text = LoadFile(path);
   if (!text) return {};
@@ -25,7 +26,10 @@ std::string GetVariable(std::string_view name, int scope) {
 }
 
 int SaveVariable(std::string_view name, std::string_view value, int scope) {
-  const std::string path = VariablesPath(scope);
+  return SaveVariableIn(VariablesPath(scope), name, value);
+}
+
+int SaveVariableIn(std::string_view path, std::string_view name, std::string_view value) {
   const std::string key = "|||" + std::string(name) + "|||";
   const std::string entry = key + std::string(value);
   std::string content;

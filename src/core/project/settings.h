@@ -13,10 +13,13 @@ std::string VariablesPath(int scope);
 // The value of the first entry named name (ASCII case ignored); "" when the
 // file or the entry is missing.
 std::string GetVariable(std::string_view name, int scope);
+// The same, in the settings file at path (a project's store of any number).
+std::string GetVariableIn(std::string_view path, std::string_view name);
 
 // Replaces the first entry named name, or adds one; 0 when written, 1 when the
 // file could not be written (the old file is then kept).
 int SaveVariable(std::string_view name, std::string_view value, int scope);
+int SaveVariableIn(std::string_view path, std::string_view name, std::string_view value);
 // SaveVariable, and on failure the error report naming the file; trail is the
 // report's last line ("Handler.Form"). True when saved.
 bool SaveVariableOrReport(std::string_view name, std::string_view value, int scope, std::string_view trail);

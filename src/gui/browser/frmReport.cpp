@@ -16,7 +16,7 @@ frmReport::frmReport(QWidget* parent) : BrowserWindow(true, parent) {
 }
 
 QString frmReport::ReportPath() {
-  return QString::fromStdString(AppVars.AppPath + AppVars.ProjNum + "_store/report.html");
+  return QString::fromStdString(StorePath() + "report.html");
 }
 
 void frmReport::ReturnIndex_Click() { FinalReportBrowser->Navigate(ReportPath()); }

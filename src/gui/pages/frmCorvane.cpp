@@ -3,7 +3,6 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/project/project.h"
-#include "core/project/settings.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmKeywordsHowMany.h"
 #include "gui/frame/page_controls.h"
@@ -11,8 +10,6 @@
 namespace tovalin {
 
 namespace {
-
-constexpr int kProjectScope = 1;
 
 const char* const kDescription =
     "If you are currently using or plan to use Corvane to enhance your site, then make sure the above checkbox is "
@@ -46,7 +43,7 @@ frmCorvane::frmCorvane(QWidget* parent) : WizardPage("frmCorvane", MenuKind::Wiz
 void frmCorvane::Form_Load() {
   SetupPage("bg_main01.jpg", true, true);
   // Only "True" exactly ticks the box.
-  AppVars.UsingCorvane = StoredUsingCorvane();
+  AppVars.UsingCorvane = LoadProject(AppVars.ProjNum).usingCorvane;
   chkUsingCorvane->setChecked(AppVars.UsingCorvane);
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
   lblDesc->setText(FromCrLf(QString::fromLatin1(kDescription)));
@@ -54,8 +51,8 @@ void frmCorvane::Form_Load() {
 
 bool frmCorvane::SaveOption(const char* handler) {
   AppVars.UsingCorvane = chkUsingCorvane->isChecked();
-  if (SaveVariable("UsingCorvane", AppVars.UsingCorvane ? "True" : "False", kProjectScope) != 0) {
-    ReportError({"Tovalin could not save the Corvane option.", "", VariablesPath(kProjectScope), "",
+  if (!SaveUsingCorvane(AppVars.ProjNum, AppVars.UsingCorvane)) {
+    ReportError({"Tovalin could not save the Corvane option.", "", ProjectFilePath(AppVars.ProjNum, ProjectFile::Settings), "",
                  std::string(handler) + ".frmCorvane"});
     return false;
   }

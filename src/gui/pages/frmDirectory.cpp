@@ -7,7 +7,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
-#include "core/project/settings.h"
+#include "core/project/project.h"
 #include "gui/pages/frmCreate.h"
 #include "gui/pages/frmLoad.h"
 #include "gui/pages/frmLoadCreate.h"
@@ -158,7 +158,7 @@ void frmDirectory::btnNext_Click() {
     ReportError({"The directory:", store, "does not exist.", "btnNext_Click.frmDirectory"});
     return;
   }
-  if (WriteTextFile(store + AppVars.ProjNum + ".dir", AppVars.SiteDir) != 0) return;
+  if (!SaveSiteFolder(AppVars.ProjNum, AppVars.SiteDir)) return;
 
   const std::string domain = CleanDomain(txtDomainName->text().toStdString());
   if (domain.empty()) {
@@ -166,7 +166,7 @@ void frmDirectory::btnNext_Click() {
     return;
   }
   AppVars.DomainName = domain;
-  if (WriteTextFile(store + AppVars.ProjNum + ".dom", AppVars.DomainName) != 0) return;
+  if (!SaveDomain(AppVars.ProjNum, AppVars.DomainName)) return;
 
   if (HelpOpen()) btnCloseHelp_Click();
   if (OpenPage("frmKeywords")) Unload();

@@ -9,7 +9,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
-#include "core/project/list_files.h"
+#include "core/project/project.h"
 #include "core/project/settings.h"
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
@@ -27,8 +27,6 @@ QPointer<frmFilters>& TheInstance() {
   static QPointer<frmFilters> instance;
   return instance;
 }
-
-std::string FilterListName(const std::string& project) { return project + "_store/filters"; }
 
 // The runs in progress take the list from the next file on.
 void HandToRuns(const std::vector<std::string>& filters) {
@@ -129,15 +127,9 @@ void frmFilters::Form_Load() {
 void frmFilters::FillList() {
   project_ = AppVars.ProjNum;
   List1->clear();
-  if (!FileExists(AppVars.AppPath + FilterListName(project_) + ".lst")) {
-    SetDefaults();
-    lblFilterCount->setText(QString::number(List1->count()));
-  } else {
-    std::vector<std::string> filters;
-    const int read = LoadList("lst", FilterListName(project_), filters);
-    for (const std::string& filter : filters) AddFilter(filter);
-    lblFilterCount->setText(QString::number(read));
-  }
+  // The saved list, or the defaults when the project has saved none.
+  for (const std::string& filter : LoadProject(project_).filters) AddFilter(filter);
+  lblFilterCount->setText(QString::number(List1->count()));
   HandToRuns(Items());
 }
 
@@ -224,10 +216,10 @@ void frmFilters::btnResetList_Click() {
 
 void frmFilters::btnDone_Click() {
   FollowProject();
-  const std::string listPath = AppVars.AppPath + FilterListName(project_) + ".lst";
-  if (SaveList("lst", FilterListName(project_), Items()) != 0) {
+  if (!SaveFilters(project_, Items())) {
     // The window stays open with the list, so nothing is lost.
-    ReportError({"Tovalin could not save your filters.", "", listPath, "", "btnDone_Click.frmFilters"});
+    ReportError({"Tovalin could not save your filters.", "", ProjectFilePath(project_, ProjectFile::Filters), "",
+                 "btnDone_Click.frmFilters"});
     return;
   }
   saved_ = true;
@@ -248,10 +240,7 @@ void frmFilters::closeEvent(QCloseEvent* event) {
   // Closed without Done: the edits are dropped, and a run goes on with the
   // saved list (or the defaults), as the next load would read it.
   if (event->isAccepted() && !saved_) {
-    std::vector<std::string> filters = DefaultFilters();
-    if (FileExists(AppVars.AppPath + FilterListName(project_) + ".lst"))
-      LoadList("lst", FilterListName(project_), filters);
-    HandToRuns(filters);
+    HandToRuns(LoadProject(project_).filters);
   }
 }
 

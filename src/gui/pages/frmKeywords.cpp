@@ -8,7 +8,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
-#include "core/project/list_files.h"
+#include "core/project/project.h"
 #include "core/base/user_interface.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywordsHowMany.h"
@@ -208,7 +208,8 @@ void frmKeywords::Form_Load() {
   for (PictureBox* icon : {btn_hlpAddKeyword, hlpClearAllKeywords, hlpKeywordRemove, hlpLoadKeywordFile, hlpTitle})
     icon->LoadPicture(ImgPath("btnHelp.jpg"));
 
-  if (FileExists(StorePath() + AppVars.ProjNum + ".key")) LoadThoseKeywords(lstKeywords, AppVars.ProjNum, this);
+  if (FileExists(ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords)))
+    LoadThoseKeywords(lstKeywords, AppVars.ProjNum, this);
   AppVars.TotalKeywords = lstKeywords->count();
   ShowCount();
   Text1->setFocus();
@@ -220,7 +221,7 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
     path = name;
   } else {
     const std::string number = name.empty() ? AppVars.ProjNum : name;
-    path = StorePath(number) + number + ".key";
+    path = ProjectFilePath(number, ProjectFile::Keywords);
   }
   if (!FileExists(path)) {
     if (path.size() == 3) {
@@ -328,10 +329,10 @@ bool frmKeywords::SortAndSave(const char* handler) {
   AppVars.TotalKeywords = static_cast<long>(sorted.size());
   ShowCount();
 
-  const std::string path = StorePath() + AppVars.ProjNum + ".key";
-  if (!WriteWholeFile(path, JoinList(sorted))) {
+  if (!SaveKeywords(AppVars.ProjNum, sorted)) {
     // The page stays, so the list is not lost with it.
-    ReportError({"Tovalin could not save your keyword list.", "", path, "", std::string(handler) + ".frmKeywords"});
+    ReportError({"Tovalin could not save your keyword list.", "", ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords),
+                 "", std::string(handler) + ".frmKeywords"});
     return false;
   }
   return true;

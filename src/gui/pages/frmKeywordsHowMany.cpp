@@ -9,7 +9,6 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/project/project.h"
-#include "core/project/settings.h"
 #include "core/base/strings.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmKeywords.h"
@@ -33,7 +32,7 @@ const char* const kTopicText =
     "Your new filename might be:\r\n"
     "451534-rates-refinance-mortgage.htm";
 
-std::string NumberFile() { return StorePath() + kKeywordsPerFileNameFile; }
+std::string NumberFile() { return ProjectFilePath(AppVars.ProjNum, ProjectFile::KeywordsPerFileName); }
 
 }  // namespace
 
@@ -61,17 +60,16 @@ frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent)
 void frmKeywordsHowMany::Form_Load() {
   SetupPage("bg_main01.jpg", true, true);
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
-  const std::string value = StoredKeywordsPerFileName(StorePath());
-  txtKeywordsPerFilename->setText(QString::fromStdString(value));
-  AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(value));
+  const Project project = LoadProject(AppVars.ProjNum);
+  txtKeywordsPerFilename->setText(QString::fromStdString(project.keywordsPerFileNameText));
+  AppVars.KeywordsPerFilename = project.keywordsPerFileName;
   lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
 
 bool frmKeywordsHowMany::SaveValue(const char* handler) {
   const std::string typed = txtKeywordsPerFilename->text().toStdString();
   AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(typed));
-  // The text carries an end mark of its own, so the file holds two.
-  if (WriteTextFile(NumberFile(), typed + "[]", 1) != 0) {
+  if (!SaveKeywordsPerFileName(AppVars.ProjNum, typed)) {
     ReportError({"Tovalin could not save the number of keywords per file name.", "", NumberFile(), "",
                  std::string(handler) + ".frmKeywordsHowMany"});
     return false;

@@ -102,7 +102,7 @@ void frmLoadCreate::btnCreate_Click() { MoveTo<frmCreate>(); }
 
 void frmLoadCreate::btnLoad_Click() { LoadChoice(AppVars.AppPath + "0001"); }
 
-void frmLoadCreate::lblLoad1_Click() { LoadChoice(AppVars.AppPath + "0001_store"); }
+void frmLoadCreate::lblLoad1_Click() { LoadChoice(StorePath("0001")); }
 
 void frmLoadCreate::LoadChoice(const std::string& firstProjectFolder) {
   if (ifDirExists(firstProjectFolder)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/test_project.h"
 #include "core/links/link_records.h"
 #include "core/base/app_vars.h"
 
@@ -57,7 +58,7 @@ class RunSequenceTest : public ::testing::Test {
 TEST_F(RunSequenceTest, AnEmptySiteStillClearsTheRecordsAndReachesTheReport) {
   for (const char* name : {kExternalLinksFiles, kExternalLinksLinks, kBrokenLinksFiles, kBrokenLinksLinks})
     WriteFile(StorePath() + name, "old[]\r\n");
-  WriteFile(StorePath() + "0001.key", "kept\r\n");
+  ASSERT_TRUE(MakeTestProject({.keywords = StringList{"kept"}}));
   Counters().LinksBrokenCnt = 7;
   AppVars.BrokenLinksCount = 7;
   AppVars.CancelRun = true;  // left from an earlier run

@@ -77,14 +77,15 @@ class CaptionFitTest : public WizardTest {
     while (site.size() < 190) site += "a-rather-long-folder-name/";
     site = site.substr(0, 199) + "/";
     WriteFile(site + "index.htm", "<a href=\"b.htm\">b</a>");
-    MakeProject("0001", "Project with a name of sixty characters, to see it fit " + std::string(5, 'x'), "www.example.com");
+    MakeProject({.name = "Project with a name of sixty characters, to see it fit " + std::string(5, 'x'),
+                 .domain = "www.example.com",
+                 .siteFolder = site,
+                 .keywords = StringList{"refinance", "mortgage rates today", "home loan"}});
     AppVars.ProjectName = "Project with a name of sixty characters, to see it fit xxxxx";
     ASSERT_EQ(AppVars.ProjectName.size(), 60u);
     AppVars.SiteDir = site;
     ASSERT_EQ(AppVars.SiteDir.size(), 200u);
     AppVars.TotalKeywords = 12345;
-    WriteFile(Store() + "0001.dir", site + "[]\r\n");
-    WriteFile(Store() + "0001.key", "refinance\r\nmortgage rates today\r\nhome loan\r\n");
   }
   void TearDown() override {
     SetRunPageHooks({});

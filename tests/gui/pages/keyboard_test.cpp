@@ -30,7 +30,7 @@ class KeyboardTest : public WizardTest {
   void SetUp() override {
     WizardTest::SetUp();
     WriteFile(site_.path() + "index.htm", "<p>home</p>");
-    WriteFile(Store() + "0001.key", "refinance\r\nrates\r\n");
+    MakeProject({.keywords = StringList{"refinance", "rates"}});
   }
 
   // The key goes where the desktop would send it: to the focused control, or

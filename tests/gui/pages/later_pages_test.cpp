@@ -15,6 +15,7 @@
 #include "gui/run/frmProcess.h"
 #include "gui/run/run_page_fixture.h"
 #include "core/base/app_vars.h"
+#include "core/project/project.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmDoItAlready.h"
@@ -117,6 +118,55 @@ TEST_F(LaterPagesTest, CorvaneTickIsTrueOnlyAsExactlyStored) {
   EXPECT_EQ(ReadFile(Settings()), "|||UsingCorvane|||False\r\n");
 }
 
+// What the desktop hands its run (the pages' values, the filter window's
+// list, the run's keyword list) is what the headless driver reads from the
+// same store.
+TEST_F(LaterPagesTest, TheDesktopAndTheDriverReadAStoreAlike) {
+  struct Case {
+    const char* perName;    // NumberOfKeywords.sav; nullptr: no file
+    const char* variables;  // variables.sav; nullptr: no file
+    const char* keywords;   // 0001.key
+    const char* filters;    // filters.lst; nullptr: no file
+    long perNameCount;
+    bool corvane;
+    Items keywordList;
+    Items filterList;
+  };
+  const Case cases[] = {
+      {"1.5[][]\r\n", "|||UsingCorvane|||true\r\n", "rates\r\nmortgage", nullptr, 2, false, {"rates"}, {"htm", "tml"}},
+      {"3[][]\r\n", "|||UsingCorvane|||True\r\n", "a\r\nbb\r\n", "php\r\n", 3, true, {"a", "bb"}, {"php"}},
+      {nullptr, nullptr, "\r\n", "", 3, false, {""}, {}},
+      {"x[]", "|||usingcorvane|||True\r\n|||UsingCorvane|||False\r\n", "a\rb\r\n", "htm\r\n\r\n", 0, true,
+       {"a", ""}, {"htm", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keywords);
+    RemoveAll(Store());
+    MakeFolders(Store());
+    if (c.perName) WriteFile(NumberFile(), c.perName);
+    if (c.variables) WriteFile(Settings(), c.variables);
+    WriteFile(Store() + "0001.key", c.keywords);
+    if (c.filters) WriteFile(Store() + "filters.lst", c.filters);
+
+    Open<frmKeywordsHowMany>();
+    Open<frmCorvane>();
+    delete frmFilters::Loaded();
+    const Items filters = frmFilters::FiltersForRun();
+    ASSERT_TRUE(RefreshMasterKeywordList());
+    EXPECT_EQ(AppVars.KeywordsPerFilename, c.perNameCount);
+    EXPECT_EQ(AppVars.UsingCorvane, c.corvane);
+    EXPECT_EQ(frmLists.lstKeywords, c.keywordList);
+    EXPECT_EQ(filters, c.filterList);
+
+    const Project stored = LoadProject("0001");
+    EXPECT_EQ(stored.keywordsPerFileName, AppVars.KeywordsPerFilename);
+    EXPECT_EQ(stored.usingCorvane, AppVars.UsingCorvane);
+    EXPECT_EQ(stored.keywords, frmLists.lstKeywords);
+    EXPECT_EQ(stored.filters, filters);
+  }
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(LaterPagesTest, FailedSavesAreReportedAndThePagesStay) {
   RemoveAll(Store());
   auto* many = Open<frmKeywordsHowMany>();
@@ -157,7 +207,7 @@ TEST_F(LaterPagesTest, HelpPanelsCloseBeforeEveryMove) {
 TEST_F(LaterPagesTest, ConfirmShowsTheSavedValuesAndRecountsOnEveryVisit) {
   AppVars.SiteDir = "/home/me/site/";
   AppVars.TotalKeywords = 5;
-  WriteFile(Store() + "0001.key", "a\r\nbb\r\nccc\r\n");
+  MakeProject({.keywords = StringList{"a", "bb", "ccc"}});
   auto* confirm = Open<frmConfirm>();
   EXPECT_EQ(confirm->lblProjName->text(), "Test Project");
   EXPECT_EQ(confirm->lblOrigSiteDir->text(), "/home/me/site/");
@@ -201,7 +251,7 @@ class GoAheadTest : public ProjectTest {
  protected:
   void SetUp() override {
     ProjectTest::SetUp();
-    WriteFile(Store() + "0001.name", "Test Project[]\r\n");
+    MakeProject({.name = "Test Project"});
   }
 };
 
@@ -216,7 +266,7 @@ TEST_F(GoAheadTest, TheButtonShowsTheRunPageWhichRunsWithTheSavedFilters) {
   // The report step fails, so the run page stays to be looked at.
   hooks.Report = [](ReportProgress&, RunControls&) { return false; };
   SetRunPageHooks(hooks);
-  WriteFile(Store() + "filters.lst", "htm\r\ntxt\r\n");
+  MakeProject({.filters = StringList{"htm", "txt"}});
 
   auto* go = new frmDoItAlready;
   go->show();

@@ -141,10 +141,8 @@ TEST_F(ProjectFilesTest, FailedValueFileKeepsATakenOverStoreButRemovesTheNewFold
 }
 
 TEST_F(ProjectFilesTest, ProjectListStopsAtTheFirstGap) {
-  for (const char* n : {"0001", "0002", "0004"}) {
-    WriteFile(app() + n + "_store/" + n + ".name", std::string("Name ") + n + "[]\r\n");
-    WriteFile(app() + n + "_store/" + n + ".dom", std::string("dom") + n + ".example[]\r\n");
-  }
+  for (const std::string n : {"0001", "0002", "0004"})
+    MakeProject({.number = n, .name = "Name " + n, .domain = "dom" + n + ".example"});
   MakeFolders(app() + "0003");  // a new-site folder alone does not list a project
   auto list = LoadProjectList();
   ASSERT_EQ(list.size(), 2u);

@@ -126,9 +126,11 @@ TEST_F(ProjectPagesTest, CreatedProjectWalksForwardAndBack) {
 
 TEST_F(ProjectPagesTest, LoadedProjectWalksForwardAndBack) {
   MakeProject("0001", "First", "first.example");
-  MakeProject("0002", "Second", "second.example");
-  WriteFile(app() + "0002_store/0002.dir", site() + "[]\r\n");
-  WriteFile(app() + "0002_store/0002.key", "kept\r\n");
+  MakeProject({.number = "0002",
+               .name = "Second",
+               .domain = "second.example",
+               .siteFolder = site(),
+               .keywords = StringList{"kept"}});
   const Files before = Store("0002");
 
   auto* fork = Open<frmLoadCreate>();
@@ -428,7 +430,7 @@ TEST_F(SiteFolderPageTest, DriveListOpensTheVolumeAndIgnoresOneThatIsGone) {
   const std::string gone = site() + "gone/";
   MakeFolders(gone);
   SetVolumeLister([&] { return std::vector<std::string>{"/", other.path(), gone}; });
-  WriteFile(app() + "0001_store/0001.dir", site() + "pages/[]\r\n");
+  MakeProject({.siteFolder = site() + "pages/"});
 
   auto* dir = Open<frmDirectory>();
   ASSERT_EQ(dir->Drive1->count(), 3);
@@ -446,7 +448,7 @@ TEST_F(SiteFolderPageTest, DriveListOpensTheVolumeAndIgnoresOneThatIsGone) {
 }
 
 TEST_F(SiteFolderPageTest, ASavedFolderThatIsGoneOpensAtTheProgramFolder) {
-  WriteFile(app() + "0001_store/0001.dir", site() + "removed/[]\r\n");
+  MakeProject({.siteFolder = site() + "removed/"});
   auto* dir = Open<frmDirectory>();
   if (!ifDirExists("/!!/")) {
     EXPECT_EQ(dir->Dir1->path(), NoSlash(app()));

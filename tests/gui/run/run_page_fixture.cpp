@@ -31,7 +31,7 @@ void ProjectTest::SetUp() {
   AppVars.SiteDir = Site();
   AppVars.KeywordsPerFilename = 2;
   AppVars.TotalKeywords = 3;
-  WriteFile(Store() + "0001.key", "rates\r\nmortgage\r\nrefinance\r\n");
+  MakeProject({.keywords = StringList{"rates", "mortgage", "refinance"}});
   MakeFolders(NewSite());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "core/base/app_vars.h"
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {
@@ -21,7 +22,7 @@ class ProjectTest : public UiTest {
   void TearDown() override;
 
   std::string Site() const { return site_.path(); }
-  std::string Store() const { return App() + "0001_store/"; }
+  std::string Store() const { return StorePath("0001"); }
   std::string NewSite() const { return App() + "0001/"; }
 
   TempDir site_{"tovalin-site"};

@@ -350,7 +350,7 @@ TEST_F(RunPageTest, RealReportStepRetriesAfterAFailure) {
   EXPECT_TRUE(page->btnReport->isVisible());
   EXPECT_FALSE(ui_.messages.empty());
 
-  WriteFile(Store() + "0001.key", "rates\r\n");
+  MakeProject({.keywords = StringList{"rates"}});
   Click(page->btnReport);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
   EXPECT_TRUE(PathExists(Store() + "report.html"));

@@ -54,7 +54,7 @@ void PagesTest::TearDown() {
 std::string PagesTest::app() const { return AppVars.AppPath; }
 
 std::vector<std::pair<std::string, std::string>> PagesTest::Store(const std::string& number) const {
-  return Snapshot(app() + number + "_store");
+  return Snapshot(StorePath(number));
 }
 
 }  // namespace tovalin::test

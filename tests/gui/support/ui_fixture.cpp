@@ -75,10 +75,16 @@ void UiTest::WriteGlobalSetting(const std::string& name, const std::string& valu
 }
 
 void UiTest::MakeProject(const std::string& number, const std::string& name, const std::string& domain) {
-  const std::string store = App() + number + "_store/";
-  MakeFolders(App() + number);
-  WriteFile(store + number + ".name", name + "[]\r\n");
-  WriteFile(store + number + ".dom", domain + "[]\r\n");
+  MakeProject({.number = number, .name = name, .domain = domain});
+}
+
+void UiTest::MakeProject(const TestProject& project) {
+  // Before start-up the shared state may name no <App> yet.
+  const std::string app = AppVars.AppPath;
+  AppVars.AppPath = App();
+  std::string failed;
+  EXPECT_TRUE(MakeTestProject(project, &failed)) << failed;
+  AppVars.AppPath = app;
 }
 
 QStringList UiTest::PictureLog() const {

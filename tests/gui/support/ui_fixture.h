@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/test_project.h"
 #include "core/base/user_interface.h"
 
 namespace tovalin::test {
@@ -35,6 +36,9 @@ class UiTest : public ::testing::Test {
   void WriteGlobalSetting(const std::string& name, const std::string& value);
   // Makes a project's two folders and its name and domain files.
   void MakeProject(const std::string& number, const std::string& name, const std::string& domain);
+  // The project's two folders and the parts that are set, in this test's
+  // <App>.
+  void MakeProject(const TestProject& project);
 
   // A new page of that kind, shown.
   template <class Page>

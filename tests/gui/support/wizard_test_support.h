@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "core/base/app_vars.h"
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {
@@ -17,7 +18,7 @@ class WizardTest : public UiTest {
   void SetUp() override;
   void TearDown() override;
 
-  std::string Store(const std::string& number = "0001") const { return App() + number + "_store/"; }
+  std::string Store(const std::string& number = "0001") const { return StorePath(number); }
 
   // The files the keyword page's Load button is given in turn ("" for a
   // cancelled dialog).
