@@ -399,8 +399,11 @@ void frmProcess::btnReport_Click() {
   previous_ui_ = &UI();
   SetUserInterface(gate_.get());
   if (!driver_->StartReport(*report_news_, [this](bool ok) { Post([this, ok] { OnReportEnded(ok); }); })) {
+    // The walk did not get as far as a report; nothing runs, so nothing moves.
     SetUserInterface(previous_ui_);
     report_running_ = false;
+    progress_->Timer1->stop();
+    Timer2->stop();
   }
 }
 
