@@ -19,7 +19,7 @@
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
 #include "core/run/stop_signals.h"
-#include "core/report/report_generation.h"
+#include "core/driver/run_driver.h"
 #include "core/base/app_vars.h"
 #include "core/disk/file_services.h"
 #include "core/project/list_files.h"
@@ -133,10 +133,11 @@ int main(int argc, char** argv) {
   if (argc == 5) SeedRandom(seed);
 
   StderrProgress progress;
-  RunHooks hooks;
-  hooks.ReportStep = [&] { GenerateReport(progress, RunReportStepHooks(controls)); };
-  const RunOutcome outcome = RunExpansion(controls, hooks);
-  if (outcome == RunOutcome::Refused) return 2;
+  RunDriver driver(controls);
+  driver.StartWalk();
+  if (driver.WaitWalk() == RunOutcome::Refused) return 2;
+  driver.StartReport(progress);
+  driver.WaitReport();
 
   const CounterValues v = Counters().Snapshot();
   std::cout << "Files Processed: " << v.FilesCnt << "\n"

@@ -138,6 +138,21 @@ class WholeRoadTest : public UiTest {
     QTest::keyClick(page->Text1, Qt::Key_Return);
   }
 
+  // The keywords-per-name page from the number it shows to the one wanted,
+  // then the Corvane page, which shows Corvane off, to on or off.
+  static void WordsPerNameThenCorvane(const QString& shown, const QString& wanted, bool corvane) {
+    auto* many = Shown<frmKeywordsHowMany>("frmKeywordsHowMany");
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(many->txtKeywordsPerFilename->text(), shown);
+    many->txtKeywordsPerFilename->setText(wanted);
+    Click(many->btnNext);
+    auto* page = Shown<frmCorvane>("frmCorvane");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->chkUsingCorvane->isChecked());
+    page->chkUsingCorvane->setChecked(corvane);
+    Click(page->btnNext);
+  }
+
   // From Go Ahead to the report window; the counters as the walk left them.
   std::map<std::string, std::string> RunFromGoAhead(frmDoItAlready* go) {
     std::map<std::string, std::string> counters;
@@ -179,16 +194,7 @@ class WholeRoadTest : public UiTest {
     EXPECT_EQ(keywords->KeywordCount->text(), "3");
     Click(keywords->btnNext);
 
-    auto* many = Shown<frmKeywordsHowMany>("frmKeywordsHowMany");
-    ASSERT_NE(many, nullptr);
-    EXPECT_EQ(many->txtKeywordsPerFilename->text(), "3");
-    many->txtKeywordsPerFilename->setText("2");
-    Click(many->btnNext);
-
-    auto* corvane = Shown<frmCorvane>("frmCorvane");
-    ASSERT_NE(corvane, nullptr);
-    EXPECT_FALSE(corvane->chkUsingCorvane->isChecked());
-    Click(corvane->btnNext);
+    WordsPerNameThenCorvane("3", "2", false);
 
     auto* confirm = Shown<frmConfirm>("frmConfirm");
     ASSERT_NE(confirm, nullptr);
@@ -339,15 +345,7 @@ TEST_F(WholeRoadTest, LoadTheProjectChangeItAndRunItAgain) {
   Click(filters->btnDone);
   Click(keywords->btnNext);
 
-  auto* many = Shown<frmKeywordsHowMany>("frmKeywordsHowMany");
-  ASSERT_NE(many, nullptr);
-  EXPECT_EQ(many->txtKeywordsPerFilename->text(), "2");
-  many->txtKeywordsPerFilename->setText("1");
-  Click(many->btnNext);
-  auto* corvane = Shown<frmCorvane>("frmCorvane");
-  ASSERT_NE(corvane, nullptr);
-  corvane->chkUsingCorvane->setChecked(true);
-  Click(corvane->btnNext);
+  WordsPerNameThenCorvane("2", "1", true);
   auto* confirm = Shown<frmConfirm>("frmConfirm");
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->lstKeywords->count(), 4);

@@ -1,9 +1,12 @@
 #include "core/run/run_sequence.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "core/run/keyworded_names.h"
 #include "core/links/link_records.h"
@@ -202,44 +205,6 @@ void FinishRunBeforeExit() {
   if (!gActive || gActiveThread == std::this_thread::get_id()) return;
   gActive->Cancel();
   gActiveEnded.wait(lock, [] { return gActive == nullptr; });
-}
-
-RunWorker::RunWorker(RunControls& controls, RunHooks hooks) : controls_(controls), hooks_(std::move(hooks)) {}
-
-RunWorker::~RunWorker() {
-  if (started_ && !finished_) controls_.Cancel();
-  Wait();
-}
-
-void RunWorker::Start(Observer observer, std::chrono::milliseconds interval) {
-  if (started_.exchange(true)) return;
-  run_ = std::thread([this] {
-    const RunOutcome outcome = RunExpansion(controls_, hooks_);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      outcome_ = outcome;
-      finished_ = true;
-    }
-    done_.notify_all();
-  });
-  if (!observer) return;
-  watch_ = std::thread([this, observer = std::move(observer), interval] {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!finished_) {
-      lock.unlock();
-      observer(Counters().Snapshot());
-      lock.lock();
-      done_.wait_for(lock, interval, [this] { return finished_.load(); });
-    }
-    lock.unlock();
-    observer(Counters().Snapshot());
-  });
-}
-
-RunOutcome RunWorker::Wait() {
-  if (run_.joinable()) run_.join();
-  if (watch_.joinable()) watch_.join();
-  return outcome_;
 }
 
 }  // namespace tovalin

@@ -1,16 +1,11 @@
 // The run: the project's link records cleared, the site walked into the new
-// site, then the report step. One synchronous call, which the run page starts
-// on a worker thread (RunWorker) and watches through counter snapshots.
+// site, then the report step. One synchronous call; core/driver/run_driver.h
+// runs it on a worker thread for the run page and the headless driver.
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
@@ -62,37 +57,5 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks = {});
 // written links to a file that never arrives. Returns at once without a walk
 // (or on the walk's own thread).
 void FinishRunBeforeExit();
-
-// Runs RunExpansion on a thread of its own. The caller keeps the controls to
-// pause, resume or cancel, and either polls Counters().Snapshot() (a window's
-// timer) or passes an observer that gets a snapshot every interval and a last
-// one when the run has ended, on a watcher thread.
-class RunWorker {
- public:
-  using Observer = std::function<void(const CounterValues&)>;
-
-  RunWorker(RunControls& controls, RunHooks hooks = {});
-  // Cancels a run still going and waits for it.
-  ~RunWorker();
-  RunWorker(const RunWorker&) = delete;
-  RunWorker& operator=(const RunWorker&) = delete;
-
-  // Starts the run once; later calls do nothing.
-  void Start(Observer observer = {}, std::chrono::milliseconds interval = std::chrono::milliseconds(250));
-  bool Finished() const { return finished_; }
-  // Waits for the end of the run and gives its outcome.
-  RunOutcome Wait();
-
- private:
-  RunControls& controls_;
-  RunHooks hooks_;
-  std::thread run_;
-  std::thread watch_;
-  std::mutex mutex_;
-  std::condition_variable done_;
-  std::atomic<bool> started_{false};
-  std::atomic<bool> finished_{false};
-  RunOutcome outcome_ = RunOutcome::Refused;
-};
 
 }  // namespace tovalin

@@ -4,31 +4,21 @@
 #include <QFont>
 #include <QThread>
 #include <cstdio>
-#include <exception>
 #include <fstream>
 #include <iostream>
 
-#include "core/run/page_expansion.h"
 #include "core/run/run_sequence.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/browser/frmReport.h"
-#include "core/report/report_generation.h"
 #include "core/base/app_vars.h"
-#include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 #include "core/project/list_files.h"
-#include "core/disk/run_lock.h"
 
 namespace tovalin {
 
 namespace {
 
 RunPageHooks g_hooks;
-
-// The project's run lock, held from the start of the run to the end of its
-// report step (the routing pass writes the new site too). Taken on the run's
-// thread, let go on the page's, after the run has ended.
-std::unique_ptr<ProjectRunLock> g_runLock;
 
 constexpr const char* kRunMessagesFile = "run_messages.txt";
 
@@ -65,28 +55,6 @@ class ProgressRelay : public ReportProgress {
 };
 
 }  // namespace
-
-RunPageHooks DefaultRunPageHooks() {
-  RunPageHooks hooks;
-  hooks.Run = [](RunControls& controls) {
-    std::unique_ptr<ProjectRunLock> lock;
-    if (!CheckRunFolders() || !(lock = TakeProjectRun())) {
-      controls.MarkRefused();
-      return;
-    }
-    RunHooks runHooks;
-    runHooks.ExpandPage = do_the_file;
-    // The report step belongs to the page's Report button.
-    runHooks.ReportStep = [] {};
-    if (RunExpansion(controls, runHooks) != RunOutcome::Refused) g_runLock = std::move(lock);
-  };
-  hooks.Report = [](ReportProgress& progress, RunControls& controls) {
-    // The routing pass rewrites the new site: confined as the run is.
-    ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
-    return GenerateReport(progress, RunReportStepHooks(controls));
-  };
-  return hooks;
-}
 
 void SetRunPageHooks(RunPageHooks hooks) { g_hooks = std::move(hooks); }
 
@@ -207,9 +175,7 @@ QString Num(std::size_t n) { return QString::number(static_cast<qulonglong>(n));
 }  // namespace
 
 frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wizard, parent) {
-  const RunPageHooks defaults = DefaultRunPageHooks();
-  hooks_.Run = g_hooks.Run ? g_hooks.Run : defaults.Run;
-  hooks_.Report = g_hooks.Report ? g_hooks.Report : defaults.Report;
+  driver_ = std::make_unique<RunDriver>(controls_, g_hooks);
   relay_ = new QObject(this);
 
   SetupPage(QStringLiteral("bg_main01.jpg"), false, false);
@@ -251,10 +217,8 @@ frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wiz
 }
 
 frmProcess::~frmProcess() {
-  controls_.Cancel();
-  if (run_thread_.joinable()) run_thread_.join();
-  if (report_thread_.joinable()) report_thread_.join();
-  g_runLock.reset();
+  // Cancels the run, waits for its threads and lets the run lock go.
+  driver_.reset();
   if (gate_ && &UI() == gate_.get()) SetUserInterface(previous_ui_);
 }
 
@@ -361,21 +325,10 @@ void frmProcess::Timer1_Timer() {
   SetUserInterface(gate_.get());
   tmrCounters->start();
 
-  run_thread_ = std::thread([this] {
-    try {
-      hooks_.Run(controls_);
-    } catch (const std::exception& e) {
-      // The run stopped early; what it did stays and the report still follows.
-      ReportError({"The expansion stopped because of an error.", "", e.what(), "", "Timer1_Timer.frmProcess"});
-    } catch (...) {
-      ReportError({"The expansion stopped because of an error.", "", "", "Timer1_Timer.frmProcess"});
-    }
-    Post([this] { OnRunEnded(); });
-  });
+  driver_->StartWalk([this](RunOutcome) { Post([this] { OnRunEnded(); }); });
 }
 
 void frmProcess::OnRunEnded() {
-  if (run_thread_.joinable()) run_thread_.join();
   SetUserInterface(previous_ui_);
   run_ended_ = true;
   tmrCounters->stop();
@@ -425,7 +378,7 @@ void frmProcess::btnCancel_Click() {
 }
 
 void frmProcess::btnReport_Click() {
-  if (!run_ended_ || report_running_) return;
+  if (!run_ended_ || report_running_ || controls_.WasRefused()) return;
   report_running_ = true;
 
   // The progress page: shown afresh, or brought forward with the marks of an
@@ -440,29 +393,24 @@ void frmProcess::btnReport_Click() {
   progress_->Timer1->start();
   Timer2->start();
 
-  auto relay = std::make_shared<ProgressRelay>([this](std::function<void()> f) { Post(std::move(f)); });
+  auto relay = std::make_unique<ProgressRelay>([this](std::function<void()> f) { Post(std::move(f)); });
   relay->page = progress_;
+  report_news_ = std::move(relay);
   previous_ui_ = &UI();
   SetUserInterface(gate_.get());
-  report_thread_ = std::thread([this, relay] {
-    bool ok = false;
-    try {
-      ok = hooks_.Report(*relay, controls_);
-    } catch (const std::exception& e) {
-      relay->Failed(e.what());
-    } catch (...) {
-      relay->Failed("The report could not be finished.");
-    }
-    Post([this, ok, relay] { OnReportEnded(ok); });
-  });
+  if (!driver_->StartReport(*report_news_, [this](bool ok) { Post([this, ok] { OnReportEnded(ok); }); })) {
+    // The walk did not get as far as a report; nothing runs, so nothing moves.
+    SetUserInterface(previous_ui_);
+    report_running_ = false;
+    progress_->Timer1->stop();
+    Timer2->stop();
+  }
 }
 
 void frmProcess::OnReportEnded(bool ok) {
-  if (report_thread_.joinable()) report_thread_.join();
   SetUserInterface(previous_ui_);
   report_running_ = false;
   gate_->ShowHeld({});
-  if (ok) g_runLock.reset();
   emit ReportStepEnded(ok);
   if (!ok) {
     // The page stays with Report, which runs the step again.

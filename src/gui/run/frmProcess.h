@@ -2,7 +2,7 @@
 // current file, Pause, Resume and Cancel while the run goes on, and Report,
 // which runs the report step and opens the report window.
 //
-// The run and the report step each work on a thread of their own; the page
+// The run and the report step work on the threads of a RunDriver; the page
 // polls the counters and hears of the ends through queued calls, so it stays
 // responsive throughout.
 #pragma once
@@ -15,9 +15,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/driver/run_driver.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "gui/run/frmGeneratingReport.h"
@@ -30,17 +30,9 @@ namespace tovalin {
 
 class frmReport;
 
-// What the page runs; tests put their own in.
-struct RunPageHooks {
-  // The run: the record files cleared and the site walked. Worker thread.
-  std::function<void(RunControls&)> Run;
-  // The report step; true when it finished. Worker thread.
-  std::function<bool(ReportProgress&, RunControls&)> Report;
-};
-
-// The real run and report step.
-RunPageHooks DefaultRunPageHooks();
-// Hooks for the pages made from now on; empty members mean the real ones.
+// What the page runs; tests put their own in. Empty members mean the real
+// ones, for the pages made from now on.
+using RunPageHooks = RunSteps;
 void SetRunPageHooks(RunPageHooks hooks);
 
 // Messages of the core while a run or report step works. A failing link can
@@ -154,13 +146,13 @@ class frmProcess : public WizardPage {
   // Calls f on the page's thread, later; dropped once the page is gone.
   void Post(std::function<void()> f);
 
-  RunPageHooks hooks_;
   RunControls controls_;
+  std::unique_ptr<RunDriver> driver_;
+  // Hands the report step's news to the progress page; one for every attempt.
+  std::unique_ptr<ReportProgress> report_news_;
   std::unique_ptr<RunMessageGate> gate_;
   UserInterface* previous_ui_ = nullptr;
   QObject* relay_ = nullptr;
-  std::thread run_thread_;
-  std::thread report_thread_;
   bool run_started_ = false;
   bool run_ended_ = false;
   bool report_running_ = false;

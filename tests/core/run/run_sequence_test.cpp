@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -39,11 +37,6 @@ class RunSequenceTest : public ::testing::Test {
     };
   }
   ~RunSequenceTest() override { Counters().Reset(); }
-
-  std::size_t PageCount() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return pages.size();
-  }
 
   AppFixture fx;
   TempDir site;
@@ -135,54 +128,6 @@ TEST_F(RunSequenceTest, TheSiteFolderIsTakenInItsRealForm) {
     EXPECT_EQ(AppVars.SiteDir, site.path() + "Real/");
     EXPECT_EQ(pages, std::vector<std::string>{site.path() + "Real/a.htm"});
   }
-}
-
-TEST_F(RunSequenceTest, PauseHoldsTheWorkerUntilResumeAndCancelEndsAPause) {
-  for (const char* f : {"a.htm", "b.htm", "c.htm"}) WriteFile(site.path() + f, "x");
-  std::atomic<int> held{0};
-  onPage = [this, &held](const std::string& name) {
-    if (name == "a.htm") {
-      controls.Pause();
-      held = 1;
-    }
-  };
-  std::vector<CounterValues> seen;
-  std::mutex seenMutex;
-  {
-    RunWorker worker(controls, hooks);
-    worker.Start(
-        [&](const CounterValues& v) {
-          std::lock_guard<std::mutex> lock(seenMutex);
-          seen.push_back(v);
-        },
-        std::chrono::milliseconds(5));
-    while (!held) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(PageCount(), 1u);  // held at the next file
-    EXPECT_FALSE(worker.Finished());
-    controls.Resume();
-    EXPECT_EQ(worker.Wait(), RunOutcome::Finished);
-    EXPECT_TRUE(worker.Finished());
-  }
-  EXPECT_EQ(pages.size(), 3u);
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen.back().FilesCnt, 3u);  // the last snapshot is the end state
-
-  // Cancel while paused: the run ends at once and still reaches the report.
-  RunControls second;
-  onPage = [&second, &held](const std::string&) {
-    second.Pause();
-    held = 2;
-  };
-  pages.clear();
-  reports.clear();
-  RunWorker worker(second, hooks);
-  worker.Start();
-  while (held != 2) std::this_thread::yield();
-  second.Cancel();
-  EXPECT_EQ(worker.Wait(), RunOutcome::Cancelled);
-  EXPECT_EQ(pages.size(), 1u);
-  EXPECT_EQ(reports, std::vector<std::size_t>{1});
 }
 
 }  // namespace
