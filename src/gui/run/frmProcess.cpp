@@ -187,7 +187,7 @@ frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wiz
 
   lblProjName->setText(QString::fromStdString(AppVars.ProjectName));
   lblOrigSiteDir->setText(QString::fromStdString(AppVars.SiteDir));
-  lblNewSiteDir->setText(QString::fromStdString(AppVars.AppPath + AppVars.ProjNum + "/"));
+  lblNewSiteDir->setText(QString::fromStdString(NewSitePath()));
   lblDomainName->setText(QString::fromStdString(AppVars.DomainName));
   lblTotalKeywords->setText(QString::number(AppVars.TotalKeywords));
   AppVars.LinksInternalCount = 0;
