@@ -571,9 +571,7 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   copy_queue::WaitIfPendingAt(path);
-  const bool written = WriteWholeFileNow(path, bytes);
-  if (written) copy_queue::NoteWritten(path);
-  return written;
+  return WriteWholeFileNow(path, bytes);
 }
 
 bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill) {
@@ -581,12 +579,10 @@ bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&
   const std::string target(path);
   const std::size_t slash = target.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == target.size()) return false;
-  const bool written = ReplaceWhole(target, [&](int fd) {
+  return ReplaceWhole(target, [&](int fd) {
     BufferedSink sink(fd, target);
     return fill(sink) && sink.Flush();
   });
-  if (written) copy_queue::NoteWritten(path);
-  return written;
 }
 
 FileSource::~FileSource() {
@@ -791,7 +787,6 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
     }
     ::close(in);
   }
-  if (result == 0) copy_queue::NoteWritten(destination);
   if (result == 1)
     ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                  "CopyFile.FileHandle"});
