@@ -1,6 +1,7 @@
 #include "core/disk/file_services.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,7 +186,7 @@ class LookupCache {
  private:
   static constexpr std::size_t kMaxFolders = 8192;
   static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
-  static constexpr std::size_t kMaxListed = 200000;
+  static constexpr std::size_t kMaxListed = 65536;  // a few MiB
 
   struct Listing {
     dev_t dev = 0;
@@ -837,7 +838,9 @@ class KeptBytes {
   static constexpr std::size_t kMaxFile = 256 * 1024;
 
  private:
-  static constexpr std::size_t kMaxTotal = 24 * 1024 * 1024;
+  // A run's links reach pages all over a site, so most kept bytes are used
+  // again only by chance: a few MiB save nearly as many reads as many MiB.
+  static constexpr std::size_t kMaxTotal = 8 * 1024 * 1024;
   struct Kept {
     struct stat st;
     Bytes bytes;
@@ -951,6 +954,8 @@ void BeginDeferredCopies() { copy_queue::Begin(); }
 void FinishDeferredCopies() {
   copy_queue::Finish();
   Kept().Clear();  // a window may stay open long after the run
+  // What the walk freed goes back to the system before the report step.
+  ::malloc_trim(0);
 }
 
 std::vector<FailedCopy> TakeFailedCopies() {
