@@ -45,7 +45,8 @@ void RunBench(std::size_t perPage) {
   Counters().LinksExternalCnt = records;
 
   auto start = std::chrono::steady_clock::now();
-  const std::string rows = TabulateLinks("External");
+  std::size_t rows = 0;
+  TabulateLinks("External", [&rows](std::string_view piece) { rows += piece.size(); });
   const double tabulate = MillisecondsSince(start);
 
   ReportProgress progress;
@@ -57,7 +58,7 @@ void RunBench(std::size_t perPage) {
   Counters().Reset();
 
   std::printf("records %zu (%zu pages): record files %.1f MB, rows %.1f MB\n", records, records / perPage,
-              (pages.size() + links.size()) / 1e6, rows.size() / 1e6);
+              (pages.size() + links.size()) / 1e6, rows / 1e6);
   std::printf("TabulateLinks: %.1f ms; whole report step: %.1f ms\n", tabulate, step);
   EXPECT_TRUE(finished);
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/base/app_vars.h"
+#include "core/links/link_records.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +45,15 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ReadRecords(const std::string& path) {
+  RecordReader reader;
+  reader.Open(path);
+  std::vector<std::string> records;
+  std::string text;
+  while (reader.Next(text)) records.push_back(text);
+  return records;
 }
 
 bool PathExists(const std::string& path) {

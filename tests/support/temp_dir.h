@@ -30,6 +30,8 @@ class TempDir {
 void WriteFile(const std::string& path, std::string_view bytes);
 // The file's bytes; "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The decoded records of a link record file, in order.
+std::vector<std::string> ReadRecords(const std::string& path);
 void MakeFolders(const std::string& path);
 // Whether anything stands at path; a link counts, whatever it points at.
 bool PathExists(const std::string& path);

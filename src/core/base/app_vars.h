@@ -66,9 +66,6 @@ struct ListsForm {
 
   std::string RichTextBox1;  // the page being expanded
   std::string RichTextBox2;  // its lower-case copy
-  std::string rtbReport;
-  std::string rtbReportTemp;
-  std::string rtbReportTemp2;
 };
 
 extern AppVarsData AppVars;

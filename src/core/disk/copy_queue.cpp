@@ -1,6 +1,7 @@
 #include "core/disk/copy_queue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,7 +37,6 @@ std::uint64_t Fnv(std::string_view text, std::uint64_t h = kFnvStart) {
   return h;
 }
 
-std::uint64_t NameKey(std::string_view name) { return Fnv(name); }
 // Two paths with one key only make a write wait that need not.
 std::uint64_t PathKey(std::string_view path) { return Fnv(path) * 0x9e3779b97f4a7c15ull; }
 
@@ -45,32 +44,9 @@ struct ViewHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-// Maps and sets of text that are looked up by string_view.
+// Maps of text that are looked up by string_view.
 template <typename Value>
 using ViewMap = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
-using ViewSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
-
-// The names of one folder. Files are kept as hashes to spare memory (a run
-// can give a folder many thousands of copies): two names with one hash only
-// make a free name look taken, and the copy draws another.
-struct FolderNames {
-  std::unordered_set<std::uint64_t> files;
-  ViewSet others;  // folders, links and the like, by name
-};
-
-// nullopt when the folder cannot be listed (it is missing, say).
-std::optional<FolderNames> ListNames(std::string_view folder) {
-  auto entries = disk::ListEntries(std::string(folder));
-  if (!entries) return std::nullopt;
-  FolderNames names;
-  for (auto& entry : *entries) {
-    if (entry.kind == disk::Kind::File)
-      names.files.insert(NameKey(entry.name));
-    else
-      names.others.insert(std::move(entry.name));
-  }
-  return names;
-}
 
 struct Job {
   std::string source;
@@ -138,7 +114,7 @@ class Writer {
     CloseHandles();
     failedTickets_.clear();
     std::lock_guard<std::mutex> names(namesMutex_);
-    folders_.clear();
+    CloseLookHandles();
     std::lock_guard<std::mutex> lock(mutex_);
     pendingFolders_.clear();
     pendingFiles_.clear();
@@ -146,31 +122,27 @@ class Writer {
   }
 
   NameState NameIn(std::string_view folder, std::string_view name) {
+    // A name queued and not yet written is taken; asked first, so that a
+    // copy written meanwhile is found on the disk below.
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    if (slots_.Any(PendingSlots::PathSlot(path))) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (pendingFiles_.count(PathKey(path))) return NameState::File;
+    }
     std::lock_guard<std::mutex> lock(namesMutex_);
-    const FolderNames* names = Listed(folder);
-    if (!names) return NameState::NoFolder;
-    if (names->others.count(name)) return NameState::Other;
-    return names->files.count(NameKey(name)) ? NameState::File : NameState::Free;
-  }
-
-  void NoteWritten(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return;
-    std::lock_guard<std::mutex> lock(namesMutex_);
-    auto it = folders_.find(path.substr(0, slash + 1));
-    if (it == folders_.end()) return;  // listed when first asked about
-    const std::string_view name = path.substr(slash + 1);
-    if (auto other = it->second.others.find(name); other != it->second.others.end()) it->second.others.erase(other);
-    it->second.files.insert(NameKey(name));
+    const int dir = LookHandle(folder);
+    if (dir < 0) return NameState::NoFolder;
+    struct stat st;
+    if (::fstatat(dir, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? NameState::Free : NameState::Other;
+    return S_ISREG(st.st_mode) ? NameState::File : NameState::Other;
   }
 
   std::uint64_t Queue(Job job) {
     // A step without a path writes nothing and takes no name.
     if (!job.path.empty()) {
-      {
-        std::lock_guard<std::mutex> lock(namesMutex_);
-        if (FolderNames* names = Listed(job.Folder())) names->files.insert(NameKey(job.Name()));
-      }
       job.folderSlot = PendingSlots::FolderSlot(job.Folder());
       job.pathSlot = PendingSlots::PathSlot(job.path);
       job.pathKey = PathKey(job.path);
@@ -252,16 +224,19 @@ class Writer {
     drained_.wait(lock, [this] { return pending_ == 0; });
   }
 
-  // The names of folder, listed from the disk the first time; nullptr when
-  // it cannot be listed (asked again next time). namesMutex_ held.
-  FolderNames* Listed(std::string_view folder) {
-    auto it = folders_.find(folder);
-    if (it == folders_.end()) {
-      auto names = ListNames(folder);
-      if (!names) return nullptr;
-      it = folders_.emplace(std::string(folder), std::move(*names)).first;
-    }
-    return &it->second;
+  // An open handle of folder for looking up names in it, or -1. The run's
+  // side only; namesMutex_ held.
+  int LookHandle(std::string_view folder) {
+    if (auto it = lookHandles_.find(folder); it != lookHandles_.end()) return it->second;
+    if (lookHandles_.size() >= 128) CloseLookHandles();
+    std::string path(folder);
+    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) lookHandles_.emplace(std::move(path), fd);
+    return fd;
+  }
+  void CloseLookHandles() {
+    for (auto& [folder, fd] : lookHandles_) ::close(fd);
+    lookHandles_.clear();
   }
 
   void Run() {
@@ -344,9 +319,9 @@ class Writer {
   // for a slot that says some may.
   ViewMap<std::size_t> pendingFolders_;
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
-  // The names of the folders copies go to; the run's side only.
+  // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
-  ViewMap<FolderNames> folders_;
+  ViewMap<int> lookHandles_;
   ViewMap<int> handles_;  // the writer's own
 };
 
@@ -359,9 +334,6 @@ Writer& TheWriter() {
 
 bool Active() { return TheWriter().Active(); }
 NameState NameIn(std::string_view folder, std::string_view name) { return TheWriter().NameIn(folder, name); }
-void NoteWritten(std::string_view path) {
-  if (Active()) TheWriter().NoteWritten(path);
-}
 thread_local std::uint64_t lastTicket = 0;
 
 void Queue(std::string_view source, std::string_view folder, std::string_view name,

@@ -2,9 +2,9 @@
 // Used by the file services only: their callers see BeginDeferredCopies and
 // FinishDeferredCopies (file_services.h).
 //
-// A copy's name is taken the moment it is queued: each folder copies go to is
-// listed once, and every name queued or written since is added, so a name
-// that is taken is known without asking the disk. Any service that reaches a
+// A copy's name is taken the moment it is queued: a name is taken when a copy
+// to it is still queued, or else when the disk has it. Only the queue's names
+// are held, so memory does not grow with the site. Any service that reaches a
 // folder with copies still pending, or a path in it, waits for the queue
 // first, so what the disk shows is as if every copy had been made at once.
 #pragma once
@@ -22,11 +22,10 @@ namespace tovalin::copy_queue {
 bool Active();
 
 // What a name in folder (ending in '/') is, as far as copies are concerned;
-// NoFolder when the folder cannot be listed.
+// NoFolder when the folder cannot be opened. Asked from the thread that
+// queues the copies.
 enum class NameState { Free, File, Other, NoFolder };
 NameState NameIn(std::string_view folder, std::string_view name);
-// A file written at folder + name by other means (while copies are queued).
-void NoteWritten(std::string_view path);
 
 // Queues bytes to be written as a new file folder + name (a free name).
 // source is for the report should the write fail.

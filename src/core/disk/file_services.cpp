@@ -1,6 +1,7 @@
 #include "core/disk/file_services.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,7 +186,7 @@ class LookupCache {
  private:
   static constexpr std::size_t kMaxFolders = 8192;
   static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
-  static constexpr std::size_t kMaxListed = 200000;
+  static constexpr std::size_t kMaxListed = 65536;  // a few MiB
 
   struct Listing {
     dev_t dev = 0;
@@ -442,9 +443,9 @@ bool MakeDir(std::string_view path) {
 
 namespace {
 
-// bytes as the file at target, through a hidden file renamed over it: the
-// name holds the old file or the new one, never a part of either.
-bool ReplaceWhole(const std::string& target, std::string_view bytes) {
+// What fill writes as the file at target, through a hidden file renamed over
+// it: the name holds the old file or the new one, never a part of either.
+bool ReplaceWhole(const std::string& target, const std::function<bool(int fd)>& fill) {
   static std::atomic<unsigned> serial{0};
   const std::size_t slash = target.find_last_of('/');
   // A short hidden name: the target's own name may already be near the 255-byte limit.
@@ -452,7 +453,14 @@ bool ReplaceWhole(const std::string& target, std::string_view bytes) {
       target.substr(0, slash + 1) + ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
   int fd = disk::Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes, target);
+  bool ok = false;
+  try {
+    ok = fill(fd);
+  } catch (...) {
+    ::close(fd);
+    disk::Unlink(temp);
+    throw;
+  }
   ok = (::close(fd) == 0) && ok;
   if (ok && KindOf(target) == Kind::Folder) ok = false;
   if (ok) ok = disk::Rename(temp, target);
@@ -468,8 +476,52 @@ bool WriteWholeFileNow(std::string_view path, std::string_view bytes) {
   // once it is whole (a run writes thousands of new pages).
   if (disk::WriteNewFile(target, bytes)) return true;
   if (errno != EEXIST) return false;
-  return ReplaceWhole(target, bytes);
+  return ReplaceWhole(target, [&](int fd) { return WriteAll(fd, bytes, target); });
 }
+
+// Buffers what is put and writes it in pieces of a fixed size; the first
+// failed write ends the writing.
+class BufferedSink final : public FileSink {
+ public:
+  BufferedSink(int fd, const std::string& path) : fd_(fd), path_(path) { buffer_.reserve(kPiece); }
+  void Put(std::string_view bytes) override {
+    if (!ok_) return;
+    if (buffer_.size() + bytes.size() > kPiece) {
+      Flush();
+      if (bytes.size() >= kPiece) {
+        Write(bytes);
+        return;
+      }
+    }
+    buffer_.append(bytes);
+  }
+  bool Flush() {
+    Write(buffer_);
+    buffer_.clear();
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void Write(std::string_view bytes) {
+    if (!ok_) return;
+    // The test seam's limit is on the whole file, not on one piece.
+    const std::size_t limit = disk::FaultLimit(path_);
+    if (limit != std::string::npos && bytes.size() > (limit > written_ ? limit - written_ : 0)) {
+      WriteAll(fd_, bytes.substr(0, limit > written_ ? limit - written_ : 0));
+      errno = ENOSPC;
+      ok_ = false;
+      return;
+    }
+    ok_ = WriteAll(fd_, bytes);
+    written_ += bytes.size();
+  }
+  int fd_;
+  const std::string& path_;
+  std::string buffer_;
+  std::size_t written_ = 0;
+  bool ok_ = true;
+};
 
 RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
@@ -520,9 +572,41 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   copy_queue::WaitIfPendingAt(path);
-  const bool written = WriteWholeFileNow(path, bytes);
-  if (written) copy_queue::NoteWritten(path);
-  return written;
+  return WriteWholeFileNow(path, bytes);
+}
+
+bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill) {
+  copy_queue::WaitIfPendingAt(path);
+  const std::string target(path);
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return false;
+  return ReplaceWhole(target, [&](int fd) {
+    BufferedSink sink(fd, target);
+    return fill(sink) && sink.Flush();
+  });
+}
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileSource::Open(std::string_view path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  auto real = Resolve(path);
+  if (!real || real->kind != Kind::File) return false;
+  // Never waits on a pipe that took the file's place since the lookup.
+  fd_ = disk::Open(real->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  return fd_ >= 0;
+}
+
+std::size_t FileSource::Read(char* buf, std::size_t size) {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
 }
 
 void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tickets, std::size_t holds,
@@ -704,7 +788,6 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
     }
     ::close(in);
   }
-  if (result == 0) copy_queue::NoteWritten(destination);
   if (result == 1)
     ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
                  "CopyFile.FileHandle"});
@@ -755,7 +838,9 @@ class KeptBytes {
   static constexpr std::size_t kMaxFile = 256 * 1024;
 
  private:
-  static constexpr std::size_t kMaxTotal = 24 * 1024 * 1024;
+  // A run's links reach pages all over a site, so most kept bytes are used
+  // again only by chance: a few MiB save nearly as many reads as many MiB.
+  static constexpr std::size_t kMaxTotal = 8 * 1024 * 1024;
   struct Kept {
     struct stat st;
     Bytes bytes;
@@ -869,6 +954,8 @@ void BeginDeferredCopies() { copy_queue::Begin(); }
 void FinishDeferredCopies() {
   copy_queue::Finish();
   Kept().Clear();  // a window may stay open long after the run
+  // What the walk freed goes back to the system before the report step.
+  ::malloc_trim(0);
 }
 
 std::vector<FailedCopy> TakeFailedCopies() {

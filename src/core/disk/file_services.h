@@ -120,6 +120,38 @@ std::optional<std::string> LoadFile(std::string_view path);
 // True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
+// A file read a piece at a time, for files that need not be held whole.
+class FileSource {
+ public:
+  FileSource() = default;
+  ~FileSource();
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  // Opens path, found as LoadFile finds it; false when it is missing or
+  // cannot be opened.
+  bool Open(std::string_view path);
+  // Up to size bytes into buf; 0 at the end of the file or on a read error.
+  std::size_t Read(char* buf, std::size_t size);
+
+ private:
+  int fd_ = -1;
+};
+
+// Where WriteFileInPieces puts its bytes: they are buffered and written as
+// they come, so a file can be made that is never held whole.
+class FileSink {
+ public:
+  virtual void Put(std::string_view bytes) = 0;
+
+ protected:
+  ~FileSink() = default;
+};
+
+// WriteWholeFile of what fill puts, written as it comes: the old file is
+// replaced only once the new one is whole, and stays when fill returns false
+// or a write fails. True on success.
+bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill);
+
 // Rewrites the regular file at exactly path (not through a symbolic link) in
 // place: change gets its bytes and edits them, returning false to leave the
 // file as it is. For rewriting the many files of a new site, where a lookup,

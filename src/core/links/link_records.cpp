@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -47,18 +48,45 @@ std::string DecodeRecordText(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> SplitRecords(std::string_view content) {
-  std::vector<std::string> records;
-  std::size_t pos = 0;
-  for (;;) {
-    std::size_t mark = content.find("[]", pos);
-    if (mark == std::string_view::npos) break;
-    records.push_back(DecodeRecordText(content.substr(pos, mark - pos)));
-    pos = mark + 2;
-    // The CR LF that ends a record belongs to it.
-    if (content.substr(pos, 2) == "\r\n") pos += 2;
+bool RecordReader::Open(std::string_view path) {
+  buffer_.clear();
+  at_ = 0;
+  ended_ = !source_.Open(path);
+  return !ended_;
+}
+
+bool RecordReader::ReadMore() {
+  if (ended_) return false;
+  if (at_ > 0) {
+    buffer_.erase(0, at_);
+    at_ = 0;
   }
-  return records;
+  const std::size_t had = buffer_.size();
+  buffer_.resize(had + piece_);
+  const std::size_t got = source_.Read(buffer_.data() + had, piece_);
+  buffer_.resize(had + got);
+  ended_ = got == 0;
+  return !ended_;
+}
+
+bool RecordReader::Next(std::string& text) {
+  // Where to look for the end mark: a "[" at the end of what was read may
+  // be the first half of one.
+  std::size_t from = at_;
+  std::size_t mark;
+  while ((mark = buffer_.find("[]", from)) == std::string::npos) {
+    from = std::max(buffer_.size(), at_ + 1) - 1;
+    const std::size_t start = at_;
+    if (!ReadMore()) return false;
+    from -= start;  // the buffer was moved down by start
+  }
+  text = DecodeRecordText(std::string_view(buffer_).substr(at_, mark - at_));
+  at_ = mark + 2;
+  // The CR LF that ends a record belongs to it.
+  while (buffer_.size() - at_ < 2 && ReadMore()) {
+  }
+  if (std::string_view(buffer_).substr(at_, 2) == "\r\n") at_ += 2;
+  return true;
 }
 
 }  // namespace tovalin

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/disk/file_services.h"
+
 namespace tovalin {
 
 inline constexpr const char* kExternalLinksFiles = "ExternalLinksFiles.sav";
@@ -29,8 +31,29 @@ bool AppendRecordPairs(const char* filesName, const char* linksName, std::string
 std::string EncodeRecordText(std::string_view text);
 std::string DecodeRecordText(std::string_view text);
 
-// The decoded texts of the records in a record file's content. Text after the
-// last "[]" (a line break, or a torn last record) is not a record.
-std::vector<std::string> SplitRecords(std::string_view content);
+// Reads a record file one record at a time: it holds one piece of the file
+// and the record being read, never the whole file (a big site's record
+// files are the largest texts of a run).
+class RecordReader {
+ public:
+  explicit RecordReader(std::size_t piece = 64 * 1024) : piece_(piece ? piece : 1) {}
+  // False when the file is missing or cannot be opened; Next then gives
+  // nothing.
+  bool Open(std::string_view path);
+  // The decoded text of the next record (what lies before its "[]"; the CR LF
+  // after the "[]" belongs to it). False when no further "[]" follows: text
+  // after the last one (a line break, a torn last record) is not a record.
+  bool Next(std::string& text);
+
+ private:
+  // Reads the next piece after what the buffer holds; false at the end.
+  bool ReadMore();
+
+  std::size_t piece_;
+  FileSource source_;
+  std::string buffer_;
+  std::size_t at_ = 0;  // where the next record starts in buffer_
+  bool ended_ = true;
+};
 
 }  // namespace tovalin

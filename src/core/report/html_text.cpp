@@ -48,17 +48,11 @@ std::string FileUrl(std::string_view path) {
   return url;
 }
 
-std::string FillPlaceholders(std::string_view text, const std::vector<Placeholder>& table) {
+void FillPlaceholders(std::string_view text, const std::vector<Placeholder>& table, const PutBytes& put) {
   std::array<bool, 256> starts{};
   for (const auto& p : table)
     if (!p.mark.empty()) starts[static_cast<unsigned char>(p.mark[0])] = true;
 
-  // Room for every value once and a CR LF after: a report of a big site's
-  // links is never moved while it is built or ended.
-  std::size_t room = text.size() + 2;
-  for (const auto& p : table) room += p.value.size();
-  std::string out;
-  out.reserve(room);
   std::size_t done = 0;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -77,13 +71,15 @@ std::string FillPlaceholders(std::string_view text, const std::vector<Placeholde
       ++i;
       continue;
     }
-    out.append(text, done, i - done);
-    out.append(hit->value);
+    if (i > done) put(text.substr(done, i - done));
+    if (hit->write)
+      hit->write(put);
+    else if (!hit->value.empty())
+      put(hit->value);
     i += hit->mark.size();
     done = i;
   }
-  out.append(text, done);
-  return out;
+  if (text.size() > done) put(text.substr(done));
 }
 
 }  // namespace tovalin

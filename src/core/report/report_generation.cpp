@@ -28,8 +28,8 @@ std::string DetailsLink(std::string_view fileName) {
   return "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <a href=\"" + std::string(fileName) + "\">details</A>";
 }
 
-// WriteTheReport of a text that ends with its CR LF already.
-bool WriteReportFile(std::string_view name, std::string_view text) {
+// Writes what fill puts as <store>/name.html (WriteTheReport's rules).
+bool WriteReportFile(std::string_view name, const std::function<void(const PutBytes&)>& fill) {
   const std::string store = StorePath();
   if (!ifDirExists(store)) {
     DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
@@ -37,7 +37,11 @@ bool WriteReportFile(std::string_view name, std::string_view text) {
     return false;
   }
   const std::string path = store + std::string(name) + ".html";
-  if (!WriteWholeFile(path, text)) {
+  const bool written = WriteFileInPieces(path, [&](FileSink& sink) {
+    fill([&sink](std::string_view bytes) { sink.Put(bytes); });
+    return true;
+  });
+  if (!written) {
     DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
     return false;
   }
@@ -46,8 +50,9 @@ bool WriteReportFile(std::string_view name, std::string_view text) {
 
 enum class Outcome { NoTemplate, Written, NotWritten };
 
-// Builds one report from <App>/templateName into frmLists.rtbReport and writes
-// it as reportName. table is asked for only once the template is loaded.
+// Builds one report from <App>/templateName and writes it as reportName, put
+// together while it is written: a big site's link tables are never held
+// whole. table is asked for only once the template is loaded.
 // A missing template is the installation's business, not a failure of the
 // step: it gets a silent report and the older report file stays.
 Outcome MakeReport(std::string_view templateName, std::string_view reportName, std::string_view trail,
@@ -59,21 +64,16 @@ Outcome MakeReport(std::string_view templateName, std::string_view reportName, s
                  std::string(trail)});
     return Outcome::NoTemplate;
   }
-  std::optional<std::string> text = LoadFile(path);
+  const std::optional<std::string> text = LoadFile(path);
   if (!text) {
     problems.push_back("The report template " + path + " could not be read.");
     return Outcome::NotWritten;
   }
-  {
-    const std::vector<Placeholder> filled = table();
-    frmLists.rtbReport = FillPlaceholders(*text, filled);
-  }  // a big table goes before the report is written
-  // Written with its CR LF in place, not from a copy: the report of a big
-  // site's links is the largest text of the step.
-  std::string& report = frmLists.rtbReport;
-  report += "\r\n";
-  const bool written = WriteReportFile(reportName, report);
-  report.resize(report.size() - 2);
+  const std::vector<Placeholder> filled = table();
+  const bool written = WriteReportFile(reportName, [&](const PutBytes& put) {
+    FillPlaceholders(*text, filled, put);
+    put("\r\n");
+  });
   if (!written) {
     problems.push_back("The report " + StorePath() + std::string(reportName) + ".html could not be written.");
     return Outcome::NotWritten;
@@ -86,6 +86,12 @@ std::string NewSiteEntry(const ReportStepHooks& hooks) {
   const std::string index = hooks.ScanForAnIndexFile ? hooks.ScanForAnIndexFile(newSite) : std::string();
   if (index.empty() || index == "*err*3") return HtmlEscape(newSite);
   return "<A HREF=\"" + HtmlEscape(FileUrl(index)) + "\">" + HtmlEscape(newSite) + "</A>";
+}
+
+// The placeholder of a link report: its rows are read and put as the
+// report is written.
+std::vector<Placeholder> LinkTable(std::string_view mark, std::string_view kind) {
+  return {Placeholder(mark, [kind](const PutBytes& put) { TabulateLinks(kind, put); })};
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -126,11 +132,10 @@ std::string BuildMediaRows() {
 }
 
 bool WriteTheReport(std::string_view name, std::string_view buffer) {
-  std::string text;
-  text.reserve(buffer.size() + 2);
-  text.append(buffer);
-  text.append("\r\n");
-  return WriteReportFile(name, text);
+  return WriteReportFile(name, [&](const PutBytes& put) {
+    put(buffer);
+    put("\r\n");
+  });
 }
 
 bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
@@ -146,9 +151,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
       externalDetails = DetailsLink("report_linksexternal.html");
       MakeReport("report_linksexternal_template.html", "report_linksexternal",
                  "ExternalLinks-GenerateReport.frmProcess",
-                 [] {
-                   return std::vector<Placeholder>{{"<!--|||***ExternalLinks***|||-->", TabulateLinks("External")}};
-                 },
+                 [] { return LinkTable("<!--|||***ExternalLinks***|||-->", "External"); },
                  problems);
     }
     progress.StageDone(ReportStage::LinksExt);
@@ -156,7 +159,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
     if (counts.LinksBrokenCnt > 0) {
       brokenDetails = DetailsLink("report_linksbroken.html");
       MakeReport("report_linksbroken_template.html", "report_linksbroken", "BrokenLinks-GenerateReport.frmProcess",
-                 [] { return std::vector<Placeholder>{{"<!--|||***BrokenLinks***|||-->", TabulateLinks("Broken")}}; },
+                 [] { return LinkTable("<!--|||***BrokenLinks***|||-->", "Broken"); },
                  problems);
     }
     progress.StageDone(ReportStage::LinksBrk);

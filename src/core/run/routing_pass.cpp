@@ -1,5 +1,6 @@
 #include "core/run/routing_pass.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -289,9 +290,13 @@ void RouteFolder(const std::string& folder, const RunControls& controls, RoutePo
 }  // namespace
 
 void RouteNav(const std::string& folder, const RunControls& controls) {
-  RoutePool pool;
-  RouteFolder(folder, controls, pool);
-  pool.Finish();
+  {
+    RoutePool pool;
+    RouteFolder(folder, controls, pool);
+    pool.Finish();
+  }
+  // Each rewriting thread kept freed memory of its own.
+  ::malloc_trim(0);
 }
 
 }  // namespace tovalin

@@ -282,6 +282,12 @@ TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
 
   // Reading a copy still pending waits for it.
   EXPECT_EQ(LoadFile(root() + "out/new.htm"), "aaa");
+  // Once written, the copy's name is still taken; so is one that another
+  // program made after the folder was first looked at.
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 2);
+  WriteFile(root() + "out/later.htm", "later");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/later.htm"), 2);
+  EXPECT_EQ(ReadFile(root() + "out/later.htm"), "later");
   for (int i = 0; i < 300; ++i)
     ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/many/" + std::to_string(i) + ".htm"), 0)
         << i;

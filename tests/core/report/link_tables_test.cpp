@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,6 @@
 
 namespace tovalin::test {
 namespace {
-
 
 // The three row texts, spelt out once here and checked against a whole table
 // in OnePageWithThreeLinks.
@@ -24,6 +24,13 @@ std::string LinkRow(const std::string& escapedLink) {
          "\r\n\r\n    </TD>\r\n  </TR>\r\n";
 }
 const std::string kSpacer = "<TR><TD>&nbsp;</TD></TR>\r\n";
+
+// The rows of a kind, put together.
+std::string Table(std::string_view kind) {
+  std::string rows;
+  TabulateLinks(kind, [&rows](std::string_view piece) { rows += piece; });
+  return rows;
+}
 
 std::string Records(const std::vector<std::string>& texts) {
   std::string out;
@@ -80,9 +87,9 @@ TEST_F(LinkTablesTest, OnePageWithThreeLinks) {
       "\r\n"
       "    </TD>\r\n"
       "  </TR>\r\n";
-  EXPECT_EQ(TabulateLinks("External"), expected);
+  EXPECT_EQ(Table("External"), expected);
   // The kinds do not mix.
-  EXPECT_EQ(TabulateLinks("Broken"), "");
+  EXPECT_EQ(Table("Broken"), "");
 }
 
 TEST_F(LinkTablesTest, GroupsFollowRunsOfEqualPages) {
@@ -109,13 +116,13 @@ TEST_F(LinkTablesTest, GroupsFollowRunsOfEqualPages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WritePairs("Broken", c.pairs);
-    EXPECT_EQ(TabulateLinks("Broken"), c.expected);
+    EXPECT_EQ(Table("Broken"), c.expected);
   }
 }
 
 TEST_F(LinkTablesTest, PagePathsAndLinksAreEscapedCompletely) {
   WritePairs("External", {{"/s/R&D <new>/it's \"q\".htm", "<a href='http://x.example/?a=1&b=2'>"}});
-  EXPECT_EQ(TabulateLinks("External"),
+  EXPECT_EQ(Table("External"),
             PageRow("/s/R&amp;D &lt;new&gt;/it&#39;s &quot;q&quot;.htm") +
                 LinkRow("&lt;a href=&#39;http://x.example/?a=1&amp;b=2&#39;&gt;"));
 }
@@ -124,7 +131,7 @@ TEST_F(LinkTablesTest, RecordTextsHoldingTheEndMarkKeepThePairsInStep) {
   WritePairs("External", {{"/s/a[]b.htm", "<a href=\"http://x.example/?k[]=1&v=50%\">"},
                           {"/s/a[]b.htm", "<a href=\"http://y.example/\">"},
                           {"/s/c.htm", "<a href=\"http://z.example/%5B%5D\">"}});
-  EXPECT_EQ(TabulateLinks("External"),
+  EXPECT_EQ(Table("External"),
             PageRow("/s/a[]b.htm") + LinkRow("&lt;a href=&quot;http://x.example/?k[]=1&amp;v=50%&quot;&gt;") +
                 LinkRow("&lt;a href=&quot;http://y.example/&quot;&gt;") + kSpacer + PageRow("/s/c.htm") +
                 LinkRow("&lt;a href=&quot;http://z.example/%5B%5D&quot;&gt;"));
@@ -150,7 +157,7 @@ TEST_F(LinkTablesTest, ShortAndOddRecordFiles) {
     SCOPED_TRACE(c.name);
     WriteFile(store + "BrokenLinksFiles.sav", c.pages);
     WriteFile(store + "BrokenLinksLinks.sav", c.links);
-    EXPECT_EQ(TabulateLinks("Broken"), c.expected);
+    EXPECT_EQ(Table("Broken"), c.expected);
   }
 }
 
@@ -162,20 +169,18 @@ TEST_F(LinkTablesTest, MissingFilesGiveSilentReports) {
   // Only the page file: each link row carries an empty link.
   WriteFile(store + "BrokenLinksFiles.sav", Records({"/s/a.htm", "/s/a.htm"}));
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(TabulateLinks("Broken"), PageRow("/s/a.htm") + LinkRow("") + LinkRow(""));
+  EXPECT_EQ(Table("Broken"), PageRow("/s/a.htm") + LinkRow("") + LinkRow(""));
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "\r\n" + message + store + "BrokenLinksLinks.sav\r\nGenerateReport.frmProcess\r\n");
   EXPECT_TRUE(fx.ui.messages.empty());
 
   // Neither file of the other kind, right after a kind that had rows: empty
-  // text, and the buffers do not keep the earlier texts.
+  // text.
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(TabulateLinks("External"), "");
+  EXPECT_EQ(Table("External"), "");
   err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(store + "ExternalLinksFiles.sav"), std::string::npos);
   EXPECT_NE(err.find(store + "ExternalLinksLinks.sav"), std::string::npos);
-  EXPECT_EQ(frmLists.rtbReportTemp, "");
-  EXPECT_EQ(frmLists.rtbReportTemp2, "");
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
@@ -192,57 +197,7 @@ TEST_F(LinkTablesTest, GroupsLargerThanASixteenBitCount) {
   expected += kSpacer + PageRow("/s/b.htm") + LinkRow("last");
   WriteFile(store + "ExternalLinksFiles.sav", pages);
   WriteFile(store + "ExternalLinksLinks.sav", links);
-  EXPECT_EQ(TabulateLinks("External"), expected);
-}
-
-TEST(RecordReaders, GetLineFromText) {
-  const std::string text = "ab[]\r\n[]\r\nc%5B%5Dd[]tail";
-  struct Case {
-    std::size_t pos;
-    int advance;
-    std::string line;
-    std::size_t after;
-  };
-  const std::vector<Case> cases = {
-      {0, 1, "ab", 6},   // past the mark and its CR LF
-      {0, 0, "ab", 0},   // advance 0 reads without moving
-      {0, 2, "ab", 0},   // so does any other advance
-      {6, 1, "", 10},    // an empty record
-      {10, 1, "c[]d", 20},  // no CR LF after the mark
-      {20, 1, "", 20},   // no mark follows: nothing, position kept
-      {1000, 1, "", 1000},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pos);
-    std::size_t pos = c.pos;
-    EXPECT_EQ(GetLineFromText(pos, text, c.advance), c.line);
-    EXPECT_EQ(pos, c.after);
-  }
-}
-
-TEST(RecordReaders, GetRepeatingLines) {
-  const std::string text = "a[]\r\na[]\r\nA[]\r\nx%5B%5D[]\r\nx[][]\r\na";
-  struct Case {
-    std::size_t pos;
-    std::string line;
-    std::size_t count, after;
-  };
-  const std::vector<Case> cases = {
-      {0, "a", 2, 10},     // stops at the first record that differs ("A")
-      {10, "a", 0, 10},
-      {10, "A", 1, 15},
-      {15, "x[]", 1, 26},  // compared decoded
-      {15, "x%5B%5D", 0, 15},
-      {26, "x", 1, 29},
-      {29, "", 1, 33},     // an empty record
-      {33, "a", 0, 33},    // a torn record is not counted
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pos);
-    std::size_t pos = c.pos;
-    EXPECT_EQ(GetRepeatingLines(pos, text, c.line), c.count);
-    EXPECT_EQ(pos, c.after);
-  }
+  EXPECT_EQ(Table("External"), expected);
 }
 
 }  // namespace

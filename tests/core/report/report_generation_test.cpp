@@ -14,6 +14,7 @@
 #include "core/run/run_counters.h"
 #include "core/report/html_text.h"
 #include "core/base/app_vars.h"
+#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 
 namespace tovalin::test {
@@ -251,10 +252,26 @@ TEST_F(ReportStepTest, ValuesAreEscapedAndNeverReplacedAgain) {
   EXPECT_EQ(Field(summary, "d"), "<!--LBLPROJECTNAME-->44\r");
 }
 
+std::string Filled(std::string_view text, const std::vector<Placeholder>& table) {
+  std::string out;
+  FillPlaceholders(text, table, [&out](std::string_view piece) { out += piece; });
+  return out;
+}
+
 TEST(FillPlaceholders, OnePassOverTheTemplate) {
   const std::vector<Placeholder> table = {{"<!--a-->", "<!--b-->"}, {"<!--b-->", "B"}, {"<x", "X"}};
-  EXPECT_EQ(FillPlaceholders("<!--a-->|<!--b-->|<!--a|<<!--b-->|<x", table), "<!--b-->|B|<!--a|<B|X");
-  EXPECT_EQ(FillPlaceholders("", table), "");
+  EXPECT_EQ(Filled("<!--a-->|<!--b-->|<!--a|<<!--b-->|<x", table), "<!--b-->|B|<!--a|<B|X");
+  EXPECT_EQ(Filled("", table), "");
+  // A value put in pieces goes in at every occurrence, and is not searched
+  // either.
+  int calls = 0;
+  const std::vector<Placeholder> pieces = {{"<!--rows-->", [&calls](const PutBytes& put) {
+                                              ++calls;
+                                              put("<!--");
+                                              put("rows-->");
+                                            }}};
+  EXPECT_EQ(Filled("a<!--rows-->b<!--rows-->", pieces), "a<!--rows-->b<!--rows-->");
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(ReportStepTest, NewSiteEntry) {
@@ -311,6 +328,41 @@ TEST_F(ReportStepTest, WriteTheReport) {
             "\r\nThe project storage directory couldn't be found for project #0009.\r\n" + fx.app.path() +
                 "0009_store/\r\nGenerateReport.frmProcess\r\n");
   EXPECT_TRUE(fx.ui.messages.empty());
+}
+
+// A link report is put together while it is written, in many pieces: a disk
+// that fills part-way leaves the older report whole, and a rows placeholder
+// that occurs twice gets the whole table twice.
+TEST_F(ReportStepTest, ABigLinkReportIsWrittenWholeOrNotAtAll) {
+  const std::size_t n = 5000;
+  std::string pages, links, rows = "  <TR>\r\n    <TD>\r\n      /s/p.htm\r\n    </TD>\r\n  </TR>\r\n";
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string host = "http://x" + std::to_string(i) + ".example/";
+    pages += "/s/p.htm[]\r\n";
+    links += "<a href=\"" + host + "\">[]\r\n";
+    rows += "  <TR>\r\n    <TD>\r\n      &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&lt;a href=&quot;" + host +
+            "&quot;&gt;\r\n\r\n    </TD>\r\n  </TR>\r\n";
+  }
+  WriteFile(store + "ExternalLinksFiles.sav", pages);
+  WriteFile(store + "ExternalLinksLinks.sav", links);
+  WriteFile(fx.app.path() + "report_linksexternal_template.html",
+            "ext:<!--|||***ExternalLinks***|||-->|<!--|||***ExternalLinks***|||-->:end");
+  WriteFile(store + "report_linksexternal.html", "old external");
+  Counters().LinksExternalCnt = n;
+  const std::string report = store + "report_linksexternal.html";
+  ASSERT_GT(rows.size(), 300000u);
+
+  disk::SetWriteFault([&](std::string_view path) { return path == report ? 200000 : std::string::npos; });
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(GenerateReport(progress, hooks));
+  ::testing::internal::GetCapturedStderr();
+  disk::SetWriteFault({});
+  EXPECT_EQ(ReadFile(report), "old external");
+  for (const auto& [name, bytes] : Snapshot(store)) EXPECT_FALSE(name.starts_with(".")) << name;
+
+  progress.events.clear();
+  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_EQ(ReadFile(report), "ext:" + rows + "|" + rows + ":end\r\n");
 }
 
 TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {

@@ -187,9 +187,9 @@ TEST_F(PageExpansionTest, RecordsHoldingTheEndMarkStayInStep) {
   EXPECT_EQ(record("BrokenLinksFiles.sav"), page);
   EXPECT_EQ(record("BrokenLinksLinks.sav"), "<a href=\"missing%5B%5D.htm\">[]\r\n");
   // Read back, the pairs match and the texts are as found.
-  EXPECT_EQ(SplitRecords(record("ExternalLinksFiles.sav")),
+  EXPECT_EQ(ReadRecords(store() + "ExternalLinksFiles.sav"),
             (std::vector<std::string>{sitePath("odd[]/p.htm"), sitePath("odd[]/p.htm")}));
-  EXPECT_EQ(SplitRecords(record("ExternalLinksLinks.sav")),
+  EXPECT_EQ(ReadRecords(store() + "ExternalLinksLinks.sav"),
             (std::vector<std::string>{"<a href=\"http://other.org/?a[]=1\">", "<a href=\"http://b.net/\">"}));
 }
 

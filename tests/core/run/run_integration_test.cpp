@@ -428,8 +428,8 @@ TEST_F(RunIntegrationTest, RecordFilesAreCutBackTogetherAfterAFailedAppend) {
     EXPECT_EQ(ReadFile(links), linksBefore);
   }
   ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/c.htm[]", "<a href=w>[]"));
-  EXPECT_EQ(SplitRecords(ReadFile(files)).size(), 2u);
-  EXPECT_EQ(SplitRecords(ReadFile(links)), (std::vector<std::string>{"<a href=x>", "<a href=w>"}));
+  EXPECT_EQ(ReadRecords(files).size(), 2u);
+  EXPECT_EQ(ReadRecords(links), (std::vector<std::string>{"<a href=x>", "<a href=w>"}));
 }
 
 TEST_F(RunIntegrationTest, ASecondRunOfTheProjectIsRefusedAndWritesNothing) {
