@@ -186,7 +186,7 @@ class LookupCache {
  private:
   static constexpr std::size_t kMaxFolders = 8192;
   static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
-  static constexpr std::size_t kMaxListed = 65536;  // a few MiB
+  static constexpr std::size_t kMaxListed = 200000;
 
   struct Listing {
     dev_t dev = 0;
@@ -397,10 +397,6 @@ bool FileExists(std::string_view path) { return ResolveFile(path).has_value(); }
 bool ifDirExists(std::string_view path) {
   auto real = Resolve(path);
   return real && real->kind == Kind::Folder;
-}
-
-bool ifDriveExists(std::string_view path) {
-  return !path.empty() && path[0] == '/' && KindOf("/") == Kind::Folder;
 }
 
 bool MakeDirLevel(std::string_view folder) { return disk::MakeFolder(std::string(folder)); }
@@ -838,9 +834,9 @@ class KeptBytes {
   static constexpr std::size_t kMaxFile = 256 * 1024;
 
  private:
-  // A run's links reach pages all over a site, so most kept bytes are used
-  // again only by chance: a few MiB save nearly as many reads as many MiB.
-  static constexpr std::size_t kMaxTotal = 8 * 1024 * 1024;
+  // A run's links reach pages all over a site; a smaller cap saves memory
+  // but reads pages again, which shows at 20,000 pages.
+  static constexpr std::size_t kMaxTotal = 24 * 1024 * 1024;
   struct Kept {
     struct stat st;
     Bytes bytes;
@@ -918,10 +914,6 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
 }  // namespace
 
 int CopyFile(std::string_view source, std::string_view destination) { return CopyInto(source, destination, false); }
-
-int CopyFileToFreeName(std::string_view source, std::string_view destination) {
-  return CopyInto(source, destination, true);
-}
 
 namespace {
 thread_local std::uint64_t lastQueued = 0;

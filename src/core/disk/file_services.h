@@ -31,8 +31,6 @@ bool FileExists(std::string_view path);
 std::optional<std::string> ResolveFile(std::string_view path);
 // A folder (a trailing '/' is allowed).
 bool ifDirExists(std::string_view path);
-// An absolute path whose volume is there.
-bool ifDriveExists(std::string_view path);
 
 // Makes one folder; false when it was not made (also when it existed).
 bool MakeDirLevel(std::string_view folder);
@@ -48,12 +46,10 @@ std::string FolderPart(std::string_view path);
 // folder. 0 when copied; 1 when not: a missing source adds 1 to
 // BrokenLinksCount, a failed copy shows the copy error report.
 int CopyFile(std::string_view source, std::string_view destination);
-// CopyFile to a name that is not taken: as CopyFile, but 2 (nothing written,
-// nothing reported) when a regular file has that name already. Spares a
-// lookup before every copy to a new name.
-int CopyFileToFreeName(std::string_view source, std::string_view destination);
-// CopyFileToFreeName from a file that ResolveFile has just given: it is
-// opened as it is named, without another lookup.
+// CopyFile, from a file that ResolveFile has just given, to a name that is not
+// taken: as CopyFile, but 2 (nothing written, nothing reported) when a regular
+// file has that name already, which spares a lookup before every copy to a new
+// name. The source is opened as it is named, without another lookup.
 int CopyFoundFileToFreeName(std::string_view found, std::string_view destination);
 
 // A bulk run's copies to free names: between BeginDeferredCopies and

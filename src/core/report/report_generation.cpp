@@ -28,25 +28,6 @@ std::string DetailsLink(std::string_view fileName) {
   return "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <a href=\"" + std::string(fileName) + "\">details</A>";
 }
 
-// Writes what fill puts as <store>/name.html (WriteTheReport's rules).
-bool WriteReportFile(std::string_view name, const std::function<void(const PutBytes&)>& fill) {
-  const std::string store = StorePath();
-  if (!ifDirExists(store)) {
-    DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
-                 store, kTrail});
-    return false;
-  }
-  const std::string path = store + std::string(name) + ".html";
-  const bool written = WriteFileInPieces(path, [&](FileSink& sink) {
-    fill([&sink](std::string_view bytes) { sink.Put(bytes); });
-    return true;
-  });
-  if (!written) {
-    DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
-    return false;
-  }
-  return true;
-}
 
 enum class Outcome { NoTemplate, Written, NotWritten };
 
@@ -70,7 +51,7 @@ Outcome MakeReport(std::string_view templateName, std::string_view reportName, s
     return Outcome::NotWritten;
   }
   const std::vector<Placeholder> filled = table();
-  const bool written = WriteReportFile(reportName, [&](const PutBytes& put) {
+  const bool written = WriteTheReport(reportName, [&](const PutBytes& put) {
     FillPlaceholders(*text, filled, put);
     put("\r\n");
   });
@@ -105,6 +86,25 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+bool WriteTheReport(std::string_view name, const std::function<void(const PutBytes&)>& fill) {
+  const std::string store = StorePath();
+  if (!ifDirExists(store)) {
+    DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
+                 store, kTrail});
+    return false;
+  }
+  const std::string path = store + std::string(name) + ".html";
+  const bool written = WriteFileInPieces(path, [&](FileSink& sink) {
+    fill([&sink](std::string_view bytes) { sink.Put(bytes); });
+    return true;
+  });
+  if (!written) {
+    DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
+    return false;
+  }
+  return true;
+}
+
 std::string HalfCount(std::size_t count) {
   return std::to_string(count / 2) + (count % 2 ? ".5" : "");
 }
@@ -129,13 +129,6 @@ std::string BuildMediaRows() {
     rows += "\r\n    </TD>\r\n  </TR>\r\n";
   }
   return rows;
-}
-
-bool WriteTheReport(std::string_view name, std::string_view buffer) {
-  return WriteReportFile(name, [&](const PutBytes& put) {
-    put(buffer);
-    put("\r\n");
-  });
 }
 
 bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {

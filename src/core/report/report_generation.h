@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/report/html_text.h"
 #include "core/report/report_progress.h"
 #include "core/run/run_control.h"
 
@@ -36,10 +37,10 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks);
 // the index page from the link resolution, the routing pass under controls.
 ReportStepHooks RunReportStepHooks(RunControls& controls);
 
-// Writes buffer and CR LF as <App>/NNNN_store/<name>.html, replacing an older
-// file only once the new one is complete. False when the store folder is
-// missing or the file could not be written.
-bool WriteTheReport(std::string_view name, std::string_view buffer);
+// Writes what fill puts as <App>/NNNN_store/<name>.html, a piece at a time,
+// replacing an older file only once the new one is complete. False when the
+// store folder is missing or the file could not be written.
+bool WriteTheReport(std::string_view name, const std::function<void(const PutBytes&)>& fill);
 
 // The rows of the media table from frmLists.lstMediaExtensions and its two
 // counter lists; an extension "---" gives a separator row.

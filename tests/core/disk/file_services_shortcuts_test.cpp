@@ -104,14 +104,14 @@ TEST_F(FileServicesShortcutTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFo
 TEST_F(FileServicesShortcutTest, CopyToAFreeNameLeavesATakenNameAlone) {
   WriteFile(root() + "src/a.htm", "new");
   WriteFile(root() + "out/taken.htm", "old");
-  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/taken.htm"), 2);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/taken.htm"), 2);
   EXPECT_EQ(ReadFile(root() + "out/taken.htm"), "old");
-  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/sub/free.htm"), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/sub/free.htm"), 0);
   EXPECT_EQ(ReadFile(root() + "out/sub/free.htm"), "new");
   EXPECT_TRUE(fx.ui.messages.empty());
   // A folder in the way is no name to skip: the copy fails and says so.
   MakeFolders(root() + "out/folder.htm");
-  EXPECT_EQ(CopyFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/folder.htm"), 1);
   EXPECT_EQ(fx.ui.messages.size(), 1u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(FileServicesShortcutTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
   const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"one", "x"}, {"big", big}};
   for (const auto& [name, bytes] : cases) {
     WriteFile(root() + "src/" + name + ".htm", bytes);
-    EXPECT_EQ(CopyFileToFreeName(root() + "src/" + name + ".htm", root() + "out/" + name + ".htm"), 0) << name;
+    EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/" + name + ".htm", root() + "out/" + name + ".htm"), 0) << name;
     EXPECT_EQ(ReadFile(root() + "out/" + name + ".htm"), bytes) << name;
   }
 

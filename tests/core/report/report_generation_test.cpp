@@ -309,6 +309,12 @@ TEST_F(ReportStepTest, NewSiteEntry) {
 }
 
 TEST_F(ReportStepTest, WriteTheReport) {
+  const auto WriteTheReport = [](std::string_view name, std::string text) {
+    return tovalin::WriteTheReport(name, [&](const PutBytes& put) {
+      put(text);
+      put("\r\n");
+    });
+  };
   EXPECT_TRUE(WriteTheReport("report", "first"));
   EXPECT_TRUE(WriteTheReport("report", "second"));
   EXPECT_EQ(ReadFile(store + "report.html"), "second\r\n");
