@@ -70,6 +70,6 @@ bool RefreshMasterKeywordList() {
 
 StringList DefaultFilters() { return {"htm", "tml"}; }
 
-StringList LoadFilterList() { return LoadProject(AppVars.ProjNum).filters; }
+StringList LoadFilterList() { return LoadFilters(AppVars.ProjNum); }
 
 }  // namespace tovalin

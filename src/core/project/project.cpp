@@ -56,11 +56,16 @@ Project LoadProject(const std::string& number) {
 
   project.usingCorvane = GetVariableIn(path(ProjectFile::Settings), "UsingCorvane") == "True";
 
-  if (FileExists(path(ProjectFile::Filters)))
-    LoadListAt(path(ProjectFile::Filters), project.filters);
-  else
-    project.filters = DefaultFilters();
+  project.filters = LoadFilters(number);
   return project;
+}
+
+StringList LoadFilters(const std::string& number) {
+  const std::string path = ProjectFilePath(number, ProjectFile::Filters);
+  if (!FileExists(path)) return DefaultFilters();
+  StringList filters;
+  LoadListAt(path, filters);
+  return filters;
 }
 
 bool SaveProjectName(const std::string& number, std::string_view name) {

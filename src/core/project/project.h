@@ -60,6 +60,8 @@ bool SaveKeywords(const std::string& number, const StringList& keywords);
 bool SaveKeywordsPerFileName(const std::string& number, std::string_view typed);
 bool SaveUsingCorvane(const std::string& number, bool on);
 bool SaveFilters(const std::string& number, const StringList& filters);
+// The filters alone, as LoadProject reads them: filters.lst, or the defaults.
+StringList LoadFilters(const std::string& number);
 
 // The number a text begins with: blanks, tabs and line feeds anywhere are
 // skipped; then an optional sign, digits with at most one decimal point and an
