@@ -5,12 +5,14 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -53,14 +55,15 @@ struct Job {
   std::string path;    // folder + name
   std::size_t nameAt;  // where the name starts in path
   std::shared_ptr<const std::string> bytes;
+  std::function<std::shared_ptr<const std::string>()> fetch;  // bytes read on the writer
   std::size_t folderSlot = 0, pathSlot = 0;
   std::uint64_t pathKey = 0;
   std::uint64_t ticket = 0;
   // A step after the copies before it (bytes is then null).
   std::function<void(const std::vector<std::uint64_t>&)> step;
   std::vector<std::uint64_t> tickets;
-  std::size_t stepBytes = 0;
-  std::size_t Size() const { return bytes ? bytes->size() : stepBytes; }
+  std::size_t holds = 0;  // of a step or a fetched copy
+  std::size_t Size() const { return bytes ? bytes->size() : holds; }
   std::string_view Folder() const { return std::string_view(path).substr(0, nameAt); }
   const char* Name() const { return path.c_str() + nameAt; }
 };
@@ -87,6 +90,150 @@ class PendingSlots {
   std::atomic<std::uint32_t> slots_[kSlots] = {};
 };
 
+// Open handles of the folders copies go to (not through a symbolic link at
+// their end), one set per writing thread. A folder is opened afresh for each
+// batch: one swapped for a link meanwhile is not written through an old
+// handle.
+class FolderHandles {
+ public:
+  ~FolderHandles() { Close(); }
+  int Get(std::string_view folder) {
+    if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
+    if (handles_.size() >= 256) Close();
+    std::string path(folder);
+    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) handles_.emplace(std::move(path), fd);
+    return fd;
+  }
+  void Close() {
+    for (auto& [folder, fd] : handles_) ::close(fd);
+    handles_.clear();
+  }
+
+ private:
+  ViewMap<int> handles_;
+};
+
+// The new file, under its name only once it is whole (another file of that
+// name is never replaced).
+bool Write(int dir, const Job& job) {
+  if (dir < 0) return false;
+  const std::shared_ptr<const std::string> bytes = job.fetch ? job.fetch() : job.bytes;
+  if (!bytes) return false;
+  return disk::MakeNewFileAt(dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *bytes, job.path); },
+                             job.path);
+}
+
+bool IsCopy(const Job& job) { return !job.step && !job.path.empty(); }
+
+// Writes the copies of a batch whose folder falls to part (of parts), and
+// tells which failed.
+void WritePart(const std::deque<Job>& batch, std::size_t part, std::size_t parts, FolderHandles& handles,
+               std::vector<const Job*>& failed) {
+  for (const Job& job : batch)
+    if (IsCopy(job) && job.folderSlot % parts == part && !Write(handles.Get(job.Folder()), job))
+      failed.push_back(&job);
+  handles.Close();
+}
+
+// Threads that write a share of each big batch beside the writer: most of a
+// copy's cost is the file system's, and copies to different folders do not
+// wait for each other there. Shares go by folder.
+class Crew {
+ public:
+  Crew() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = cores >= 6 ? 2 : cores >= 4 ? 1 : 0;
+    for (std::size_t i = 0; i < helpers; ++i) members_.emplace_back(std::make_unique<Member>());
+  }
+  ~Crew() { Stop(); }
+
+  // Writes the copies of batch, spread over the crew and this thread.
+  void Write(const std::deque<Job>& batch, FolderHandles& handles, std::vector<const Job*>& failed) {
+    std::size_t copies = 0;
+    for (const Job& job : batch) copies += IsCopy(job);
+    if (members_.empty() || copies < kSpreadFrom) {
+      WritePart(batch, 0, 1, handles, failed);
+      return;
+    }
+    Start();
+    const std::size_t parts = members_.size() + 1;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch_ = &batch;
+      left_ = members_.size();
+      ++round_;
+    }
+    wake_.notify_all();
+    WritePart(batch, 0, parts, handles, failed);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return left_ == 0; });
+    for (auto& member : members_) {
+      failed.insert(failed.end(), member->failed.begin(), member->failed.end());
+      member->failed.clear();
+    }
+    batch_ = nullptr;
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& member : members_)
+      if (member->thread.joinable()) member->thread.join();
+    stop_ = false;
+  }
+
+ private:
+  static constexpr std::size_t kSpreadFrom = 16;
+  struct Member {
+    std::thread thread;
+    FolderHandles handles;
+    std::vector<const Job*> failed;
+  };
+
+  // The threads start with the first big batch and end with the writer.
+  void Start() {
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      if (members_[i]->thread.joinable()) continue;
+      members_[i]->thread = std::thread([this, i] {
+        ::pthread_setname_np(::pthread_self(), "tovalin-write");
+        Serve(i);
+      });
+    }
+  }
+
+  void Serve(std::size_t index) {
+    Member& me = *members_[index];
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    {
+      // A round begun before this thread ran is its own too.
+      seen = round_ - (batch_ ? 1 : 0);
+    }
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+      if (round_ == seen) return;  // stopping
+      seen = round_;
+      const std::deque<Job>& batch = *batch_;
+      lock.unlock();
+      WritePart(batch, index + 1, members_.size() + 1, me.handles, me.failed);
+      lock.lock();
+      if (--left_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::unique_ptr<Member>> members_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::deque<Job>* batch_ = nullptr;
+  std::uint64_t round_ = 0;
+  std::size_t left_ = 0;
+  bool stop_ = false;
+};
+
 class Writer {
  public:
   ~Writer() { Finish(); }
@@ -111,7 +258,8 @@ class Writer {
     }
     wake_.notify_all();
     thread_.join();
-    CloseHandles();
+    crew_.Stop();
+    handles_.Close();
     failedTickets_.clear();
     std::lock_guard<std::mutex> names(namesMutex_);
     CloseLookHandles();
@@ -206,10 +354,6 @@ class Writer {
     job.step(failed);
   }
 
-  void CloseHandles() {
-    for (auto& [folder, fd] : handles_) ::close(fd);
-    handles_.clear();
-  }
 
   // For a folder whose slot is in use.
   void WaitIfFolderPending(std::string_view folder) {
@@ -253,21 +397,22 @@ class Writer {
       queuedBytes_ = 0;
       room_.notify_all();
       lock.unlock();
+      // The copies first, then the steps in their order: a step needs only
+      // the copies queued before it, and copies never wait for a step.
+      std::vector<const Job*> lost;
+      crew_.Write(batch, handles_, lost);
+      std::sort(lost.begin(), lost.end(), [](const Job* a, const Job* b) { return a->ticket < b->ticket; });
       std::vector<Failed> failed;
+      for (const Job* job : lost) {
+        failed.push_back({job->source, job->path});
+        failedTickets_.insert(job->ticket);
+      }
       for (const Job& job : batch) {
-        if (job.step) {
-          RunStep(job);
-        } else if (!Write(Handle(job.Folder()), job)) {
-          failed.push_back({job.source, job.path});
-          failedTickets_.insert(job.ticket);
-        }
+        if (job.step) RunStep(job);
         if (job.path.empty()) continue;
         slots_.Remove(job.folderSlot);
         slots_.Remove(job.pathSlot);
       }
-      // A folder is opened afresh for the next batch: one swapped for a link
-      // meanwhile is not written through an old handle.
-      CloseHandles();
       lock.lock();
       for (auto& f : failed) failed_.push_back(std::move(f));
       for (const Job& job : batch) {
@@ -282,24 +427,6 @@ class Writer {
     }
   }
 
-  // An open handle of folder (not through a symbolic link at its end), or
-  // -1. Handles belong to the writer thread (and to Finish once it ended).
-  int Handle(std::string_view folder) {
-    if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
-    if (handles_.size() >= 256) CloseHandles();
-    std::string path(folder);
-    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) handles_.emplace(std::move(path), fd);
-    return fd;
-  }
-
-  // The new file, under its name only once it is whole (another file of
-  // that name is never replaced).
-  static bool Write(int dir, const Job& job) {
-    if (dir < 0) return false;
-    return disk::MakeNewFileAt(dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *job.bytes, job.path); },
-                               job.path);
-  }
 
   std::atomic<bool> active_{false};
   PendingSlots slots_;
@@ -322,7 +449,8 @@ class Writer {
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
   ViewMap<int> lookHandles_;
-  ViewMap<int> handles_;  // the writer's own
+  FolderHandles handles_;  // the writer's own
+  Crew crew_;
 };
 
 Writer& TheWriter() {
@@ -336,16 +464,28 @@ bool Active() { return TheWriter().Active(); }
 NameState NameIn(std::string_view folder, std::string_view name) { return TheWriter().NameIn(folder, name); }
 thread_local std::uint64_t lastTicket = 0;
 
-void Queue(std::string_view source, std::string_view folder, std::string_view name,
-           std::shared_ptr<const std::string> bytes) {
-  std::string path;
-  path.reserve(folder.size() + name.size());
-  path.append(folder).append(name);
+namespace {
+Job CopyJob(std::string_view source, std::string_view folder, std::string_view name) {
   Job job;
   job.source = std::string(source);
-  job.path = std::move(path);
+  job.path.reserve(folder.size() + name.size());
+  job.path.append(folder).append(name);
   job.nameAt = folder.size();
+  return job;
+}
+}  // namespace
+
+void Queue(std::string_view source, std::string_view folder, std::string_view name,
+           std::shared_ptr<const std::string> bytes) {
+  Job job = CopyJob(source, folder, name);
   job.bytes = std::move(bytes);
+  lastTicket = TheWriter().Queue(std::move(job));
+}
+void QueueFetched(std::string_view source, std::string_view folder, std::string_view name, std::size_t size,
+                  std::function<std::shared_ptr<const std::string>()> fetch) {
+  Job job = CopyJob(source, folder, name);
+  job.fetch = std::move(fetch);
+  job.holds = size;
   lastTicket = TheWriter().Queue(std::move(job));
 }
 std::uint64_t LastTicket() { return lastTicket; }
@@ -356,7 +496,7 @@ void QueueStep(std::string_view path, std::vector<std::uint64_t> tickets, std::s
   job.nameAt = path.empty() ? 0 : job.path.rfind('/') + 1;
   job.step = std::move(step);
   job.tickets = std::move(tickets);
-  job.stepBytes = bytes;
+  job.holds = bytes;
   TheWriter().Queue(std::move(job));
 }
 void WaitIfPendingIn(std::string_view path) { TheWriter().WaitIfPendingIn(path); }

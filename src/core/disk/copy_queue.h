@@ -31,6 +31,11 @@ NameState NameIn(std::string_view folder, std::string_view name);
 // source is for the report should the write fail.
 void Queue(std::string_view source, std::string_view folder, std::string_view name,
            std::shared_ptr<const std::string> bytes);
+// The same, with bytes the writer reads when the copy's turn comes: fetch
+// gives them, or nullptr when the source cannot be read (the copy fails).
+// size: about how many bytes fetch will give.
+void QueueFetched(std::string_view source, std::string_view folder, std::string_view name, std::size_t size,
+                  std::function<std::shared_ptr<const std::string>()> fetch);
 
 // The ticket of the copy this thread queued last (0 before any).
 std::uint64_t LastTicket();

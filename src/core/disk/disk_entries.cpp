@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
 
 namespace tovalin::disk {
 
@@ -27,6 +29,9 @@ std::vector<Root> gRoots;
 std::atomic<bool> gAnyRoots{false};
 int gNextId = 1;
 std::atomic<bool> gHaveOpenat2{true};
+// Bumped whenever the roots change or folders looked in may have changed:
+// each thread's folder handles (below) are dropped then.
+std::atomic<std::uint64_t> gHandlesEpoch{0};
 std::atomic<bool> gForceWalk{false};
 
 std::mutex gFaultMutex;
@@ -133,6 +138,70 @@ int OpenParent(const std::string& path, std::string& name) {
   return Open(std::string(bare.substr(0, slash + 1)), O_PATH | O_DIRECTORY);
 }
 
+// Folders this thread looked in lately, opened beneath their root: what
+// stands in one costs a single fstatat instead of an open, an fstat and a
+// close, which a run does several times per link. A handle that finds
+// nothing is opened afresh before the answer counts (the folder may have
+// been made again); all are dropped when the epoch moves, and there are few.
+class FolderHandles {
+ public:
+  ~FolderHandles() { Clear(); }
+  // An O_PATH handle of folder rel beneath dir, or -1; fresh skips the cache.
+  int Get(int dir, const std::string& rel, bool fresh) {
+    const std::uint64_t epoch = gHandlesEpoch.load(std::memory_order_acquire);
+    if (epoch != epoch_) {
+      Clear();
+      epoch_ = epoch;
+    }
+    Key key{dir, rel};
+    if (!fresh)
+      if (auto it = handles_.find(key); it != handles_.end()) return it->second;
+    const int fd = OpenBeneath(dir, rel, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0);
+    if (fd < 0) return -1;
+    if (auto it = handles_.find(key); it != handles_.end()) {
+      ::close(it->second);
+      it->second = fd;
+      return fd;
+    }
+    if (handles_.size() >= kMax) Clear();
+    handles_.emplace(std::move(key), fd);
+    return fd;
+  }
+
+ private:
+  static constexpr std::size_t kMax = 64;
+  struct Key {
+    int dir;
+    std::string rel;
+    bool operator==(const Key& o) const { return dir == o.dir && rel == o.rel; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return std::hash<std::string>{}(k.rel) ^ static_cast<std::size_t>(k.dir); }
+  };
+  void Clear() {
+    for (auto& [key, fd] : handles_) ::close(fd);
+    handles_.clear();
+  }
+  std::unordered_map<Key, int, KeyHash> handles_;
+  std::uint64_t epoch_ = 0;
+};
+
+// lstat of rel (no ".." in its last name) beneath dir through a handle of
+// its folder; false with errno as lstat gives it.
+bool StatBeneath(int dir, const std::string& rel, struct stat& st) {
+  thread_local FolderHandles handles;
+  const std::size_t slash = rel.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : rel.substr(0, slash);
+  const char* name = rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+  for (const bool fresh : {false, true}) {
+    const int at = handles.Get(dir, folder, fresh);
+    if (at < 0) return false;
+    if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+  }
+  return false;
+}
+
 Kind KindFromMode(mode_t mode) {
   if (S_ISREG(mode)) return Kind::File;
   if (S_ISDIR(mode)) return Kind::Folder;
@@ -164,6 +233,7 @@ Confinement::Confinement(const std::vector<std::string>& roots) {
     ids_.push_back(id);
   }
   gAnyRoots = !gRoots.empty();
+  ForgetFolderHandles();
 }
 
 Confinement::~Confinement() {
@@ -177,9 +247,15 @@ Confinement::~Confinement() {
     }
   }
   gAnyRoots = !gRoots.empty();
+  ForgetFolderHandles();
 }
 
-void ForceComponentWalk(bool on) { gForceWalk = on; }
+void ForgetFolderHandles() { gHandlesEpoch.fetch_add(1, std::memory_order_acq_rel); }
+
+void ForceComponentWalk(bool on) {
+  gForceWalk = on;
+  ForgetFolderHandles();
+}
 
 int Open(const std::string& path, int flags, mode_t mode) {
   if ((flags & (O_PATH | O_ACCMODE | O_CREAT)) == O_RDONLY && ReadFails(path)) return -1;
@@ -193,6 +269,9 @@ Kind KindOf(const std::string& path, struct stat& st) {
   const std::string bare(WithoutTrailingSlashes(path));
   const bool ok = WithRoot(bare, [&](int dir, const std::string& rel) {
     if (dir == AT_FDCWD) return ::lstat(rel.c_str(), &st) == 0;
+    const std::size_t last = rel.rfind('/') + 1;  // 0 when there is no '/'
+    const std::string_view name = std::string_view(rel).substr(last);
+    if (!name.empty() && name != "." && name != "..") return StatBeneath(dir, rel, st);
     const int fd = OpenBeneath(dir, rel, O_PATH | O_NOFOLLOW, 0);
     if (fd < 0) return false;
     const bool got = ::fstat(fd, &st) == 0;

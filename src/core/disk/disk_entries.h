@@ -35,6 +35,10 @@ class Confinement {
   std::vector<std::string> missing_;
 };
 
+// Folders looked in lately are looked in again through kept handles; this
+// drops them in every thread (a walk does at each folder it enters).
+void ForgetFolderHandles();
+
 // For tests: resolve component by component, as on a kernel without openat2.
 void ForceComponentWalk(bool on);
 

@@ -901,13 +901,21 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
   } else if (KindOf(found, st) != Kind::File) {
     return std::nullopt;
   }
-  KeptBytes::Bytes bytes = Kept().Get(found, st);
-  if (!bytes) {
-    bytes = ReadToKeep(found, st);
-    if (!bytes) return std::nullopt;
-    Kept().Keep(found, st, bytes);
+  if (KeptBytes::Bytes bytes = Kept().Get(found, st)) {
+    copy_queue::Queue(found, folder, name, std::move(bytes));
+    return 0;
   }
-  copy_queue::Queue(found, folder, name, std::move(bytes));
+  if (static_cast<std::size_t>(st.st_size) > KeptBytes::kMaxFile) return std::nullopt;
+  // Read on the writer, off the walk's path: on a big site most sources are
+  // not kept. The copy is of the file the lookup found, or it fails.
+  copy_queue::QueueFetched(found, folder, name, static_cast<std::size_t>(st.st_size),
+                           [found, seen = st]() -> KeptBytes::Bytes {
+                             struct stat now;
+                             KeptBytes::Bytes bytes = ReadToKeep(found, now);
+                             if (!bytes || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return nullptr;
+                             Kept().Keep(found, now, bytes);
+                             return bytes;
+                           });
   return 0;
 }
 
@@ -940,6 +948,8 @@ struct ConfineRun::Impl {
 ConfineRun::ConfineRun(const std::vector<std::string>& roots) : impl_(new Impl(roots)) {}
 ConfineRun::~ConfineRun() { delete impl_; }
 const std::vector<std::string>& ConfineRun::Missing() const { return impl_->confinement.Missing(); }
+
+void LookAfresh() { disk::ForgetFolderHandles(); }
 
 void BeginDeferredCopies() { copy_queue::Begin(); }
 

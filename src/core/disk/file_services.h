@@ -66,6 +66,11 @@ struct FailedCopy {
 };
 std::vector<FailedCopy> TakeFailedCopies();
 
+// Lookups reuse handles of the folders they looked in lately; a walk calls
+// this as it enters a folder, so what another program changed meanwhile is
+// seen from then on.
+void LookAfresh();
+
 // While alive, every path below these folders is resolved beneath a handle on
 // its folder, with no symbolic link in any component (also one that appears
 // while the run goes on). Folders that are not there are left out.

@@ -122,6 +122,7 @@ std::string NewSiteTarget(std::string_view sitePath) {
 void ProcessTheDirectory(const std::string& folder, RunControls& controls, const PageHandler& expandPage) {
   const std::string here = AddSlash(folder);
   SetWalkFolder(here);
+  LookAfresh();
 
   // The listing is taken once, when the folder's turn begins.
   bool unreadable = false;

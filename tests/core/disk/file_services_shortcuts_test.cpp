@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "core/run/run_counters.h"
 #include "core/base/app_vars.h"
+#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/base/strings.h"
 
@@ -341,7 +343,16 @@ TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
     EXPECT_EQ(CopyFoundFileToFreeName(source, root() + "out/" + step.copy + ".htm"), 0) << step.copy;
   }
   FinishDeferredCopies();
-  for (const Step& step : steps) EXPECT_EQ(ReadFile(root() + "out/" + step.copy + ".htm"), step.bytes) << step.copy;
+  // A source not kept is read when its copy is written, which may be after
+  // a later change: a copy has the bytes of its step or of a later one of the
+  // same source, never older ones.
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const std::string copy = ReadFile(root() + "out/" + steps[i].copy + ".htm");
+    bool fresh = false;
+    for (std::size_t j = i; j < std::size(steps); ++j)
+      fresh = fresh || (std::string_view(steps[j].source) == steps[i].source && copy == steps[j].bytes);
+    EXPECT_TRUE(fresh) << steps[i].copy << ": " << copy;
+  }
 }
 
 TEST_F(DeferredCopiesTest, ACopyThatCannotBeWrittenIsHandedBack) {
@@ -356,6 +367,74 @@ TEST_F(DeferredCopiesTest, ACopyThatCannotBeWrittenIsHandedBack) {
   EXPECT_EQ(failed[0].destination, root() + "out/gone/x.htm");
   EXPECT_FALSE(fs::exists(root() + "out/gone"));
   EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
+// Enough copies over enough folders that several threads write them: the
+// failed ones come back in the order they were queued, and a step after them
+// hears of exactly those of its copies.
+TEST_F(DeferredCopiesTest, CopiesWrittenSideBySideFailAndReportInQueueOrder) {
+  struct NoFaults {
+    ~NoFaults() { disk::SetWriteFault({}); }
+  } noFaults;
+  WriteStillFile(root() + "src/a.htm", "aaa");
+  WriteFile(root() + "src/fresh.htm", "fresh");  // read by the writer, not kept
+  disk::SetWriteFault([](std::string_view path) -> std::size_t {
+    return path.find("/bad") != std::string_view::npos ? 0 : std::string_view::npos;
+  });
+  std::vector<std::string> expectFailed;
+  std::vector<std::uint64_t> tickets, failedTickets;
+  for (int i = 0; i < 200; ++i) {
+    const std::string source = root() + (i % 4 ? "src/a.htm" : "src/fresh.htm");
+    const std::string dest =
+        root() + "out/f" + std::to_string(i % 7) + "/" + (i % 5 == 3 ? "bad" : "ok") + std::to_string(i) + ".htm";
+    if (i < 7) MakeFolders(root() + "out/f" + std::to_string(i));
+    ASSERT_TRUE(FileExists(source));
+    ASSERT_EQ(CopyFoundFileToFreeName(source, dest), 0) << dest;
+    tickets.push_back(LastQueuedCopy());
+    if (i % 5 == 3) {
+      expectFailed.push_back(dest);
+      failedTickets.push_back(tickets.back());
+    }
+  }
+  std::vector<std::uint64_t> heard;
+  bool stepRan = false;
+  AfterQueuedCopies(tickets, [&](const FailedTickets& failed) {
+    heard = failed;
+    stepRan = true;
+  });
+  FinishDeferredCopies();
+  ASSERT_TRUE(stepRan);
+  EXPECT_EQ(heard, failedTickets);
+  std::vector<std::string> failed;
+  for (const auto& f : TakeFailedCopies()) failed.push_back(f.destination);
+  EXPECT_EQ(failed, expectFailed);
+  for (int i = 0; i < 200; ++i) {
+    if (i % 5 == 3) continue;
+    const std::string dest = root() + "out/f" + std::to_string(i % 7) + "/ok" + std::to_string(i) + ".htm";
+    EXPECT_EQ(ReadFile(dest), i % 4 ? "aaa" : "fresh") << dest;
+  }
+}
+
+// Lookups in a run go through kept handles of the folders they looked in.
+// A folder made again is seen at once; one swapped for a link is not
+// followed once the walk looks afresh (as it does at every folder).
+TEST_F(FileServicesShortcutTest, KeptFolderHandlesMeetAFolderMadeAgainOrSwappedForALink) {
+  TempDir outside;
+  WriteFile(outside.path() + "x.htm", "outside");
+  WriteFile(root() + "s/d/x.htm", "inside");
+  ConfineRun confine({root() + "s"});
+  ASSERT_TRUE(FileExists(root() + "s/d/x.htm"));
+
+  fs::remove_all(root() + "s/d");
+  EXPECT_FALSE(FileExists(root() + "s/d/x.htm"));
+  WriteFile(root() + "s/d/y.htm", "again");
+  EXPECT_TRUE(FileExists(root() + "s/d/y.htm"));
+
+  fs::rename(root() + "s/d", root() + "moved");
+  fs::create_directory_symlink(outside.path(), root() + "s/d");
+  LookAfresh();
+  EXPECT_FALSE(FileExists(root() + "s/d/x.htm"));
+  EXPECT_FALSE(LoadFile(root() + "s/d/x.htm").has_value());
 }
 
 }  // namespace

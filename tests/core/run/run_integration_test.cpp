@@ -352,11 +352,12 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(n + "index.htm")));
   EXPECT_NE(ReadFile(n + "index.htm").find("b/c/"), std::string::npos);
   // a/x.htm could not be written through the link, and its link to b/ is
-  // broken now; index.htm's copy of b/page.htm was made before the swap.
+  // broken now; index.htm's copy of b/page.htm was written before the swap,
+  // or after it, when its source could not be read through the link.
   const CounterValues v = Counters().Snapshot();
   EXPECT_GE(v.WriteErrors, 1u);
   EXPECT_GE(v.LinksBrokenCnt, 1u);
-  EXPECT_EQ(KeywordedCopies(n + "b/c/"), 1u);
+  EXPECT_LE(KeywordedCopies(n + "b/c/"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAt2AndWalk, ConfinementTest, ::testing::Bool());
