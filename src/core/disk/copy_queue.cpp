@@ -207,12 +207,9 @@ class Crew {
 
   void Serve(std::size_t index) {
     Member& me = *members_[index];
-    std::uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
-    {
-      // A round begun before this thread ran is its own too.
-      seen = round_ - (batch_ ? 1 : 0);
-    }
+    // A round begun before this thread ran is its own too.
+    std::uint64_t seen = round_ - (batch_ ? 1 : 0);
     for (;;) {
       wake_.wait(lock, [&] { return stop_ || round_ != seen; });
       if (round_ == seen) return;  // stopping
