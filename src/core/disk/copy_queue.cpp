@@ -90,16 +90,18 @@ class PendingSlots {
   std::atomic<std::uint32_t> slots_[kSlots] = {};
 };
 
-// Open handles of the folders copies go to (not through a symbolic link at
-// their end), one set per writing thread. A folder is opened afresh for each
-// batch: one swapped for a link meanwhile is not written through an old
-// handle.
+// Open handles of folders (not through a symbolic link at their end), at
+// most max of them: one set per writing thread, where a folder is opened
+// afresh for each batch (one swapped for a link meanwhile is not written
+// through an old handle), and one for the run's name lookups.
 class FolderHandles {
  public:
+  explicit FolderHandles(std::size_t max = 256) : max_(max) {}
   ~FolderHandles() { Close(); }
+  // The handle of folder, or -1.
   int Get(std::string_view folder) {
     if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
-    if (handles_.size() >= 256) Close();
+    if (handles_.size() >= max_) Close();
     std::string path(folder);
     const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
     if (fd >= 0) handles_.emplace(std::move(path), fd);
@@ -111,6 +113,7 @@ class FolderHandles {
   }
 
  private:
+  std::size_t max_;
   ViewMap<int> handles_;
 };
 
@@ -259,7 +262,7 @@ class Writer {
     handles_.Close();
     failedTickets_.clear();
     std::lock_guard<std::mutex> names(namesMutex_);
-    CloseLookHandles();
+    lookHandles_.Close();
     std::lock_guard<std::mutex> lock(mutex_);
     pendingFolders_.clear();
     pendingFiles_.clear();
@@ -277,7 +280,7 @@ class Writer {
       if (pendingFiles_.count(PathKey(path))) return NameState::File;
     }
     std::lock_guard<std::mutex> lock(namesMutex_);
-    const int dir = LookHandle(folder);
+    const int dir = lookHandles_.Get(folder);
     if (dir < 0) return NameState::NoFolder;
     struct stat st;
     if (::fstatat(dir, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -365,21 +368,6 @@ class Writer {
     drained_.wait(lock, [this] { return pending_ == 0; });
   }
 
-  // An open handle of folder for looking up names in it, or -1. The run's
-  // side only; namesMutex_ held.
-  int LookHandle(std::string_view folder) {
-    if (auto it = lookHandles_.find(folder); it != lookHandles_.end()) return it->second;
-    if (lookHandles_.size() >= 128) CloseLookHandles();
-    std::string path(folder);
-    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) lookHandles_.emplace(std::move(path), fd);
-    return fd;
-  }
-  void CloseLookHandles() {
-    for (auto& [folder, fd] : lookHandles_) ::close(fd);
-    lookHandles_.clear();
-  }
-
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -445,7 +433,7 @@ class Writer {
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
-  ViewMap<int> lookHandles_;
+  FolderHandles lookHandles_{128};  // the run's side only; namesMutex_ held
   FolderHandles handles_;  // the writer's own
   Crew crew_;
 };
