@@ -12,7 +12,6 @@
 namespace tovalin::test {
 namespace {
 
-
 class PageExpansionBench : public ExpansionTest {
  protected:
   // A page of about 50 KB: filler text around count links built by link(i).
@@ -78,9 +77,10 @@ TEST_F(PageExpansionBench, InternalLinks) {
   WriteFile(sitePath("internal.htm"), MakePage(200, [](int) { return std::string("<a href=\"target.htm\">in</a>"); }));
   const int rounds = 25;
   const double us = Time("internal.htm", rounds);
-  std::printf("200 internal links (a copy of 4 KB each, %d copies in one folder at the end): %8.1f us per page, "
-              "%6.1f us per copy\n",
-              200 * rounds, us, us / 200);
+  std::printf(
+      "200 internal links (a copy of 4 KB each, %d copies in one folder at the end): %8.1f us per page, "
+      "%6.1f us per copy\n",
+      200 * rounds, us, us / 200);
 }
 
 }  // namespace

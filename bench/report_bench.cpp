@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "support/temp_dir.h"
+#include "core/base/app_vars.h"
 #include "core/links/link_records.h"
-#include "core/run/run_counters.h"
 #include "core/report/link_tables.h"
 #include "core/report/report_generation.h"
-#include "core/base/app_vars.h"
+#include "core/run/run_counters.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -29,7 +29,7 @@ void RunBench(std::size_t perPage) {
   MakeFolders(StorePath());
   MakeFolders(NewSitePath());
   WriteFile(fx.app.path() + "report_linksexternal_template.html",
-                     "<table>\r\n<!--|||***ExternalLinks***|||-->\r\n</table>");
+            "<table>\r\n<!--|||***ExternalLinks***|||-->\r\n</table>");
 
   const std::size_t records = 100000;
   std::string pages, links;

@@ -48,14 +48,19 @@ int MakeProject(int argc, char** argv) {
       return 2;
     }
     const std::string value = argv[i + 1];
-    if (opt == "--name") project.name = value;
-    else if (opt == "--domain") project.domain = value;
-    else if (opt == "--site") project.siteFolder = tovalin::AddSlash(value);
+    if (opt == "--name")
+      project.name = value;
+    else if (opt == "--domain")
+      project.domain = value;
+    else if (opt == "--site")
+      project.siteFolder = tovalin::AddSlash(value);
     else if (opt == "--keyword") {
       if (!project.keywords) project.keywords.emplace();
       project.keywords->push_back(value);
-    } else if (opt == "--keywords-per-name") project.keywordsPerFileName = value;
-    else if (opt == "--corvane" && (value == "on" || value == "off")) project.usingCorvane = value == "on";
+    } else if (opt == "--keywords-per-name")
+      project.keywordsPerFileName = value;
+    else if (opt == "--corvane" && (value == "on" || value == "off"))
+      project.usingCorvane = value == "on";
     else if (opt == "--filter") {
       if (!project.filters) project.filters.emplace();
       project.filters->push_back(value);
@@ -110,16 +115,26 @@ int main(int argc, char** argv) {
       std::cerr << "tovalin-make-site: " << opt << " needs a number\n";
       return 2;
     }
-    if (opt == "--pages") spec.pages = n;
-    else if (opt == "--internal") spec.internalLinks = n;
-    else if (opt == "--external") spec.externalLinks = n;
-    else if (opt == "--broken") spec.brokenLinks = n;
-    else if (opt == "--media") spec.mediaLinks = n;
-    else if (opt == "--bytes") spec.pageBytes = n;
-    else if (opt == "--per-folder") spec.pagesPerFolder = n;
-    else if (opt == "--max-per-folder") spec.maxPagesPerFolder = n;
-    else if (opt == "--subfolders") spec.subfolders = n;
-    else if (opt == "--seed") spec.seed = n;
+    if (opt == "--pages")
+      spec.pages = n;
+    else if (opt == "--internal")
+      spec.internalLinks = n;
+    else if (opt == "--external")
+      spec.externalLinks = n;
+    else if (opt == "--broken")
+      spec.brokenLinks = n;
+    else if (opt == "--media")
+      spec.mediaLinks = n;
+    else if (opt == "--bytes")
+      spec.pageBytes = n;
+    else if (opt == "--per-folder")
+      spec.pagesPerFolder = n;
+    else if (opt == "--max-per-folder")
+      spec.maxPagesPerFolder = n;
+    else if (opt == "--subfolders")
+      spec.subfolders = n;
+    else if (opt == "--seed")
+      spec.seed = n;
     else {
       std::cerr << "tovalin-make-site: unknown option " << opt << "\n";
       return 2;

@@ -21,15 +21,15 @@ struct SiteSpec {
   std::size_t pages = 100;
   std::size_t internalLinks = 20;  // per page, to pages that exist
   std::size_t externalLinks = 5;
-  std::size_t brokenLinks = 2;     // to pages that do not exist
-  std::size_t mediaLinks = 3;      // to media files that exist
-  std::size_t pageBytes = 4096;    // about; links and filler text
+  std::size_t brokenLinks = 2;   // to pages that do not exist
+  std::size_t mediaLinks = 3;    // to media files that exist
+  std::size_t pageBytes = 4096;  // about; links and filler text
   std::size_t pagesPerFolder = 50;
   // When above pagesPerFolder, each folder holds from pagesPerFolder to this
   // many pages, as real sites vary.
   std::size_t maxPagesPerFolder = 0;
-  std::size_t subfolders = 4;      // children per folder in the folder tree
-  std::size_t mediaFiles = 0;      // 0: one per 20 pages, at least 10
+  std::size_t subfolders = 4;  // children per folder in the folder tree
+  std::size_t mediaFiles = 0;  // 0: one per 20 pages, at least 10
   std::size_t mediaBytes = 2048;
   std::string domain = "example.com";
   std::uint64_t seed = 1;
@@ -99,9 +99,9 @@ inline Site GenerateSite(const std::filesystem::path& root, const SiteSpec& spec
     }
     folderOf[i] = site.folders.size() - 1;
     --left;
-    std::string name = isIndex[i] ? "index.htm"
-                                  : (i % 7 == 3 ? "Page-" + std::to_string(i) + ".HTML"
-                                                : "page-" + std::to_string(i) + ".htm");
+    std::string name =
+        isIndex[i] ? "index.htm"
+                   : (i % 7 == 3 ? "Page-" + std::to_string(i) + ".HTML" : "page-" + std::to_string(i) + ".htm");
     site.pages.push_back(site.folders[folderOf[i]] + name);
   }
 
@@ -129,11 +129,11 @@ inline Site GenerateSite(const std::filesystem::path& root, const SiteSpec& spec
       const std::string name = target.substr(there.size());
       std::string link;
       switch (l % 7) {
-        case 0: link = Relative(here, there) + name; break;                  // b.htm, a/b.htm, ../b.htm
-        case 1: link = "/" + target; break;                                    // root-relative
-        case 2: link = "http://www." + dom + "/" + target; break;              // domain-prefixed
-        case 3: link = there == here ? "./" + name : "/" + target; break;      // ./b.htm
-        case 4: link = "/" + there; break;                                     // folder link: its index page
+        case 0: link = Relative(here, there) + name; break;                // b.htm, a/b.htm, ../b.htm
+        case 1: link = "/" + target; break;                                // root-relative
+        case 2: link = "http://www." + dom + "/" + target; break;          // domain-prefixed
+        case 3: link = there == here ? "./" + name : "/" + target; break;  // ./b.htm
+        case 4: link = "/" + there; break;                                 // folder link: its index page
         case 5: link = "http://www." + dom + "/" + there; break;
         default: link = Relative(here, there) + name + "#top"; break;
       }
@@ -151,8 +151,9 @@ inline Site GenerateSite(const std::filesystem::path& root, const SiteSpec& spec
     // Shuffle so the kinds interleave as on real pages.
     for (std::size_t k = links.size(); k > 1; --k) std::swap(links[k - 1], links[pick(k)]);
 
-    std::string page = "<HTML><head><title>Page " + std::to_string(i) +
-                       "</title></head>\r\n<body background=\"/imgs/file-0.jpg\">\r\n<img src=\"/imgs/file-2.png\">\r\n";
+    std::string page =
+        "<HTML><head><title>Page " + std::to_string(i) +
+        "</title></head>\r\n<body background=\"/imgs/file-0.jpg\">\r\n<img src=\"/imgs/file-2.png\">\r\n";
     std::size_t linkNo = 0;
     std::size_t approx = page.size() + links.size() * 110;
     for (const auto& link : links) {
@@ -206,9 +207,10 @@ inline BigPageFacts GenerateBigPage(const std::filesystem::path& root, BigPage k
       page += ">t</a></body></html>\r\n";
       break;
     case BigPage::Json: {
-      page = "<html><head><title>Catalogue</title></head>\r\n<body>\r\n<h1>Rates</h1>\r\n"
-             "<p><a href=\"t.htm\">all rates</a> <a href=\"http://www.partner1.org/\">partner</a></p>\r\n"
-             "<script type=\"application/json\" id=\"catalogue\">\r\n{\"items\":[\r\n";
+      page =
+          "<html><head><title>Catalogue</title></head>\r\n<body>\r\n<h1>Rates</h1>\r\n"
+          "<p><a href=\"t.htm\">all rates</a> <a href=\"http://www.partner1.org/\">partner</a></p>\r\n"
+          "<script type=\"application/json\" id=\"catalogue\">\r\n{\"items\":[\r\n";
       facts.hrefs = 1;
       const std::string end = "]}\r\n</script>\r\n<p>" + word() + "</p>\r\n</body></html>\r\n";
       for (std::size_t n = 0; page.size() + end.size() < bytes; ++n) {
@@ -233,7 +235,8 @@ inline BigPageFacts GenerateBigPage(const std::filesystem::path& root, BigPage k
       // to hold.
       const std::filesystem::path path = root / "index.htm";
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      const std::string head = "<html><head><title>Huge</title></head><body>\r\n<p><a href=\"t.htm\">target</a></p>\r\n";
+      const std::string head =
+          "<html><head><title>Huge</title></head><body>\r\n<p><a href=\"t.htm\">target</a></p>\r\n";
       std::string block;
       while (block.size() < (1u << 16)) {
         std::string para = "<p>";

@@ -10,24 +10,24 @@
 // 128 + the signal's number. Files that could not be written or read: 1.
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
+#include "core/base/app_vars.h"
+#include "core/base/random.h"
+#include "core/base/strings.h"
+#include "core/disk/file_services.h"
+#include "core/driver/run_driver.h"
+#include "core/project/list_files.h"
+#include "core/project/project.h"
+#include "core/project/settings.h"
+#include "core/project/startup.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
 #include "core/run/stop_signals.h"
-#include "core/driver/run_driver.h"
-#include "core/base/app_vars.h"
-#include "core/disk/file_services.h"
-#include "core/project/list_files.h"
-#include "core/project/project.h"
-#include "core/base/random.h"
-#include "core/project/settings.h"
-#include "core/project/startup.h"
-#include "core/base/strings.h"
 
 namespace {
 

@@ -2,13 +2,12 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
+#include "core/base/user_interface.h"
 #include "core/run/run_sequence.h"
 #include "core/run/stop_signals.h"
-
-#include "core/base/user_interface.h"
 #include "gui/frame/caption_fit.h"
-#include "gui/pages/frmSplash.h"
 #include "gui/frame/qt_user_interface.h"
+#include "gui/pages/frmSplash.h"
 #include "gui/wizard_windows.h"
 
 int main(int argc, char* argv[]) {

@@ -3,13 +3,13 @@
 #include <QString>
 
 #include "gui/browser/frmHelp.h"
+#include "gui/browser/help_pages.h"
+#include "gui/frame/page_openers.h"
+#include "gui/frame/window_openers.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmErrorReporting.h"
 #include "gui/pages/frmFilters.h"
 #include "gui/pages/frmKeywords.h"
-#include "gui/browser/help_pages.h"
-#include "gui/frame/page_openers.h"
-#include "gui/frame/window_openers.h"
 
 namespace tovalin {
 

@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "gui/run/frmProcess.h"
-#include "gui/support/pages_test_support.h"
-#include "gui/browser/frmReport.h"
-#include "gui/run/run_page_fixture.h"
 #include "core/base/app_vars.h"
-#include "core/project/list_files.h"
 #include "core/base/strings.h"
+#include "core/project/list_files.h"
+#include "gui/browser/frmReport.h"
+#include "gui/browser/help_pages.h"
+#include "gui/frame/page_openers.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmCreate.h"
@@ -35,9 +33,11 @@
 #include "gui/pages/frmLoadCreate.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmSplash.h"
-#include "gui/browser/help_pages.h"
-#include "gui/frame/page_openers.h"
+#include "gui/run/frmProcess.h"
+#include "gui/run/run_page_fixture.h"
+#include "gui/support/pages_test_support.h"
 #include "gui/wizard_windows.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -57,7 +57,8 @@ void WriteSite(const std::string& site) {
             "<a href=\"missing.htm\">Gone</a>\r\n"
             "<a href=\"logo.gif\">Our logo</a>\r\n"
             "</body></html>\r\n");
-  WriteFile(site + "about.htm", "<html><head><title>About</title></head><body><a href=\"index.htm\">home</a></body></html>\r\n");
+  WriteFile(site + "about.htm",
+            "<html><head><title>About</title></head><body><a href=\"index.htm\">home</a></body></html>\r\n");
   WriteFile(site + "products/list.htm",
             "<html><head><title>List</title></head><body><a href=\"../about.htm\">about</a></body></html>\r\n");
   WriteFile(site + "logo.gif", "GIF89a\x01\x02");
@@ -162,7 +163,8 @@ class WholeRoadTest : public UiTest {
     if (!run) return counters;
     QObject::connect(run, &frmProcess::RunFinished, run, [&counters, page = run.data()] {
       for (QLabel* label : page->Canvas()->findChildren<QLabel*>())
-        if (label->objectName().startsWith("lbl")) counters[label->objectName().toStdString()] = label->text().toStdString();
+        if (label->objectName().startsWith("lbl"))
+          counters[label->objectName().toStdString()] = label->text().toStdString();
     });
     EXPECT_TRUE(WaitUntil([] { return !Windows("frmReport").isEmpty(); }, 60000));
     EXPECT_TRUE(WaitUntil([&] { return run.isNull(); }));
@@ -248,7 +250,8 @@ TEST_F(WholeRoadTest, CreateSetUpAndRunAProject) {
   EXPECT_NE(Content(store, "ExternalLinksLinks.sav").find("http://www.other.com/"), std::string::npos);
   EXPECT_EQ(Content(store, "ExternalLinksFiles.sav"), Site() + "index.htm[]\r\n");
   EXPECT_NE(Content(store, "BrokenLinksLinks.sav").find("missing.htm"), std::string::npos);
-  for (const char* report : {"report.html", "report_media.html", "report_linksexternal.html", "report_linksbroken.html"})
+  for (const char* report :
+       {"report.html", "report_media.html", "report_linksexternal.html", "report_linksbroken.html"})
     EXPECT_NE(Content(store, report), "<missing>") << report;
   EXPECT_NE(Content(store, "report.html").find("Mortgage Site"), std::string::npos);
   EXPECT_NE(Content(store, "report_linksexternal.html").find("other.com"), std::string::npos);

@@ -15,8 +15,8 @@ struct TestProject {
   // Each part that is set is saved; a part left unset is not written.
   std::optional<std::string> name{};
   std::optional<std::string> domain{};
-  std::optional<std::string> siteFolder{};  // saved as given
-  std::optional<StringList> keywords{};     // saved in this order
+  std::optional<std::string> siteFolder{};           // saved as given
+  std::optional<StringList> keywords{};              // saved in this order
   std::optional<std::string> keywordsPerFileName{};  // as typed
   std::optional<bool> usingCorvane{};
   std::optional<StringList> filters{};

@@ -15,15 +15,15 @@
 #include <fstream>
 #include <string>
 
+#include "core/base/app_vars.h"
+#include "core/base/strings.h"
+#include "core/base/user_interface.h"
+#include "core/disk/file_services.h"
 #include "core/links/link_classification.h"
 #include "core/links/link_disk.h"
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
 #include "core/links/walk_folder.h"
-#include "core/base/app_vars.h"
-#include "core/disk/file_services.h"
-#include "core/base/strings.h"
-#include "core/base/user_interface.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ struct AppVarsData {
   std::string TracePoint;
 
   // Project identity.
-  std::string ProjNum;      // "0001", ...
+  std::string ProjNum;  // "0001", ...
   std::string ProjectName;
   std::string DomainName;   // cleaned: no scheme, no "www.", no trailing slash
   std::string ProjectMode;  // "create" or "load"

@@ -9,8 +9,8 @@ namespace tovalin {
 
 namespace {
 std::mt19937_64& Generator() {
-  static std::mt19937_64 gen(static_cast<std::uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  static std::mt19937_64 gen(
+      static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   return gen;
 }
 }  // namespace

@@ -10,8 +10,7 @@ std::string StripString(std::string_view s, std::string_view token, int fromStar
   if (fromStart >= 1) {
     while (s.substr(0, token.size()) == token) s.remove_prefix(token.size());
   } else {
-    while (s.size() >= token.size() && s.substr(s.size() - token.size()) == token)
-      s.remove_suffix(token.size());
+    while (s.size() >= token.size() && s.substr(s.size() - token.size()) == token) s.remove_suffix(token.size());
   }
   return std::string(s);
 }
@@ -53,8 +52,8 @@ std::string LowerAscii(std::string_view s) {
     std::uint64_t x;
     std::memcpy(&x, out.data() + i, 8);
     const std::uint64_t low7 = x & ~kHigh;
-    const std::uint64_t aboveZ = low7 + (0x7f - 'Z') * kOnes;  // high bit: above 'Z'
-    const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;   // high bit: 'A' or above
+    const std::uint64_t aboveZ = low7 + (0x7f - 'Z') * kOnes;   // high bit: above 'Z'
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;    // high bit: 'A' or above
     const std::uint64_t upper = ~x & (fromA ^ aboveZ) & kHigh;  // ASCII 'A'..'Z'
     x |= upper >> 2;
     std::memcpy(out.data() + i, &x, 8);

@@ -1,8 +1,8 @@
 #include "core/disk/copy_queue.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,8 +123,8 @@ bool Write(int dir, const Job& job) {
   if (dir < 0) return false;
   const std::shared_ptr<const std::string> bytes = job.fetch ? job.fetch() : job.bytes;
   if (!bytes) return false;
-  return disk::MakeNewFileAt(dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *bytes, job.path); },
-                             job.path);
+  return disk::MakeNewFileAt(
+      dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *bytes, job.path); }, job.path);
 }
 
 bool IsCopy(const Job& job) { return !job.step && !job.path.empty(); }
@@ -134,8 +134,7 @@ bool IsCopy(const Job& job) { return !job.step && !job.path.empty(); }
 void WritePart(const std::deque<Job>& batch, std::size_t part, std::size_t parts, FolderHandles& handles,
                std::vector<const Job*>& failed) {
   for (const Job& job : batch)
-    if (IsCopy(job) && job.folderSlot % parts == part && !Write(handles.Get(job.Folder()), job))
-      failed.push_back(&job);
+    if (IsCopy(job) && job.folderSlot % parts == part && !Write(handles.Get(job.Folder()), job)) failed.push_back(&job);
   handles.Close();
 }
 
@@ -354,7 +353,6 @@ class Writer {
     job.step(failed);
   }
 
-
   // For a folder whose slot is in use.
   void WaitIfFolderPending(std::string_view folder) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -412,15 +410,14 @@ class Writer {
     }
   }
 
-
   std::atomic<bool> active_{false};
   PendingSlots slots_;
   // The queue and the writer's state.
   std::mutex mutex_;
   std::condition_variable wake_, room_, drained_;
   bool stop_ = false;
-  bool flush_ = false;       // write what there is, however few
-  std::size_t pending_ = 0;  // queued and not yet written
+  bool flush_ = false;           // write what there is, however few
+  std::size_t pending_ = 0;      // queued and not yet written
   std::size_t queuedBytes_ = 0;  // of the copies in jobs_
   std::thread thread_;
   std::deque<Job> jobs_;
@@ -434,7 +431,7 @@ class Writer {
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
   FolderHandles lookHandles_{128};  // the run's side only; namesMutex_ held
-  FolderHandles handles_;  // the writer's own
+  FolderHandles handles_;           // the writer's own
   Crew crew_;
 };
 

@@ -176,7 +176,9 @@ class FolderHandles {
     bool operator==(const Key& o) const { return dir == o.dir && rel == o.rel; }
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return std::hash<std::string>{}(k.rel) ^ static_cast<std::size_t>(k.dir); }
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::string>{}(k.rel) ^ static_cast<std::size_t>(k.dir);
+    }
   };
   void Clear() {
     for (auto& [key, fd] : handles_) ::close(fd);
@@ -394,7 +396,7 @@ std::optional<std::vector<Entry>> ListEntries(const std::string& folder) {
       case DT_UNKNOWN: {
         struct stat st;
         kind = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindFromMode(st.st_mode)
-                                                                                   : Kind::None;
+                                                                                     : Kind::None;
         break;
       }
       default: kind = Kind::Other; break;

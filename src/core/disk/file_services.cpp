@@ -20,11 +20,11 @@
 #include <unordered_map>
 
 #include "core/base/app_vars.h"
-#include "core/disk/copy_queue.h"
-#include "core/disk/disk_entries.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
+#include "core/disk/copy_queue.h"
+#include "core/disk/disk_entries.h"
 
 namespace tovalin {
 
@@ -417,7 +417,8 @@ bool MakeDir(std::string_view path) {
   if (path.empty() || path[0] != '/') {
     UI().ShowMessage("Tovalin",
                      "You must include the drive for which you'd like to create your directory(s)\r\n"
-                     "example:  /" + std::string(path));
+                     "example:  /" +
+                         std::string(path));
     return false;
   }
   const std::string folder = FolderPart(path);
@@ -683,8 +684,9 @@ bool CopyBytes(int in, int out, off_t seen) {
   bool inKernel = true;
   for (;;) {
     if (inKernel) {
-      const std::size_t want = offset < seen ? std::min<std::size_t>(static_cast<std::size_t>(seen - offset) + 1, 1 << 30)
-                                             : std::size_t{1} << 20;
+      const std::size_t want = offset < seen
+                                   ? std::min<std::size_t>(static_cast<std::size_t>(seen - offset) + 1, 1 << 30)
+                                   : std::size_t{1} << 20;
       off_t from = offset;
       const ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
       if (n > 0) {
@@ -696,8 +698,7 @@ bool CopyBytes(int in, int out, off_t seen) {
       if (errno == EINTR) continue;
       // Not between these two files: whatever was copied is kept, the rest
       // goes through the buffer.
-      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
-        return false;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM) return false;
       // Only a regular file is read through the buffer: a device or a pipe
       // that took the file's place could go on without end.
       struct stat st;
@@ -785,8 +786,8 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
     ::close(in);
   }
   if (result == 1)
-    ReportError({"Unable to copy file:", std::string(source), "to file:", std::string(destination), "",
-                 "CopyFile.FileHandle"});
+    ReportError(
+        {"Unable to copy file:", std::string(source), "to file:", std::string(destination), "", "CopyFile.FileHandle"});
   return result;
 }
 
@@ -962,7 +963,8 @@ void FinishDeferredCopies() {
 
 std::vector<FailedCopy> TakeFailedCopies() {
   std::vector<FailedCopy> out;
-  for (auto& failed : copy_queue::TakeFailed()) out.push_back({std::move(failed.source), std::move(failed.destination)});
+  for (auto& failed : copy_queue::TakeFailed())
+    out.push_back({std::move(failed.source), std::move(failed.destination)});
   return out;
 }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/links/link_disk.h"
-#include "core/links/link_resolution.h"
 #include "core/base/app_vars.h"
 #include "core/base/strings.h"
+#include "core/links/link_disk.h"
+#include "core/links/link_resolution.h"
 
 namespace tovalin {
 

@@ -12,7 +12,7 @@ namespace tovalin {
 bool LinkFileExists(const std::string& path);  // FileExists
 // The file's path on disk when LinkFileExists would be true (ResolveFile).
 std::optional<std::string> LinkFindFile(const std::string& path);
-bool LinkDirExists(const std::string& path);   // ifDirExists
+bool LinkDirExists(const std::string& path);  // ifDirExists
 // An existing folder that holds at least one listed file.
 bool LinkDirHasFiles(const std::string& path);
 

@@ -91,8 +91,7 @@ std::optional<ValueSpan> PageScanner::LinkSpanAt(std::size_t pos) {
 
   const char first = text_[f];
   if (first == '"' || first == '\'') {
-    const std::size_t close =
-        first == '"' ? Next(doubleQuote_, "\"", f + 1) : Next(singleQuote_, "'", f + 1);
+    const std::size_t close = first == '"' ? Next(doubleQuote_, "\"", f + 1) : Next(singleQuote_, "'", f + 1);
     if (close == std::string_view::npos) return std::nullopt;
     return ValueSpan{f + 1, close - f - 1};
   }
@@ -117,7 +116,9 @@ std::size_t FindElementOpen(std::string_view lower, std::size_t from, std::strin
 }  // namespace
 
 ScriptAndStyle::ScriptAndStyle(std::string_view lower)
-    : lower_(lower), nextScript_(FindElementOpen(lower, 0, "<script")), nextStyle_(FindElementOpen(lower, 0, "<style")) {}
+    : lower_(lower),
+      nextScript_(FindElementOpen(lower, 0, "<script")),
+      nextStyle_(FindElementOpen(lower, 0, "<style")) {}
 
 std::size_t ScriptAndStyle::EndOfElementAt(std::size_t pos) {
   constexpr std::size_t npos = std::string_view::npos;

@@ -90,7 +90,7 @@ class PageScanner {
   std::size_t Next(NextOf& memo, std::string_view bytes, std::size_t from);
 
   std::string_view text_;
-  std::size_t ltSearched_ = 0;                 // bytes before this were searched for '<'
+  std::size_t ltSearched_ = 0;                   // bytes before this were searched for '<'
   std::size_t lastLt_ = std::string_view::npos;  // the last '<' among them
   NextOf gt_, doubleQuote_, singleQuote_, valueEnd_;
 };

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/base/app_vars.h"
-#include "core/disk/disk_entries.h"
 #include "core/base/error_report.h"
+#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 
 namespace tovalin {

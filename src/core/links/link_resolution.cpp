@@ -3,13 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/base/strings.h"
+#include "core/disk/file_services.h"
 #include "core/links/folder_depth.h"
 #include "core/links/link_disk.h"
 #include "core/links/walk_folder.h"
-#include "core/base/app_vars.h"
-#include "core/base/error_report.h"
-#include "core/disk/file_services.h"
-#include "core/base/strings.h"
 
 namespace tovalin {
 
@@ -288,8 +288,7 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
       // A folder named without a trailing separator. A disk path ("c:\...")
       // is never looked at: it is not in the site folder.
       const bool diskPath = link.size() > 1 && link[1] == ':';
-      const std::string answer =
-          diskPath ? std::string(kFolderMissing) : ScanSiteFolder(AllAfterSiteRootNet(link, 0));
+      const std::string answer = diskPath ? std::string(kFolderMissing) : ScanSiteFolder(AllAfterSiteRootNet(link, 0));
       filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
     }
   } else if (!Contains(link, '.')) {

@@ -4,12 +4,12 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/random.h"
+#include "core/base/strings.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
-#include "core/base/random.h"
 #include "core/project/project.h"
 #include "core/project/settings.h"
-#include "core/base/strings.h"
 
 namespace tovalin {
 

@@ -2,8 +2,8 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
-#include "core/disk/file_services.h"
 #include "core/base/strings.h"
+#include "core/disk/file_services.h"
 
 namespace tovalin {
 

@@ -14,7 +14,8 @@ void OpenRecordFile(RecordReader& reader, const std::string& path) {
   if (reader.Open(path)) return;
   DebugReport({"",
                "The file containing the names of the files containing your site's external links "
-               "couldn't be found for project #" + AppVars.ProjNum + ".",
+               "couldn't be found for project #" +
+                   AppVars.ProjNum + ".",
                path, "GenerateReport.frmProcess"});
 }
 
@@ -27,8 +28,8 @@ void TabulateLinks(std::string_view kind, const PutBytes& put) {
   OpenRecordFile(pages, store + std::string(kind) + "LinksFiles.sav");
   OpenRecordFile(links, store + std::string(kind) + "LinksLinks.sav");
 
-  std::string page;   // the page of the current run of records
-  std::string next;   // the page record just read
+  std::string page;  // the page of the current run of records
+  std::string next;  // the page record just read
   std::string link;
   std::string row;
   bool first = true;

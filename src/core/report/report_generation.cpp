@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "core/links/link_resolution.h"
-#include "core/run/routing_pass.h"
-#include "core/run/run_counters.h"
-#include "core/report/html_text.h"
-#include "core/report/link_tables.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
+#include "core/links/link_resolution.h"
+#include "core/report/html_text.h"
+#include "core/report/link_tables.h"
+#include "core/run/routing_pass.h"
+#include "core/run/run_counters.h"
 
 namespace tovalin {
 
@@ -28,7 +28,6 @@ std::string DetailsLink(std::string_view fileName) {
   return "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <a href=\"" + std::string(fileName) + "\">details</A>";
 }
 
-
 enum class Outcome { NoTemplate, Written, NotWritten };
 
 // Builds one report from <App>/templateName and writes it as reportName, put
@@ -37,12 +36,11 @@ enum class Outcome { NoTemplate, Written, NotWritten };
 // A missing template is the installation's business, not a failure of the
 // step: it gets a silent report and the older report file stays.
 Outcome MakeReport(std::string_view templateName, std::string_view reportName, std::string_view trail,
-                   const std::function<std::vector<Placeholder>()>& table,
-                   std::vector<std::string>& problems) {
+                   const std::function<std::vector<Placeholder>()>& table, std::vector<std::string>& problems) {
   const std::string path = AppVars.AppPath + std::string(templateName);
   if (!FileExists(path)) {
-    DebugReport({"", "The report template couldn't be found for project #" + AppVars.ProjNum + ".", path,
-                 std::string(trail)});
+    DebugReport(
+        {"", "The report template couldn't be found for project #" + AppVars.ProjNum + ".", path, std::string(trail)});
     return Outcome::NoTemplate;
   }
   const std::optional<std::string> text = LoadFile(path);
@@ -89,8 +87,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 bool WriteTheReport(std::string_view name, const std::function<void(const PutBytes&)>& fill) {
   const std::string store = StorePath();
   if (!ifDirExists(store)) {
-    DebugReport({"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".",
-                 store, kTrail});
+    DebugReport(
+        {"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".", store, kTrail});
     return false;
   }
   const std::string path = store + std::string(name) + ".html";
@@ -105,9 +103,7 @@ bool WriteTheReport(std::string_view name, const std::function<void(const PutByt
   return true;
 }
 
-std::string HalfCount(std::size_t count) {
-  return std::to_string(count / 2) + (count % 2 ? ".5" : "");
-}
+std::string HalfCount(std::size_t count) { return std::to_string(count / 2) + (count % 2 ? ".5" : ""); }
 
 std::string BuildMediaRows() {
   const auto& extensions = frmLists.lstMediaExtensions;
@@ -142,55 +138,58 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
 
     if (counts.LinksExternalCnt > 0) {
       externalDetails = DetailsLink("report_linksexternal.html");
-      MakeReport("report_linksexternal_template.html", "report_linksexternal",
-                 "ExternalLinks-GenerateReport.frmProcess",
-                 [] { return LinkTable("<!--|||***ExternalLinks***|||-->", "External"); },
-                 problems);
+      MakeReport(
+          "report_linksexternal_template.html", "report_linksexternal", "ExternalLinks-GenerateReport.frmProcess",
+          [] { return LinkTable("<!--|||***ExternalLinks***|||-->", "External"); }, problems);
     }
     progress.StageDone(ReportStage::LinksExt);
 
     if (counts.LinksBrokenCnt > 0) {
       brokenDetails = DetailsLink("report_linksbroken.html");
-      MakeReport("report_linksbroken_template.html", "report_linksbroken", "BrokenLinks-GenerateReport.frmProcess",
-                 [] { return LinkTable("<!--|||***BrokenLinks***|||-->", "Broken"); },
-                 problems);
+      MakeReport(
+          "report_linksbroken_template.html", "report_linksbroken", "BrokenLinks-GenerateReport.frmProcess",
+          [] { return LinkTable("<!--|||***BrokenLinks***|||-->", "Broken"); }, problems);
     }
     progress.StageDone(ReportStage::LinksBrk);
 
-    if (MakeReport("report_media_template.html", "report_media", kTrail,
-                   [] { return std::vector<Placeholder>{{"<!--|||***MediaContent***|||-->", BuildMediaRows()}}; },
-                   problems) != Outcome::NoTemplate) {
+    if (MakeReport(
+            "report_media_template.html", "report_media", kTrail,
+            [] {
+              return std::vector<Placeholder>{{"<!--|||***MediaContent***|||-->", BuildMediaRows()}};
+            },
+            problems) != Outcome::NoTemplate) {
       mediaDetails = DetailsLink("report_media.html");
     }
     progress.StageDone(ReportStage::MediaReport);
 
     const std::string newSiteEntry = NewSiteEntry(hooks);
-    MakeReport("report_template.html", "report", kTrail,
-               [&] {
-                 return std::vector<Placeholder>{
-                     {"<*thebackground*>", "../imgs/bg_report01.jpg"},
-                     {"<*report_title*>", "../imgs/report_title01.png"},
-                     {"<*reportdetails_title*>", "../imgs/title_project_details.png"},
-                     {"<*expdetails_title*>", "../imgs/title_exp_summary.png"},
-                     {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
-                     {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
-                     {"<!--lblLocalSite-->", HtmlEscape(AppVars.SiteDir)},
-                     {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
-                     {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
-                     {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
-                     {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},
-                     {"<!--lblKeywordsAddedCnt-->", std::to_string(counts.KeywordsAdded)},
-                     {"<!--lblMediaFilesCnt-->", std::to_string(counts.MediaFilesFound)},
-                     {"<!--lblLinksInternalCnt-->", std::to_string(counts.LinksInternalCnt)},
-                     {"<!--lblLinksExternalCnt-->", std::to_string(counts.LinksExternalCnt)},
-                     {"<!--lblLinksBrokenCnt-->", std::to_string(counts.LinksBrokenCnt)},
-                     {"<!--lblLinksMediaCnt-->", std::to_string(counts.LinksMedia)},
-                     {"<!--LinksBrokenDetails-->", brokenDetails},
-                     {"<!--LinksExternalDetails-->", externalDetails},
-                     {"<!--MediaDetails-->", mediaDetails},
-                 };
-               },
-               problems);
+    MakeReport(
+        "report_template.html", "report", kTrail,
+        [&] {
+          return std::vector<Placeholder>{
+              {"<*thebackground*>", "../imgs/bg_report01.jpg"},
+              {"<*report_title*>", "../imgs/report_title01.png"},
+              {"<*reportdetails_title*>", "../imgs/title_project_details.png"},
+              {"<*expdetails_title*>", "../imgs/title_exp_summary.png"},
+              {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
+              {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
+              {"<!--lblLocalSite-->", HtmlEscape(AppVars.SiteDir)},
+              {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
+              {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
+              {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
+              {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},
+              {"<!--lblKeywordsAddedCnt-->", std::to_string(counts.KeywordsAdded)},
+              {"<!--lblMediaFilesCnt-->", std::to_string(counts.MediaFilesFound)},
+              {"<!--lblLinksInternalCnt-->", std::to_string(counts.LinksInternalCnt)},
+              {"<!--lblLinksExternalCnt-->", std::to_string(counts.LinksExternalCnt)},
+              {"<!--lblLinksBrokenCnt-->", std::to_string(counts.LinksBrokenCnt)},
+              {"<!--lblLinksMediaCnt-->", std::to_string(counts.LinksMedia)},
+              {"<!--LinksBrokenDetails-->", brokenDetails},
+              {"<!--LinksExternalDetails-->", externalDetails},
+              {"<!--MediaDetails-->", mediaDetails},
+          };
+        },
+        problems);
     progress.StageDone(ReportStage::StatGen);
 
     if (hooks.RouteNav && !hooks.RouteNav(NewSitePath())) {

@@ -6,16 +6,16 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/links/link_extraction.h"
-#include "core/links/link_resolution.h"
-#include "core/run/run_counters.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
-#include "core/disk/file_services.h"
-#include "core/project/list_files.h"
 #include "core/base/random.h"
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
+#include "core/disk/file_services.h"
+#include "core/links/link_extraction.h"
+#include "core/links/link_resolution.h"
+#include "core/project/list_files.h"
+#include "core/run/run_counters.h"
 
 namespace tovalin {
 
@@ -178,7 +178,8 @@ std::string EncodeNameForLink(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (unsigned char c : name) {
-    if (c <= 0x20 || c >= 0x7f || std::string_view("\"'<>?#%&\\`").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (c <= 0x20 || c >= 0x7f ||
+        std::string_view("\"'<>?#%&\\`").find(static_cast<char>(c)) != std::string_view::npos) {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 0xf];
@@ -215,9 +216,10 @@ std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::strin
     // A folder named without a trailing separator, also behind "http://www.".
     split.head = link + sep;
   } else {
-    ReportError({"The original filename was not found in the link.  This is likely the case of a scanned-for "
-                 "index.htm type of file",
-                 "", "InsertFilenameIntoLink().temp"});
+    ReportError(
+        {"The original filename was not found in the link.  This is likely the case of a scanned-for "
+         "index.htm type of file",
+         "", "InsertFilenameIntoLink().temp"});
     return std::nullopt;
   }
   if (forwardSlash) {

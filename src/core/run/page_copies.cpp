@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/run/run_counters.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
+#include "core/run/run_counters.h"
 
 namespace tovalin {
 
@@ -16,8 +16,7 @@ bool Lost(const FailedTickets& failed, std::uint64_t ticket) {
 
 }  // namespace
 
-void PageCopies::Add(std::size_t start, std::size_t end, std::string text, std::string original,
-                     std::size_t keywords) {
+void PageCopies::Add(std::size_t start, std::size_t end, std::string text, std::string original, std::size_t keywords) {
   // Ticket 0: a copy made at once, which is there.
   splices_.push_back({start, end, std::move(text), std::move(original), LastQueuedCopy(), keywords});
   if (splices_.back().ticket) ++queued_;
@@ -58,7 +57,7 @@ void PageCopies::WritePage(const std::string& target, std::string page, Finish f
       Uncount(splices, failed);
       // The values of the failed copies as the page had them.
       std::string rebuilt;
-      std::size_t cursor = 0;  // in page
+      std::size_t cursor = 0;    // in page
       std::ptrdiff_t shift = 0;  // where page's bytes stand against the raw page's
       for (const Splice& s : splices) {
         const std::size_t at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.start) + shift);

@@ -9,21 +9,21 @@
 #include <system_error>
 #include <vector>
 
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/base/strings.h"
+#include "core/base/user_interface.h"
+#include "core/disk/file_services.h"
 #include "core/links/folder_depth.h"
-#include "core/run/keyworded_names.h"
 #include "core/links/link_classification.h"
 #include "core/links/link_extraction.h"
 #include "core/links/link_records.h"
 #include "core/links/link_resolution.h"
+#include "core/links/walk_folder.h"
+#include "core/run/keyworded_names.h"
 #include "core/run/page_copies.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
-#include "core/links/walk_folder.h"
-#include "core/base/app_vars.h"
-#include "core/base/error_report.h"
-#include "core/disk/file_services.h"
-#include "core/base/strings.h"
-#include "core/base/user_interface.h"
 
 namespace tovalin {
 
@@ -241,9 +241,9 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   PageCopies copies;
   std::string page;  // the new page: the raw text with the rewritten link values
   page.reserve(lower.size() + lower.size() / 8);
-  std::size_t cursor = 0;     // raw bytes already in the new page
-  std::size_t tagsDone = 0;   // the end of the last tag whose link was rewritten
-  std::size_t from = 0;       // where the next "href" search starts
+  std::size_t cursor = 0;    // raw bytes already in the new page
+  std::size_t tagsDone = 0;  // the end of the last tag whose link was rewritten
+  std::size_t from = 0;      // where the next "href" search starts
 
   for (;;) {
     if (controls.CheckCancel() || AppVars.CancelRun) {
@@ -271,8 +271,8 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     // The tag is only needed for a record: lower case, spaces around '='
     // thinned, a resolved link in place of the one found.
     auto recordTag = [&]() {
-      std::string tag = StripSpacesAroundEquals(
-          std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
+      std::string tag =
+          StripSpacesAroundEquals(std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
       if (!relativeLink || verdict == kAboveSiteRoot) return tag;
       // Which "href" of its tag this hit is: the value to change is this one's.
       const auto hitIndex = static_cast<std::size_t>(
@@ -324,8 +324,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     // Only the value is spliced into the page; it must lie in this tag, and
     // a tag gets one rewrite (a second "href" of it is script text, such as
     // an onclick that sets location.href).
-    if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end)
-      continue;
+    if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end) continue;
     const std::string newName = GetNewKeywordedFilename(file);
     if (newName.empty()) continue;
     // The value keeps the page's letter case (a query, a fragment).

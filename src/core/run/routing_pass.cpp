@@ -5,20 +5,20 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/base/app_vars.h"
+#include "core/base/error_report.h"
+#include "core/base/strings.h"
+#include "core/disk/file_services.h"
 #include "core/links/folder_depth.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/site_walk.h"
-#include "core/base/app_vars.h"
-#include "core/base/error_report.h"
-#include "core/disk/file_services.h"
-#include "core/base/strings.h"
 
 namespace tovalin {
 
@@ -151,18 +151,15 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
     return true;
   });
   switch (result) {
-    case RewriteResult::Written:
-      return true;
-    case RewriteResult::Unchanged:
-      return false;
+    case RewriteResult::Written: return true;
+    case RewriteResult::Unchanged: return false;
     case RewriteResult::Missing: {
       std::lock_guard<std::mutex> lock(ReportMutex());
       DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ",
                    "RouteTheFile().frmProcess"});
       return false;
     }
-    case RewriteResult::Failed:
-      break;
+    case RewriteResult::Failed: break;
   }
   ++Counters().WriteErrors;
   std::lock_guard<std::mutex> lock(ReportMutex());

@@ -10,17 +10,17 @@
 namespace tovalin {
 
 struct CounterValues {
-  std::size_t FilesCnt = 0;           // "Files Processed:"
-  std::size_t PagesAdded = 0;         // "Pages added to site:"
-  std::size_t KeywordsAdded = 0;      // "Keywords added to site:"
-  std::size_t LinksInternalCnt = 0;   // "Internal Links Processed:"
-  std::size_t LinksExternalCnt = 0;   // "External Links Found:"
-  std::size_t LinksBrokenCnt = 0;     // "Broken Links Found:"
-  std::size_t LinksMedia = 0;         // "Media Links Found:"
-  std::size_t MediaFilesFound = 0;    // "Media Files Found:"
-  std::size_t WriteErrors = 0;        // files that could not be copied or written
-  std::size_t ReadErrors = 0;         // files and folders of the site that could not be read
-  std::string CurrentFile;            // "Current File:"
+  std::size_t FilesCnt = 0;          // "Files Processed:"
+  std::size_t PagesAdded = 0;        // "Pages added to site:"
+  std::size_t KeywordsAdded = 0;     // "Keywords added to site:"
+  std::size_t LinksInternalCnt = 0;  // "Internal Links Processed:"
+  std::size_t LinksExternalCnt = 0;  // "External Links Found:"
+  std::size_t LinksBrokenCnt = 0;    // "Broken Links Found:"
+  std::size_t LinksMedia = 0;        // "Media Links Found:"
+  std::size_t MediaFilesFound = 0;   // "Media Files Found:"
+  std::size_t WriteErrors = 0;       // files that could not be copied or written
+  std::size_t ReadErrors = 0;        // files and folders of the site that could not be read
+  std::string CurrentFile;           // "Current File:"
 };
 
 class RunCounters {

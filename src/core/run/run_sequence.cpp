@@ -8,16 +8,16 @@
 #include <optional>
 #include <thread>
 
-#include "core/run/keyworded_names.h"
-#include "core/links/link_records.h"
-#include "core/run/page_expansion.h"
-#include "core/run/routing_pass.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/disk/run_lock.h"
+#include "core/links/link_records.h"
 #include "core/project/project_files.h"
-#include "core/base/user_interface.h"
+#include "core/run/keyworded_names.h"
+#include "core/run/page_expansion.h"
+#include "core/run/routing_pass.h"
 
 namespace tovalin {
 
@@ -100,8 +100,8 @@ std::unique_ptr<ProjectRunLock> TakeProjectRun() {
                                     ? "Project " + AppVars.ProjNum +
                                           " is being expanded by another run of Tovalin right now.\r\n\r\nWait "
                                           "until that run has ended, then start again."
-                                    : "The store folder of project " + AppVars.ProjNum + " cannot be used:  " +
-                                          StorePath() + "\r\n\r\nNothing was expanded.");
+                                    : "The store folder of project " + AppVars.ProjNum +
+                                          " cannot be used:  " + StorePath() + "\r\n\r\nNothing was expanded.");
     return nullptr;
   }
   if (interrupted) {
@@ -171,7 +171,8 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
   }
   // A report left by an earlier run would pass for this one's if this run
   // were cut short.
-  for (const char* report : {"report.html", "report_linksexternal.html", "report_linksbroken.html", "report_media.html"})
+  for (const char* report :
+       {"report.html", "report_linksexternal.html", "report_linksbroken.html", "report_media.html"})
     std::remove((StorePath() + report).c_str());
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "core/disk/run_lock.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/site_walk.h"
-#include "core/disk/run_lock.h"
 
 namespace tovalin {
 

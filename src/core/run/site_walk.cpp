@@ -3,13 +3,13 @@
 #include <climits>
 #include <cstring>
 
-#include "core/run/run_control.h"
-#include "core/run/run_counters.h"
-#include "core/links/walk_folder.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
-#include "core/disk/file_services.h"
 #include "core/base/strings.h"
+#include "core/disk/file_services.h"
+#include "core/links/walk_folder.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
 
 namespace tovalin {
 
@@ -90,8 +90,7 @@ void HandleFile(const std::string& folder, const std::string& name, RunControls&
 
 // The program's own folder is never walked: its new site would feed itself.
 bool IsProgramFolder(const std::string& folder) {
-  return !AppVars.AppPath.empty() &&
-         (IsInsideRoot(AppVars.AppPath, folder) || IsInsideRoot(folder, AppVars.AppPath));
+  return !AppVars.AppPath.empty() && (IsInsideRoot(AppVars.AppPath, folder) || IsInsideRoot(folder, AppVars.AppPath));
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include "gui/browser/frmBrowser.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
-#include <QMenuBar>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
+#include <algorithm>
 
 #include "core/base/app_vars.h"
 
@@ -74,8 +74,7 @@ BrowserWindow::BrowserWindow(bool isReport, QWidget* parent) : QMainWindow(paren
           [this](const QString& address) { txtAddress->setText(address); });
   connect(FinalReportBrowser, &WebBrowser::StatusTextChange, this,
           [this](const QString& text) { lblStatusBar->setText(QStringLiteral("  ") + text); });
-  connect(FinalReportBrowser, &WebBrowser::TitleChange, this,
-          [this](const QString& title) { setWindowTitle(title); });
+  connect(FinalReportBrowser, &WebBrowser::TitleChange, this, [this](const QString& title) { setWindowTitle(title); });
 }
 
 void BrowserWindow::LoadStep() {

@@ -10,7 +10,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWidget>
-
 #include <map>
 
 #include "gui/frame/twips.h"
@@ -72,12 +71,12 @@ class BrowserWindow : public QMainWindow {
 
   QAction* Close_Report = nullptr;  // "Close Report" / "Close Browser"
   QMenu* SiteNav = nullptr;
-  QAction* ReturnIndex = nullptr;   // report window only
+  QAction* ReturnIndex = nullptr;  // report window only
   QAction* mnu_Back = nullptr;
   QAction* menu_forward = nullptr;
   QAction* Menu_Refresh = nullptr;
   QAction* menu_Stop = nullptr;
-  QAction* V_Report = nullptr;      // report window only
+  QAction* V_Report = nullptr;  // report window only
 
   // The toolbar's buttons, found by their keys "Back" and "Forward".
   QAction* ToolbarButton(const QString& key) const;

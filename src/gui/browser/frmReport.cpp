@@ -15,9 +15,7 @@ frmReport::frmReport(QWidget* parent) : BrowserWindow(true, parent) {
   FinalReportBrowser->Navigate(ReportPath());
 }
 
-QString frmReport::ReportPath() {
-  return QString::fromStdString(StorePath() + "report.html");
-}
+QString frmReport::ReportPath() { return QString::fromStdString(StorePath() + "report.html"); }
 
 void frmReport::ReturnIndex_Click() { FinalReportBrowser->Navigate(ReportPath()); }
 void frmReport::V_Report_Click() { FinalReportBrowser->Navigate(ReportPath()); }

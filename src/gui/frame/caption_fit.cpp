@@ -53,7 +53,9 @@ struct Wrapped {
   int height = 0;
 };
 
-int Lines(const QLabel* label) { return std::max(1, label->contentsRect().height() / label->fontMetrics().lineSpacing()); }
+int Lines(const QLabel* label) {
+  return std::max(1, label->contentsRect().height() / label->fontMetrics().lineSpacing());
+}
 
 // Paints a value label with its shortened text (and, when it wraps, with
 // breaks inside long words, which a label cannot do by itself).
@@ -70,8 +72,8 @@ class MiddleElider : public QObject {
     label->setToolTip(shortened ? label->text() : QString());
     if (!shortened && !label->wordWrap()) return false;
     QPainter painter(label);
-    painter.setPen(label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                          label->foregroundRole()));
+    painter.setPen(
+        label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled, label->foregroundRole()));
     const QRect area = label->contentsRect();
     if (label->wordWrap()) {
       Wrapped wrapped(shown, label->font(), area.width());
@@ -97,9 +99,7 @@ bool IsControl(const QWidget* w) {
          qobject_cast<const PictureBox*>(w);
 }
 
-QRect OnPage(const QWidget* w, const QWidget* page) {
-  return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
-}
+QRect OnPage(const QWidget* w, const QWidget* page) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
 
 // Whether what a shows meets what b shows.
 bool Overlaps(const QWidget* a, const QRect& b, const QWidget* page) { return ContentRect(a, page).intersects(b); }
@@ -305,7 +305,8 @@ bool TextFits(const QWidget* control) {
     const QFontMetrics metrics(label->font());
     if (IsValueLabel(label)) {
       const QString shown = ShownText(label);
-      if (!label->wordWrap()) return metrics.horizontalAdvance(shown) <= area.width() && metrics.height() <= area.height();
+      if (!label->wordWrap())
+        return metrics.horizontalAdvance(shown) <= area.width() && metrics.height() <= area.height();
       return Wrapped(shown, label->font(), area.width()).height <= area.height();
     }
     if (label->wordWrap())

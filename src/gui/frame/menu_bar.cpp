@@ -8,18 +8,12 @@ namespace tovalin {
 
 bool MenuAnswers(MenuKind kind, MenuItem item) {
   switch (kind) {
-    case MenuKind::Silent:
-      return false;
-    case MenuKind::WizardNoTools:
-      return item != MenuItem::EditFilters;
-    case MenuKind::Wizard:
-      return true;
-    case MenuKind::Filters:
-      return item == MenuItem::ReportingErrors || item == MenuItem::About;
-    case MenuKind::About:
-      return item == MenuItem::ReportingErrors;
-    case MenuKind::ErrorReporting:
-      return item == MenuItem::About;
+    case MenuKind::Silent: return false;
+    case MenuKind::WizardNoTools: return item != MenuItem::EditFilters;
+    case MenuKind::Wizard: return true;
+    case MenuKind::Filters: return item == MenuItem::ReportingErrors || item == MenuItem::About;
+    case MenuKind::About: return item == MenuItem::ReportingErrors;
+    case MenuKind::ErrorReporting: return item == MenuItem::About;
   }
   return false;
 }
@@ -32,8 +26,7 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
   return menu;
 }
 
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool checkable = false,
-                 bool ticked = false) {
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool checkable = false, bool ticked = false) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(name);
   action->setCheckable(checkable);
@@ -63,9 +56,7 @@ void CommonMenu::Build(QMenuBar* bar, MenuKind kind) {
 
   switch (kind) {
     case MenuKind::WizardNoTools:
-    case MenuKind::Filters:
-      mnuTools->menuAction()->setEnabled(false);
-      break;
+    case MenuKind::Filters: mnuTools->menuAction()->setEnabled(false); break;
     case MenuKind::About:
       mnuOptions->menuAction()->setEnabled(false);
       mnuTools->menuAction()->setEnabled(false);
@@ -77,8 +68,7 @@ void CommonMenu::Build(QMenuBar* bar, MenuKind kind) {
       optHelp_ReportingErrors->setEnabled(false);
       break;
     case MenuKind::Silent:
-    case MenuKind::Wizard:
-      break;
+    case MenuKind::Wizard: break;
   }
 }
 

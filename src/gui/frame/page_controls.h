@@ -57,8 +57,7 @@ inline QLabel* MakeHeading(QWidget* parent, const char* name, const QString& tex
 }
 
 // A label whose text starts at the top left of its place.
-inline QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at,
-                         bool wrap = false) {
+inline QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at, bool wrap = false) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(at);

@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/run/run_control.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/project/settings.h"
+#include "core/run/run_control.h"
 #include "gui/frame/caption_fit.h"
 #include "gui/frame/page_controls.h"
 #include "gui/frame/show_welcome.h"
@@ -112,12 +112,9 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
 
   menu_.Build(menuBar(), menu_kind_);
   const std::pair<QAction*, MenuItem> items[] = {
-      {menu_.optFile_Exit, MenuItem::Exit},
-      {menu_.optSubdirs, MenuItem::Subdirs},
-      {menu_.optUseFilters, MenuItem::UseFilters},
-      {menu_.optShowWelcome, MenuItem::ShowWelcome},
-      {menu_.optFileFilters, MenuItem::EditFilters},
-      {menu_.optHelp_ReportingErrors, MenuItem::ReportingErrors},
+      {menu_.optFile_Exit, MenuItem::Exit},          {menu_.optSubdirs, MenuItem::Subdirs},
+      {menu_.optUseFilters, MenuItem::UseFilters},   {menu_.optShowWelcome, MenuItem::ShowWelcome},
+      {menu_.optFileFilters, MenuItem::EditFilters}, {menu_.optHelp_ReportingErrors, MenuItem::ReportingErrors},
       {menu_.optHelp_About, MenuItem::About},
   };
   for (const auto& [action, item] : items) {
@@ -164,8 +161,7 @@ void WizardPage::SetupPage(const QString& background, bool showNext, bool showBa
   }
 }
 
-void WizardPage::ShowHelp(const QString& heading, const QString& text, int animate,
-                          const QString& panelPicture) {
+void WizardPage::ShowHelp(const QString& heading, const QString& text, int animate, const QString& panelPicture) {
   if (!panelPicture.isEmpty()) bg_help->LoadPicture(ImgPath(panelPicture));
   if (textHBHeading->text() == heading || help_close_request_) {
     help_close_request_ = false;
@@ -174,8 +170,7 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
     move(x() - step * kHelpShift, y());
     const int from = width();
     if (animate == -1) {
-      for (int i = 1; i <= kHelpSlideSteps; ++i)
-        setFixedWidth(from + step * (kHelpWidth * i / kHelpSlideSteps));
+      for (int i = 1; i <= kHelpSlideSteps; ++i) setFixedWidth(from + step * (kHelpWidth * i / kHelpSlideSteps));
     } else {
       setFixedWidth(from + step * kHelpWidth);
     }
@@ -186,7 +181,6 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
   textHBText->setText(FromCrLf(text));
   help_text_area_->verticalScrollBar()->setValue(0);
 }
-
 
 void WizardPage::btnCloseHelp_Click() {
   help_close_request_ = true;
@@ -232,7 +226,8 @@ void WizardPage::OrderTabStops() {
   }
   // Lines by the controls' middles; a control belongs to the line whose
   // first control's middle lies within half a small control's height of its own.
-  std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at.center().y() < b.at.center().y(); });
+  std::sort(stops.begin(), stops.end(),
+            [](const Stop& a, const Stop& b) { return a.at.center().y() < b.at.center().y(); });
   constexpr int kLineSlack = 12;
   for (std::size_t first = 0; first < stops.size();) {
     std::size_t end = first + 1;

@@ -1,7 +1,7 @@
 #include "gui/frame/picture_box.h"
 
-#include <QLinearGradient>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,9 +13,7 @@ namespace tovalin {
 
 Q_LOGGING_CATEGORY(lcPictures, "tovalin.pictures")
 
-QString ImgPath(const QString& name) {
-  return QString::fromStdString(AppVars.AppPath) + "imgs/" + name;
-}
+QString ImgPath(const QString& name) { return QString::fromStdString(AppVars.AppPath) + "imgs/" + name; }
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
@@ -104,8 +102,7 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
   if (click) emit clicked();

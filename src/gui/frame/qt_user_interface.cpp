@@ -33,8 +33,8 @@ auto OnGuiThread(F f) -> std::invoke_result_t<F> {
 
 void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
   OnGuiThread([&] {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
   });
 }

@@ -52,8 +52,8 @@ bool FolderList::setPath(const std::string& folder) {
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   const int depth = static_cast<int>(ancestors_.size());
   for (int i = 0; i < depth; ++i) {
-    auto* item = new QListWidgetItem(open, QString(i * 2, QLatin1Char(' ')) +
-                                               QString::fromStdString(LastName(ancestors_[i])));
+    auto* item =
+        new QListWidgetItem(open, QString(i * 2, QLatin1Char(' ')) + QString::fromStdString(LastName(ancestors_[i])));
     if (i == depth - 1) {
       QFont bold = item->font();
       bold.setBold(true);

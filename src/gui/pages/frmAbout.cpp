@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "gui/pages/frmSplash.h"
 #include "gui/frame/page_controls.h"
 #include "gui/frame/window_openers.h"
+#include "gui/pages/frmSplash.h"
 
 namespace tovalin {
 

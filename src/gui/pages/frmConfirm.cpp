@@ -1,10 +1,10 @@
 #include "gui/pages/frmConfirm.h"
 
 #include "core/base/app_vars.h"
+#include "gui/frame/page_controls.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmDoItAlready.h"
 #include "gui/pages/frmKeywords.h"
-#include "gui/frame/page_controls.h"
 
 namespace tovalin {
 

@@ -3,9 +3,9 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/project/project.h"
+#include "gui/frame/page_controls.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmKeywordsHowMany.h"
-#include "gui/frame/page_controls.h"
 
 namespace tovalin {
 
@@ -52,8 +52,8 @@ void frmCorvane::Form_Load() {
 bool frmCorvane::SaveOption(const char* handler) {
   AppVars.UsingCorvane = chkUsingCorvane->isChecked();
   if (!SaveUsingCorvane(AppVars.ProjNum, AppVars.UsingCorvane)) {
-    ReportError({"Tovalin could not save the Corvane option.", "", ProjectFilePath(AppVars.ProjNum, ProjectFile::Settings), "",
-                 std::string(handler) + ".frmCorvane"});
+    ReportError({"Tovalin could not save the Corvane option.", "",
+                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Settings), "", std::string(handler) + ".frmCorvane"});
     return false;
   }
   return true;

@@ -8,12 +8,12 @@
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
+#include "core/project/project_files.h"
+#include "gui/frame/page_controls.h"
+#include "gui/frame/page_openers.h"
 #include "gui/pages/frmCreate.h"
 #include "gui/pages/frmLoad.h"
 #include "gui/pages/frmLoadCreate.h"
-#include "gui/frame/page_controls.h"
-#include "gui/frame/page_openers.h"
-#include "core/project/project_files.h"
 
 namespace tovalin {
 
@@ -132,8 +132,7 @@ void frmDirectory::btnNext_Click() {
   const std::string chosen = Dir1->entry(Dir1->listIndex());
   std::string site;
   switch (CheckSiteFolder(chosen, &site)) {
-    case SiteFolderCheck::Ok:
-      break;
+    case SiteFolderCheck::Ok: break;
     case SiteFolderCheck::Unreadable:
       RefuseFolder(
           "Tovalin cannot read the folder you chose.  It may have been removed, or you may not have permission to "

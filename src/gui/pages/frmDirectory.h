@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/pages/folder_list.h"
 #include "gui/frame/page_frame.h"
+#include "gui/pages/folder_list.h"
 
 namespace tovalin {
 

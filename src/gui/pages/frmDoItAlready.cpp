@@ -1,10 +1,10 @@
 #include "gui/pages/frmDoItAlready.h"
 
-#include "gui/run/frmProcess.h"
 #include "core/base/app_vars.h"
+#include "gui/frame/page_controls.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmFilters.h"
-#include "gui/frame/page_controls.h"
+#include "gui/run/frmProcess.h"
 
 namespace tovalin {
 

@@ -5,16 +5,16 @@
 #include <QKeyEvent>
 #include <QPointer>
 
-#include "gui/run/frmProcess.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/strings.h"
+#include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
 #include "core/project/settings.h"
-#include "core/base/strings.h"
-#include "core/base/user_interface.h"
 #include "gui/frame/page_controls.h"
 #include "gui/frame/window_openers.h"
+#include "gui/run/frmProcess.h"
 
 namespace tovalin {
 
@@ -139,7 +139,8 @@ void frmFilters::FollowProject() {
 
 std::vector<std::string> frmFilters::Items() const {
   std::vector<std::string> items;
-  for (int i = 0; i < List1->count(); ++i) items.push_back(List1->item(i)->data(kFilterBytes).toByteArray().toStdString());
+  for (int i = 0; i < List1->count(); ++i)
+    items.push_back(List1->item(i)->data(kFilterBytes).toByteArray().toStdString());
   return items;
 }
 
@@ -245,7 +246,8 @@ void frmFilters::closeEvent(QCloseEvent* event) {
 }
 
 void frmFilters::hlpAddFilter_Click() {
-  ShowHelp("Add a Filter", "Clicking the Add Filter button will add the filter you have entered into the filters list.");
+  ShowHelp("Add a Filter",
+           "Clicking the Add Filter button will add the filter you have entered into the filters list.");
 }
 
 void frmFilters::hlpRemoveFilter_Click() {

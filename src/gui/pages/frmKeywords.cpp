@@ -7,12 +7,12 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
-#include "core/base/user_interface.h"
+#include "gui/frame/qt_user_interface.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywordsHowMany.h"
-#include "gui/frame/qt_user_interface.h"
 
 namespace tovalin {
 
@@ -104,7 +104,8 @@ void AddKeywordItem(QListWidget* list, const std::string& keyword) {
 std::vector<std::string> KeywordItems(const QListWidget* list) {
   std::vector<std::string> items;
   items.reserve(static_cast<std::size_t>(list->count()));
-  for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->data(kKeywordBytes).toByteArray().toStdString());
+  for (int i = 0; i < list->count(); ++i)
+    items.push_back(list->item(i)->data(kKeywordBytes).toByteArray().toStdString());
   return items;
 }
 
@@ -300,7 +301,8 @@ void frmKeywords::btnLoadKeywords_Click() {
     Text2->setText(chosen);
     const std::string file = chosen.toStdString();
     if (LoadThoseKeywords(lstKeywords, file, this) == 2)
-      ReportError({"The file:  " + file, " is non-existent or an invalid file type", "", "btnLoadKeywords.frmKeywords"});
+      ReportError(
+          {"The file:  " + file, " is non-existent or an invalid file type", "", "btnLoadKeywords.frmKeywords"});
   }
   ShowCount();
   LoadingFromFile = 0;
@@ -331,8 +333,8 @@ bool frmKeywords::SortAndSave(const char* handler) {
 
   if (!SaveKeywords(AppVars.ProjNum, sorted)) {
     // The page stays, so the list is not lost with it.
-    ReportError({"Tovalin could not save your keyword list.", "", ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords),
-                 "", std::string(handler) + ".frmKeywords"});
+    ReportError({"Tovalin could not save your keyword list.", "",
+                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords), "", std::string(handler) + ".frmKeywords"});
     return false;
   }
   return true;

@@ -8,11 +8,11 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
-#include "core/project/project.h"
 #include "core/base/strings.h"
+#include "core/project/project.h"
+#include "gui/frame/page_controls.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmKeywords.h"
-#include "gui/frame/page_controls.h"
 
 namespace tovalin {
 
@@ -36,8 +36,7 @@ std::string NumberFile() { return ProjectFilePath(AppVars.ProjNum, ProjectFile::
 
 }  // namespace
 
-frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent)
-    : WizardPage("frmKeywordsHowMany", MenuKind::Wizard, parent) {
+frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent) : WizardPage("frmKeywordsHowMany", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
   Label1 = MakeHeading(page, "Label1", kTopicHeading, QRect(8, 0, 300, 17));
 

@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 
 #include "core/base/app_vars.h"
+#include "core/project/project_files.h"
+#include "gui/frame/page_controls.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmLoadCreate.h"
-#include "gui/frame/page_controls.h"
-#include "core/project/project_files.h"
 
 namespace tovalin {
 

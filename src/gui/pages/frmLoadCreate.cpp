@@ -1,8 +1,8 @@
 #include "gui/pages/frmLoadCreate.h"
 
 #include "core/base/app_vars.h"
-#include "core/disk/file_services.h"
 #include "core/base/user_interface.h"
+#include "core/disk/file_services.h"
 #include "gui/frame/caption_fit.h"
 #include "gui/pages/frmCreate.h"
 #include "gui/pages/frmLoad.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/browser/help_pages.h"
 #include "gui/frame/caption_fit.h"
 #include "gui/pages/frmLoadCreate.h"
-#include "gui/browser/help_pages.h"
 
 namespace tovalin {
 
@@ -32,24 +32,25 @@ frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTool
   // icon at its right end. The buttons are placed by the load step.
   btnTovalin = MakePicture(page, "btnTovalin", Twips(0, 0, 8370, 1185), "Tovalin");
   imgTitle = MakePicture(page, "imgTitle", Twips(1935, 1170, 4290, 810));
-  Label1 = MakeClickLabel(page, "Label1", "Boost your site's size, relevance, and ranking!", line, Twips(2175, 1995, 4200, 255));
+  Label1 = MakeClickLabel(page, "Label1", "Boost your site's size, relevance, and ranking!", line,
+                          Twips(2175, 1995, 4200, 255));
   hlpTovalin = MakePicture(page, "hlpTovalin", Twips(8325, 1680, 375, 375), "?");
 
   btnFAQ = MakePicture(page, "btnFAQ", Twips(0, 0, 8370, 1185), "FAQ");
   Label2 = MakeClickLabel(page, "Label2", "FAQ", caption, Twips(1800, 2640, 3135, 615));
   Label3 = MakeClickLabel(page, "Label3", "Find answers to Frequently Asked Questions here.", line,
-                     Twips(1920, 3360, 5175, 255));
+                          Twips(1920, 3360, 5175, 255));
   hlpFAQ = MakePicture(page, "hlpFAQ", Twips(8325, 3240, 375, 375), "?");
 
   btnContact = MakePicture(page, "btnContact", Twips(0, 0, 8370, 1185), "Support");
   Label4 = MakeClickLabel(page, "Label4", "Support", caption, Twips(1815, 4275, 3615, 615));
   Label5 = MakeClickLabel(page, "Label5", "Need a hand?  Come talk to me or find out more about the software.", line,
-                     Twips(1935, 4995, 6015, 255));
+                          Twips(1935, 4995, 6015, 255));
   hlpContact = MakePicture(page, "hlpContact", Twips(8325, 4800, 375, 375), "?");
 
   // The captions and help icons lie over the button pictures.
   for (QWidget* w : std::initializer_list<QWidget*>{imgTitle, Label1, hlpTovalin, Label2, Label3, hlpFAQ, Label4,
-                                                     Label5, hlpContact})
+                                                    Label5, hlpContact})
     w->raise();
 
   // The bands are the pictures the captions are drawn on.

@@ -7,9 +7,9 @@
 
 #include "core/base/app_vars.h"
 #include "core/project/startup.h"
+#include "gui/frame/show_welcome.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmWelcome.h"
-#include "gui/frame/show_welcome.h"
 
 namespace tovalin {
 
@@ -63,8 +63,8 @@ void frmSplash::Form_Load() {
 void frmSplash::Timer1_Timer() {
   Timer1->stop();
   try {
-    WizardPage* first = ShowWelcomeIsOn() ? static_cast<WizardPage*>(new frmWelcome)
-                                          : static_cast<WizardPage*>(new frmMenu);
+    WizardPage* first =
+        ShowWelcomeIsOn() ? static_cast<WizardPage*>(new frmWelcome) : static_cast<WizardPage*>(new frmMenu);
     first->show();
   } catch (const std::exception& e) {
     qCritical() << "first page not opened:" << e.what();

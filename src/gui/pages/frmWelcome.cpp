@@ -1,8 +1,8 @@
 #include "gui/pages/frmWelcome.h"
 
 #include "core/project/settings.h"
-#include "gui/pages/frmMenu.h"
 #include "gui/frame/page_controls.h"
+#include "gui/pages/frmMenu.h"
 
 namespace tovalin {
 

@@ -115,8 +115,9 @@ frmGeneratingReport::frmGeneratingReport(QWidget* parent)
 
   for (int i = 0; i < 5; ++i) chkbox[i]->LoadPicture(ImgPath(QString::fromLatin1(kRows[i].pending)));
   for (int i = 0; i < 5; ++i) hlp[i]->LoadPicture(ImgPath(QStringLiteral("btnHelp.jpg")));
-  lblDesc->setText(QStringLiteral("Please be patient.\r\nIf there is a large number of external and/or broken "
-                                  "links, the report will take a little extra time to finish."));
+  lblDesc->setText(
+      QStringLiteral("Please be patient.\r\nIf there is a large number of external and/or broken "
+                     "links, the report will take a little extra time to finish."));
   show();
   Timer1->start();
 }

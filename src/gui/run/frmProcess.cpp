@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/run/run_sequence.h"
-#include "gui/run/frmGeneratingReport.h"
-#include "gui/browser/frmReport.h"
 #include "core/base/app_vars.h"
 #include "core/disk/file_services.h"
 #include "core/project/list_files.h"
+#include "core/run/run_sequence.h"
+#include "gui/browser/frmReport.h"
+#include "gui/run/frmGeneratingReport.h"
 
 namespace tovalin {
 

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "core/base/user_interface.h"
 #include "core/driver/run_driver.h"
+#include "core/report/report_progress.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
-#include "gui/run/frmGeneratingReport.h"
-#include "core/report/report_progress.h"
-#include "core/base/user_interface.h"
 #include "gui/frame/page_frame.h"
 #include "gui/frame/picture_box.h"
+#include "gui/run/frmGeneratingReport.h"
 
 namespace tovalin {
 
@@ -107,8 +107,8 @@ class frmProcess : public WizardPage {
   PictureBox* btnResume = nullptr;
   PictureBox* btnCancel = nullptr;
   PictureBox* btnReport = nullptr;
-  QTimer* Timer1 = nullptr;  // starts the run
-  QTimer* Timer2 = nullptr;  // the progress page's second meter timer
+  QTimer* Timer1 = nullptr;       // starts the run
+  QTimer* Timer2 = nullptr;       // the progress page's second meter timer
   QTimer* tmrCounters = nullptr;  // shows the counters while the run goes on
 
   void Timer1_Timer();

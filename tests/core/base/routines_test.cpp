@@ -2,17 +2,16 @@
 
 #include <set>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/random.h"
+#include "core/base/strings.h"
 #include "core/project/list_files.h"
 #include "core/project/startup.h"
-#include "core/base/strings.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
-
 
 TEST(StringsTest, StripString) {
   struct Case {
@@ -39,11 +38,9 @@ TEST(StringsTest, ReplaceAll) {
     const char *s, *find, *rep, *out;
   };
   const Case cases[] = {
-      {"a/b/c", "/", "\\", "a\\b\\c"},
-      {"a\\\\\\b", "\\\\", "\\", "a\\\\b"},  // three become two
-      {"aaa", "a", "aa", "aaaaaa"},          // a replacement is never searched again
-      {"abc", "", "x", "abc"},
-      {"", "a", "b", ""},
+      {"a/b/c", "/", "\\", "a\\b\\c"}, {"a\\\\\\b", "\\\\", "\\", "a\\\\b"},  // three become two
+      {"aaa", "a", "aa", "aaaaaa"},                                           // a replacement is never searched again
+      {"abc", "", "x", "abc"},         {"", "a", "b", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplaceAll(c.s, c.find, c.rep), c.out) << c.s;
 }
@@ -147,9 +144,10 @@ TEST(StartupTest, ShippedListsAreWellFormed) {
   for (const char* page : {"htm", "html", "shtml", "php", "asp", "aspx", "jsp", "css", "js", "txt", "xml"})
     extensions.push_back(page);
   for (const auto& ending : frmLists.ListDomainExtensions)
-    for (const auto& ext : extensions) EXPECT_EQ(("." + ext).find(ending), std::string::npos) << ending << " in ." << ext;
-  for (const auto& list : {frmLists.ListDomainExtensions, frmLists.ListLinkTrash, frmLists.ListIndexes,
-                           frmLists.lstMediaExtensions})
+    for (const auto& ext : extensions)
+      EXPECT_EQ(("." + ext).find(ending), std::string::npos) << ending << " in ." << ext;
+  for (const auto& list :
+       {frmLists.ListDomainExtensions, frmLists.ListLinkTrash, frmLists.ListIndexes, frmLists.lstMediaExtensions})
     for (const auto& item : list) EXPECT_FALSE(item.empty());
 }
 

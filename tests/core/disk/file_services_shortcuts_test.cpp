@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/run/run_counters.h"
 #include "core/base/app_vars.h"
+#include "core/base/strings.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
-#include "core/base/strings.h"
+#include "core/run/run_counters.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -163,7 +163,8 @@ TEST_F(FileServicesShortcutTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
     EXPECT_EQ(entry.path().filename().string().find(".tovalin"), std::string::npos) << entry.path();
 
   // From another file system, where there is one at hand (/dev/shm).
-  struct stat here {}, shm {};
+  struct stat here {
+  }, shm{};
   if (::stat(root().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
       ::access("/dev/shm", W_OK) == 0) {
     const std::string source = "/dev/shm/tovalin-copy-test-" + std::to_string(::getpid());
@@ -205,10 +206,11 @@ TEST_F(FileServicesShortcutTest, RewriteFileInPlaceLongerShorterAndRefusals) {
             RewriteResult::Written);
   EXPECT_EQ(seen, "abc");
   EXPECT_EQ(ReadFile(root() + "a.htm"), "abc" + std::string(100000, 'z'));
-  EXPECT_EQ(RewriteFile(root() + "a.htm", [](std::string& bytes) {
-              bytes = "ignored";
-              return false;
-            }),
+  EXPECT_EQ(RewriteFile(root() + "a.htm",
+                        [](std::string& bytes) {
+                          bytes = "ignored";
+                          return false;
+                        }),
             RewriteResult::Unchanged);
   EXPECT_EQ(ReadFile(root() + "a.htm").size(), 100003u);
 
@@ -291,8 +293,7 @@ TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
   EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/later.htm"), 2);
   EXPECT_EQ(ReadFile(root() + "out/later.htm"), "later");
   for (int i = 0; i < 300; ++i)
-    ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/many/" + std::to_string(i) + ".htm"), 0)
-        << i;
+    ASSERT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/many/" + std::to_string(i) + ".htm"), 0) << i;
   EXPECT_EQ(ListFiles(root() + "out/many").size(), 300u);
   EXPECT_EQ(ReadFile(root() + "out/old.htm"), "old");
   EXPECT_EQ(ReadFile(root() + "out/page.htm"), "page");

@@ -1,12 +1,13 @@
+#include "core/disk/file_services.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
-#include "core/disk/file_services.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -53,10 +54,18 @@ TEST_F(FileServicesTest, FileExistsTestsExactlyOneRegularFile) {
     bool exists;
   };
   const Case cases[] = {
-      {root() + "a.htm", true},       {root() + "*.htm", false},       {root() + "a.*", false},
-      {root() + "?.htm", false},      {root() + ".hidden.htm", false}, {root() + "folder", false},
-      {root() + "folder/", false},    {root() + "pipe.htm", false},    {root() + "link.htm", false},
-      {"", false},                    {"a.htm", false},                {root() + "missing.htm", false},
+      {root() + "a.htm", true},
+      {root() + "*.htm", false},
+      {root() + "a.*", false},
+      {root() + "?.htm", false},
+      {root() + ".hidden.htm", false},
+      {root() + "folder", false},
+      {root() + "folder/", false},
+      {root() + "pipe.htm", false},
+      {root() + "link.htm", false},
+      {"", false},
+      {"a.htm", false},
+      {root() + "missing.htm", false},
       {root() + "a.htm/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
@@ -186,9 +195,8 @@ TEST(PathTest, NormalizeAndConfine) {
     const char* out;  // nullptr: refused
   };
   const Case cases[] = {
-      {"/a/b/../c", "/a/c"},   {"/a/./b//c/", "/a/b/c/"}, {"/a/..", "/"},
-      {"/..", nullptr},        {"/a/../../b", nullptr},   {"rel/x", nullptr},
-      {"/a/b/..", "/a/"},      {"", nullptr},
+      {"/a/b/../c", "/a/c"},   {"/a/./b//c/", "/a/b/c/"}, {"/a/..", "/"},     {"/..", nullptr},
+      {"/a/../../b", nullptr}, {"rel/x", nullptr},        {"/a/b/..", "/a/"}, {"", nullptr},
   };
   for (const auto& c : cases) {
     auto n = NormalizePath(c.in);

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {

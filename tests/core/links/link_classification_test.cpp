@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "core/base/app_vars.h"
+#include "core/base/strings.h"
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
 #include "core/links/link_site_fixture.h"
-#include "core/base/app_vars.h"
-#include "core/base/strings.h"
 
 namespace tovalin::test {
 namespace {
@@ -34,7 +34,6 @@ int Classify(const std::string& link) {
   if (isLinkMedia(l) == kLinkMedia) return kLinkMedia;
   return kLinkInternal;
 }
-
 
 TEST_F(LinkSiteTest, IsLinkInternalSortsResolvedLinks) {
   const struct {
@@ -79,12 +78,9 @@ TEST_F(LinkSiteTest, TrashCountsOnlyAtTheStartOfTheLink) {
     std::string link;
     bool trash;
   } cases[] = {
-      {"mailto:me@example.com", true},
-      {"  tel:123", true},  // blanks before the value
-      {"data:image/png;base64,abc", true},
-      {"MAILTO:me@example.com", false},  // case-sensitive, as the lists are
-      {"b.htm?q=news:today", false},
-      {"example.com/metadata:1.htm", false},
+      {"mailto:me@example.com", true},     {"  tel:123", true},               // blanks before the value
+      {"data:image/png;base64,abc", true}, {"MAILTO:me@example.com", false},  // case-sensitive, as the lists are
+      {"b.htm?q=news:today", false},       {"example.com/metadata:1.htm", false},
       {"example.com/a.htm", false},
   };
   for (const auto& c : cases) {

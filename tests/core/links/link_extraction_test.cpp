@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace tovalin::test {
 namespace {
 
@@ -183,9 +182,9 @@ TEST(LinkExtractionBadInputTest, LargePagesAndTags) {
 TEST(PageScannerTest, AnswersAsTheOneHitSearches) {
   const std::string pages[] = {
       "<a href=a.htm href = 'b.htm' href=\"c.htm\">t</a> href=x <b href=y>",
-      "href=a.htm href=b.htm>",           // no '<' before the first hits
-      "<a href=a.htm href=b.htm",         // no '>' after
-      "<a href=\"open href='half href=x>", // quotes that never close
+      "href=a.htm href=b.htm>",             // no '<' before the first hits
+      "<a href=a.htm href=b.htm",           // no '>' after
+      "<a href=\"open href='half href=x>",  // quotes that never close
       "<<a href=x>>>< href =  = y  >z href",
       "hrefhrefhref<hrefhref>href",
       "",
@@ -234,7 +233,7 @@ TEST(PageScannerTest, AnswersAsTheOneHitSearches) {
 // as the page expansion asks them.
 TEST(ScriptAndStyleTest, HitsInsideScriptAndStyleElementsAreFound) {
   const std::string page =
-      "<a href=1><script>x.href=2</script ><a href=3>"  // a script, closed with a blank before '>'
+      "<a href=1><script>x.href=2</script ><a href=3>"       // a script, closed with a blank before '>'
       "<style media=x>/* href=4 */</style><scripts href=5>"  // "<scripts" is no script element
       "<script\nsrc=y>href=6</script>href=7<style>href=8";   // a style never closed runs to the end
   ScriptAndStyle scripts(page);
@@ -248,9 +247,10 @@ TEST(ScriptAndStyleTest, HitsInsideScriptAndStyleElementsAreFound) {
       EXPECT_TRUE(end == page.size() || page[end - 1] == '>');
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
-                      {"1", false}, {"2", true}, {"3", false}, {"4", true}, {"5", false}, {"6", true},
-                      {"7", false}, {"8", true}}));
+  EXPECT_EQ(
+      seen,
+      (std::vector<std::pair<std::string, bool>>{
+          {"1", false}, {"2", true}, {"3", false}, {"4", true}, {"5", false}, {"6", true}, {"7", false}, {"8", true}}));
   ScriptAndStyle none("<p>href=x</p>");
   EXPECT_EQ(none.EndOfElementAt(3), 0u);
   EXPECT_EQ(none.EndOfElementAt(100), 0u);

@@ -66,9 +66,8 @@ TEST(RecordReader, MissingFileGivesNoRecords) {
 
 TEST(RecordReader, EncodedTextsComeBackAsWritten) {
   TempDir dir;
-  const std::vector<std::string> texts = {"plain",    "a[]b",   "[]",    "[[]]", "50%", "%5B%5D",
-                                          "%25",      "%5B%5",  "[",     "]",    "",    "x[]\r\n[]y",
-                                          "100%[]%%"};
+  const std::vector<std::string> texts = {"plain", "a[]b", "[]", "[[]]", "50%",        "%5B%5D",  "%25",
+                                          "%5B%5", "[",    "]",  "",     "x[]\r\n[]y", "100%[]%%"};
   std::string content;
   for (const auto& t : texts) content += EncodeRecordText(t) + "[]\r\n";
   WriteFile(dir.path() + "r.sav", content);

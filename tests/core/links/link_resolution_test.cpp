@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "core/links/folder_depth.h"
-#include "core/run/run_counters.h"
-#include "core/links/link_site_fixture.h"
 #include "core/base/app_vars.h"
+#include "core/links/folder_depth.h"
+#include "core/links/link_site_fixture.h"
+#include "core/run/run_counters.h"
 
 namespace tovalin::test {
 namespace {
@@ -197,7 +197,7 @@ TEST_F(LinkSiteTest, GetFileFromLinkFilePart) {
       {"//www.example.com", "index.htm"},
       {"\\\\www.Example.com\\", "index.htm"},
       {"http://www.example.com.org", "www.example.com.org"},  // another host
-      {"example.com\\about", "default.htm"},  // a folder named without trailing separator
+      {"example.com\\about", "default.htm"},                  // a folder named without trailing separator
       {"example.com\\nothere", "*err*3"},
       {"example.com", "index.htm"},
       {"sub\\page.htm", "page.htm"},

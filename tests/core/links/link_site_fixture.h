@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/links/link_disk.h"
-#include "core/links/walk_folder.h"
 #include "core/base/app_vars.h"
 #include "core/disk/file_services.h"
+#include "core/links/link_disk.h"
+#include "core/links/walk_folder.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 

@@ -1,12 +1,12 @@
+#include "core/project/list_files.h"
+
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
-#include "core/project/list_files.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
-
 
 TEST(ListFilesTest, LoadListReadsLinesEndedByCrLf) {
   struct Case {
@@ -15,11 +15,11 @@ TEST(ListFilesTest, LoadListReadsLinesEndedByCrLf) {
   };
   const Case cases[] = {
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a"}},          // a last line without a line break is not taken
-      {"\r\n", {""}},             // an empty list as written
+      {"a\r\nb", {"a"}},  // a last line without a line break is not taken
+      {"\r\n", {""}},     // an empty list as written
       {"", {}},
       {"a\rb\rc\r", {"a", "", ""}},  // CR only: the character after each CR is lost
-      {"a\nb\n", {}},             // LF only: no CR, no item
+      {"a\nb\n", {}},                // LF only: no CR, no item
       {"x\r\n\r\ny\r\n", {"x", "", "y"}},
       {"dup\r\ndup\r\n", {"dup", "dup"}},
   };
@@ -83,9 +83,9 @@ TEST(ListFilesTest, RefreshMasterKeywordList) {
   EXPECT_FALSE(RefreshMasterKeywordList());
   EXPECT_EQ(frmLists.lstKeywords, StringList{"kept"});
   ASSERT_EQ(fx.ui.messages.size(), 1u);
-  EXPECT_EQ(fx.ui.messages[0].text,
-            "There is no saved keyword list.  Report error at tovalin.example\r\n\r\n" + fx.app.path() +
-                "0003_store/0003.key\r\n\r\nRefreshMasterKeywordList.SaveLoad\r\n");
+  EXPECT_EQ(fx.ui.messages[0].text, "There is no saved keyword list.  Report error at tovalin.example\r\n\r\n" +
+                                        fx.app.path() +
+                                        "0003_store/0003.key\r\n\r\nRefreshMasterKeywordList.SaveLoad\r\n");
 
   WriteFile(fx.app.path() + "0003_store/0003.KEY", "car\r\nloan\r\n");  // found in any letter case
   EXPECT_TRUE(RefreshMasterKeywordList());

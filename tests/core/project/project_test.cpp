@@ -46,8 +46,8 @@ TEST(ProjectTest, ReadsTheStoreAsThePagesDo) {
     WriteFile(fx.app.path() + "0001_store/variables.sav", "|||UsingCorvane|||True\r\n");
 
     const Project p = LoadProject("0007");
-    const std::string what = std::string(c.keywords ? c.keywords : "(none)") + " / " +
-                             (c.variables ? c.variables : "(none)");
+    const std::string what =
+        std::string(c.keywords ? c.keywords : "(none)") + " / " + (c.variables ? c.variables : "(none)");
     EXPECT_EQ(p.number, "0007");
     EXPECT_EQ(p.name, "My site");
     EXPECT_EQ(p.domain, "example.com");

@@ -1,17 +1,17 @@
+#include "core/project/settings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
 #include "core/disk/disk_entries.h"
-#include "core/project/settings.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
-
 
 class SettingsTest : public ::testing::Test {
  protected:

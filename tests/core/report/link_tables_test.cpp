@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/links/link_records.h"
 #include "core/base/app_vars.h"
+#include "core/links/link_records.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -122,19 +122,18 @@ TEST_F(LinkTablesTest, GroupsFollowRunsOfEqualPages) {
 
 TEST_F(LinkTablesTest, PagePathsAndLinksAreEscapedCompletely) {
   WritePairs("External", {{"/s/R&D <new>/it's \"q\".htm", "<a href='http://x.example/?a=1&b=2'>"}});
-  EXPECT_EQ(Table("External"),
-            PageRow("/s/R&amp;D &lt;new&gt;/it&#39;s &quot;q&quot;.htm") +
-                LinkRow("&lt;a href=&#39;http://x.example/?a=1&amp;b=2&#39;&gt;"));
+  EXPECT_EQ(Table("External"), PageRow("/s/R&amp;D &lt;new&gt;/it&#39;s &quot;q&quot;.htm") +
+                                   LinkRow("&lt;a href=&#39;http://x.example/?a=1&amp;b=2&#39;&gt;"));
 }
 
 TEST_F(LinkTablesTest, RecordTextsHoldingTheEndMarkKeepThePairsInStep) {
   WritePairs("External", {{"/s/a[]b.htm", "<a href=\"http://x.example/?k[]=1&v=50%\">"},
                           {"/s/a[]b.htm", "<a href=\"http://y.example/\">"},
                           {"/s/c.htm", "<a href=\"http://z.example/%5B%5D\">"}});
-  EXPECT_EQ(Table("External"),
-            PageRow("/s/a[]b.htm") + LinkRow("&lt;a href=&quot;http://x.example/?k[]=1&amp;v=50%&quot;&gt;") +
-                LinkRow("&lt;a href=&quot;http://y.example/&quot;&gt;") + kSpacer + PageRow("/s/c.htm") +
-                LinkRow("&lt;a href=&quot;http://z.example/%5B%5D&quot;&gt;"));
+  EXPECT_EQ(Table("External"), PageRow("/s/a[]b.htm") +
+                                   LinkRow("&lt;a href=&quot;http://x.example/?k[]=1&amp;v=50%&quot;&gt;") +
+                                   LinkRow("&lt;a href=&quot;http://y.example/&quot;&gt;") + kSpacer +
+                                   PageRow("/s/c.htm") + LinkRow("&lt;a href=&quot;http://z.example/%5B%5D&quot;&gt;"));
 }
 
 TEST_F(LinkTablesTest, ShortAndOddRecordFiles) {

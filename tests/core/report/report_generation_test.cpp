@@ -9,17 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/links/link_records.h"
-#include "core/run/run_counters.h"
-#include "core/report/html_text.h"
 #include "core/base/app_vars.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
+#include "core/links/link_records.h"
+#include "core/report/html_text.h"
+#include "core/run/run_counters.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
-
 
 class RecordingProgress : public ReportProgress {
  public:
@@ -196,8 +195,7 @@ TEST_F(ReportStepTest, MissingTemplatesSkipTheirReportButNotTheirStage) {
   EXPECT_NE(err.find("\r\nThe report template couldn't be found for project #0001.\r\n" + fx.app.path() +
                      "report_linksexternal_template.html\r\nExternalLinks-GenerateReport.frmProcess\r\n"),
             std::string::npos);
-  EXPECT_NE(err.find(fx.app.path() + "report_media_template.html\r\nGenerateReport.frmProcess\r\n"),
-            std::string::npos);
+  EXPECT_NE(err.find(fx.app.path() + "report_media_template.html\r\nGenerateReport.frmProcess\r\n"), std::string::npos);
   EXPECT_TRUE(fx.ui.messages.empty());
 
   // Without the summary template there is no summary, and still five marks.

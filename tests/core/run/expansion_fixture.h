@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/run/run_control.h"
-#include "core/run/run_counters.h"
-#include "core/links/walk_folder.h"
 #include "core/base/app_vars.h"
 #include "core/base/random.h"
+#include "core/links/walk_folder.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 

@@ -7,10 +7,10 @@
 #include <regex>
 #include <set>
 
-#include "core/run/expansion_fixture.h"
-#include "core/links/link_resolution.h"
-#include "core/disk/file_services.h"
 #include "core/base/strings.h"
+#include "core/disk/file_services.h"
+#include "core/links/link_resolution.h"
+#include "core/run/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -61,7 +61,12 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
   const Case cases[] = {
       {"three keywords", {"rates", "refinance", "mortgage"}, 3, "page.htm", ".htm", 3, 3},
       {"clamped to the name's length, then too few words",
-       {"rates", "refinance", "mortgage"}, 7, "a.htm", ".htm", 3, 5},
+       {"rates", "refinance", "mortgage"},
+       7,
+       "a.htm",
+       ".htm",
+       3,
+       5},
       {"no words asked for", {"rates"}, 0, "page.htm", ".htm", 0, 0},
       {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
@@ -69,7 +74,11 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
       {"only words no file name can hold are skipped, the rest lower-cased",
        {"a/b", "..", ".", "tab\tword", "nul\0x"s, "del\x7f", "", "up..", "x\\y", "q\"uote", "apo's", "<b>", "a?b",
         "a#b", "100%", "Good Word"},
-       15, "page.htm", ".htm", 8, 8},
+       15,
+       "page.htm",
+       ".htm",
+       8,
+       8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,8 +100,8 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
     std::set<std::string> distinct(words.begin(), words.end());
     EXPECT_EQ(distinct.size(), words.size()) << name;
     for (const auto& w : words) {
-      const bool fromList = std::any_of(c.keywords.begin(), c.keywords.end(),
-                                        [&](const std::string& k) { return LowerAscii(k) == w; });
+      const bool fromList =
+          std::any_of(c.keywords.begin(), c.keywords.end(), [&](const std::string& k) { return LowerAscii(k) == w; });
       EXPECT_TRUE(fromList) << w;
       EXPECT_EQ(w.find('/'), std::string::npos);
     }
@@ -215,11 +224,13 @@ TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
     std::string expected;
   } cases[] = {
       {R"(<a href=b.htm class=x>)", R"(<a href=451534-home%20loan.htm class=x>)"},
-      {R"(<a href=http://www.example.com/a/b.htm?x=1>)", R"(<a href=http://www.example.com/a/451534-home%20loan.htm?x=1>)"},
+      {R"(<a href=http://www.example.com/a/b.htm?x=1>)",
+       R"(<a href=http://www.example.com/a/451534-home%20loan.htm?x=1>)"},
       {R"(<a href="b.htm">)", R"(<a href="451534-home%20loan.htm">)"},
       {R"(<a href='b.htm'>)", R"(<a href='451534-home%20loan.htm'>)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
+  for (const auto& c : cases)
+    EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
 }
 
 TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
@@ -230,8 +241,8 @@ TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
       {"../sub/deep/", "Sub/Deep/", "../Sub/Deep/"},
       {"example.com/sub/", "Sub/", "example.com/Sub/"},
       {"http://www.example.com/a/b/", "A/B/", "http://www.example.com/A/B/"},
-      {"b/", "A/B/", "B/"},               // a link relative to a page in A/
-      {"x/", "Sub/", "x/"},               // another name: left as it is
+      {"b/", "A/B/", "B/"},  // a link relative to a page in A/
+      {"x/", "Sub/", "x/"},  // another name: left as it is
       {"sub\\", "Sub/", "Sub\\"},
       {"", "Sub/", ""},
       {"sub/part", "Sub/", "Sub/part"},  // only complete segments are folders
@@ -350,8 +361,8 @@ TEST_F(KeywordedCopyTest, CopiesBehindTheRunTakeTheirNamesAndReportTheirFailures
   ASSERT_EQ(fx.ui.messages.size(), 6u);
   const std::string src = sitePath("index.htm");
   const std::string dest = newSite() + "000043.htm";
-  EXPECT_EQ(fx.ui.messages[4].text, "Unable to copy file:\r\n" + src + "\r\nto file:\r\n" + dest +
-                                        "\r\n\r\nCopyFile.FileHandle\r\n");
+  EXPECT_EQ(fx.ui.messages[4].text,
+            "Unable to copy file:\r\n" + src + "\r\nto file:\r\n" + dest + "\r\n\r\nCopyFile.FileHandle\r\n");
   EXPECT_EQ(fx.ui.messages[5].text, "Error copying:\r\nfrom:  " + src + "\r\nTo:  " + dest);
 }
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <regex>
 
-#include "core/run/expansion_fixture.h"
+#include "core/base/strings.h"
 #include "core/links/link_checks.h"
 #include "core/links/link_records.h"
-#include "core/base/strings.h"
+#include "core/run/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -52,8 +52,8 @@ TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelativ
   Expand("Index.HTM");
   EXPECT_EQ(Snapshot(newSite()),
             Sorted(Files{{"Index.HTM",
-                    "<HTML><Body>Hello <IMG SRC=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
-                    "<img src=\"imgs/x.gif\"> \"a\"></Body></HTML>\r\n"}}));
+                          "<HTML><Body>Hello <IMG SRC=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
+                          "<img src=\"imgs/x.gif\"> \"a\"></Body></HTML>\r\n"}}));
   EXPECT_TRUE(Snapshot(store()).empty());
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.FilesCnt, 1u);
@@ -66,18 +66,20 @@ TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAre
   const auto t = TokensFromSeed(2);
   EXPECT_EQ(ExpandSite({{"a.htm", "AAA"},
                         {"b.htm", "BBB"},
-                        {"page.htm", "<p>Intro</p>\r\n<a href=\"a.htm\">A</a> text "
-                                     "<A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
-                                     "<a href=\"b.htm\">B</a><p>End</p>"}},
+                        {"page.htm",
+                         "<p>Intro</p>\r\n<a href=\"a.htm\">A</a> text "
+                         "<A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
+                         "<a href=\"b.htm\">B</a><p>End</p>"}},
                        "page.htm"),
             Sorted(Files{{t[0] + ".htm", "AAA"},
-                   {t[1] + ".htm", "BBB"},
-                   {"page.htm", "<p>Intro</p>\r\n<a href=\"" + t[0] +
-                                    ".htm\">A</a> text <A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
-                                    "<a href=\"" + t[1] + ".htm\">B</a><p>End</p>\r\n"}}));
+                         {t[1] + ".htm", "BBB"},
+                         {"page.htm", "<p>Intro</p>\r\n<a href=\"" + t[0] +
+                                          ".htm\">A</a> text <A HREF=\"http://www.other.org/x.htm\">X</A> more\r\n"
+                                          "<a href=\"" +
+                                          t[1] + ".htm\">B</a><p>End</p>\r\n"}}));
   EXPECT_EQ(Snapshot(store()),
             Sorted(Files{{"ExternalLinksFiles.sav", sitePath("page.htm") + "[]\r\n"},
-                   {"ExternalLinksLinks.sav", "<a href=\"http://www.other.org/x.htm\">[]\r\n"}}));
+                         {"ExternalLinksLinks.sav", "<a href=\"http://www.other.org/x.htm\">[]\r\n"}}));
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.PagesAdded, 2u);
   EXPECT_EQ(counts.LinksInternalCnt, 2u);
@@ -96,11 +98,13 @@ TEST_F(PageExpansionTest, APageInASubfolderGetsItsPrefixForEveryQuoting) {
                          "<a href=\"/c.htm\">1</a> <a href='/c.htm'>2</a> <a href=../../c.htm>3</a>"}},
                        "a/b/p.htm"),
             Sorted(Files{{t[0] + ".htm", "CCC"},
-                   {t[1] + ".htm", "CCC"},
-                   {t[2] + ".htm", "CCC"},
-                   {"a/b/p.htm", "<img src=\"../../pic.gif\"><img src='../../pic.gif'><img src=../../pic.gif>\r\n"
-                                 "<a href=\"../../" + t[0] + ".htm\">1</a> <a href='../../" + t[1] +
-                                     ".htm'>2</a> <a href=../../" + t[2] + ".htm>3</a>\r\n"}}));
+                         {t[1] + ".htm", "CCC"},
+                         {t[2] + ".htm", "CCC"},
+                         {"a/b/p.htm",
+                          "<img src=\"../../pic.gif\"><img src='../../pic.gif'><img src=../../pic.gif>\r\n"
+                          "<a href=\"../../" +
+                              t[0] + ".htm\">1</a> <a href='../../" + t[1] + ".htm'>2</a> <a href=../../" + t[2] +
+                              ".htm>3</a>\r\n"}}));
 }
 
 TEST_F(PageExpansionTest, BrokenMediaAndIgnoredLinksAreSortedAndCountedOnce) {
@@ -126,27 +130,34 @@ TEST_F(PageExpansionTest, BrokenMediaAndIgnoredLinksAreSortedAndCountedOnce) {
   EXPECT_EQ(ReadFile(newSite() + "sub/page.htm"),
             "<a href=\"../../x.htm\">up</a><a href=\"missing.htm\">m</a><a href=\"/nofolder/\">f</a>"
             "<a href=\"pic.gif?s=2\">g</a><a href=\"mailto:me@example.com\">mail</a><a href=\"#top\">top</a>"
-            "<a href=\"" + t[0] + ".htm\">b</a><a href=\"plain\">p</a>\r\n");
+            "<a href=\"" +
+                t[0] + ".htm\">b</a><a href=\"plain\">p</a>\r\n");
 }
 
 TEST_F(PageExpansionTest, HitsOutsideARewritableTagAreSkippedSafely) {
   const auto t = TokensFromSeed(3);
   EXPECT_EQ(ExpandSite({{"a.htm", "AAA"},
                         {"b.htm", "BBB"},
-                        {"p.htm", "<a href=\"a.htm\" onclick=\"location.href='b.htm'\">both</a>\n"
-                                  "<p>see href notes</p>\n"
-                                  "<a href=\"a.htm\">x href=b.htm y</a>\n"
-                                  "<link hreflang=\"en\" title=\"a.htm\" href=\"a.htm\">\n"
-                                  "text href=\"b.htm\" without a closing bracket"}},
+                        {"p.htm",
+                         "<a href=\"a.htm\" onclick=\"location.href='b.htm'\">both</a>\n"
+                         "<p>see href notes</p>\n"
+                         "<a href=\"a.htm\">x href=b.htm y</a>\n"
+                         "<link hreflang=\"en\" title=\"a.htm\" href=\"a.htm\">\n"
+                         "text href=\"b.htm\" without a closing bracket"}},
                        "p.htm"),
             Sorted(Files{{t[0] + ".htm", "AAA"},
-                   {t[1] + ".htm", "AAA"},
-                   {t[2] + ".htm", "AAA"},
-                   {"p.htm", "<a href=\"" + t[0] + ".htm\" onclick=\"location.href='b.htm'\">both</a>\n"
-                             "<p>see href notes</p>\n"
-                             "<a href=\"" + t[1] + ".htm\">x href=b.htm y</a>\n"
-                             "<link hreflang=\"en\" title=\"a.htm\" href=\"" + t[2] + ".htm\">\n"
-                             "text href=\"b.htm\" without a closing bracket\r\n"}}));
+                         {t[1] + ".htm", "AAA"},
+                         {t[2] + ".htm", "AAA"},
+                         {"p.htm", "<a href=\"" + t[0] +
+                                       ".htm\" onclick=\"location.href='b.htm'\">both</a>\n"
+                                       "<p>see href notes</p>\n"
+                                       "<a href=\"" +
+                                       t[1] +
+                                       ".htm\">x href=b.htm y</a>\n"
+                                       "<link hreflang=\"en\" title=\"a.htm\" href=\"" +
+                                       t[2] +
+                                       ".htm\">\n"
+                                       "text href=\"b.htm\" without a closing bracket\r\n"}}));
   EXPECT_EQ(Counters().PagesAdded, 3u);
 }
 
@@ -154,16 +165,21 @@ TEST_F(PageExpansionTest, AFolderLinkGetsACopyOfItsIndexPageInThatFolder) {
   const auto t = TokensFromSeed(4);
   EXPECT_EQ(ExpandSite({{"about/index.htm", "ABOUT"},
                         {"a/index.html", "A"},
-                        {"p.htm", "<a href=\"http://www.example.com/about\">1</a><a href=\"example.com/a/\">2</a>"
-                                  "<a href=\"/about/\">3</a><a href=\"https://example.com/a/?x=1\">4</a>"}},
+                        {"p.htm",
+                         "<a href=\"http://www.example.com/about\">1</a><a href=\"example.com/a/\">2</a>"
+                         "<a href=\"/about/\">3</a><a href=\"https://example.com/a/?x=1\">4</a>"}},
                        "p.htm"),
             Sorted(Files{{"about/" + t[0] + ".htm", "ABOUT"},
                          {"a/" + t[1] + ".html", "A"},
                          {"about/" + t[2] + ".htm", "ABOUT"},
                          {"a/" + t[3] + ".html", "A"},
-                         {"p.htm", "<a href=\"http://www.example.com/about/" + t[0] + ".htm\">1</a>"
-                                   "<a href=\"a/" + t[1] + ".html\">2</a><a href=\"about/" + t[2] + ".htm\">3</a>"
-                                   "<a href=\"https://example.com/a/" + t[3] + ".html?x=1\">4</a>\r\n"}}));
+                         {"p.htm", "<a href=\"http://www.example.com/about/" + t[0] +
+                                       ".htm\">1</a>"
+                                       "<a href=\"a/" +
+                                       t[1] + ".html\">2</a><a href=\"about/" + t[2] +
+                                       ".htm\">3</a>"
+                                       "<a href=\"https://example.com/a/" +
+                                       t[3] + ".html?x=1\">4</a>\r\n"}}));
   EXPECT_TRUE(fx.ui.messages.empty());
 }
 
@@ -282,11 +298,12 @@ TEST_F(PageExpansionTest, NoLinkReachesOutsideTheSiteOrTheProject) {
   EXPECT_EQ(Counters().LinksBrokenCnt, 6u);
   EXPECT_EQ(Snapshot(newSite()),
             Sorted(Files{{"Sub/" + t[0] + ".htm", "other"},
-                   {"Sub/Page.HTM",
-                    "<a href=\"../../outside/x.htm\">1</a><a href=\"/../outside/x.htm\">2</a>"
-                    "<a href=\"../../outside/x.htm\">3</a><a href=\"./../../outside/x.htm\">4</a>"
-                    "<a href=\"http://www.example.com/../outside/x.htm\">5</a>"
-                    "<a href=\"x/../../../outside/x.htm\">6</a><a href=\"" + t[0] + ".htm\">7</a>\r\n"}}));
+                         {"Sub/Page.HTM",
+                          "<a href=\"../../outside/x.htm\">1</a><a href=\"/../outside/x.htm\">2</a>"
+                          "<a href=\"../../outside/x.htm\">3</a><a href=\"./../../outside/x.htm\">4</a>"
+                          "<a href=\"http://www.example.com/../outside/x.htm\">5</a>"
+                          "<a href=\"x/../../../outside/x.htm\">6</a><a href=\"" +
+                              t[0] + ".htm\">7</a>\r\n"}}));
   // Only the project's two folders were written in <App>.
   for (const auto& entry : fs::directory_iterator(app()))
     EXPECT_TRUE(entry.path().filename() == "0001" || entry.path().filename() == "0001_store") << entry.path();
@@ -372,7 +389,8 @@ TEST_F(PageExpansionTest, ThePageKeepsItsBytesOutsideTheLinkValuesWritten) {
   EXPECT_EQ(counts.PagesAdded, targets.size());
   EXPECT_EQ(counts.LinksExternalCnt, 1u);
   EXPECT_EQ(counts.LinksBrokenCnt, 0u);
-  EXPECT_EQ(record("ExternalLinksLinks.sav"), "<a href=\"https://www.youtube.com/watch?v=dqw4w9wgxcq&list=plx\">[]\r\n");
+  EXPECT_EQ(record("ExternalLinksLinks.sav"),
+            "<a href=\"https://www.youtube.com/watch?v=dqw4w9wgxcq&list=plx\">[]\r\n");
 }
 
 // Keywords are used as typed: the name on disk holds the word, the link in

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "core/run/run_control.h"
-#include "core/run/run_counters.h"
 #include "core/base/app_vars.h"
 #include "core/base/strings.h"
+#include "core/run/run_control.h"
+#include "core/run/run_counters.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -84,8 +84,8 @@ std::string FivePassesInTurn(std::string_view text, const std::string& dom, cons
 }
 
 TEST(RouteTextTest, OneScanGivesWhatThePassesInTurnGive) {
-  const char* const pieces[] = {"src=", "SRC=", "href=", "hre", "f=", "\"", "'", "/", "//", "example.com",
-                                "Example.COM", "\\", "/imgs", "imgs", "a.htm", " ", ">", "=", "<a ", "x"};
+  const char* const pieces[] = {"src=",        "SRC=", "href=", "hre",  "f=",    "\"", "'", "/", "//",  "example.com",
+                                "Example.COM", "\\",   "/imgs", "imgs", "a.htm", " ",  ">", "=", "<a ", "x"};
   const std::string prefixes[] = {"", "../", "../../"};
   std::mt19937 rng(12345);
   for (int round = 0; round < 20000; ++round) {
@@ -157,8 +157,8 @@ TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
 
 TEST_F(RoutingPassTest, RoutingTwiceGivesWhatRoutingOnceGives) {
   const std::string files[][2] = {
-      {"index.htm", "<a href=\"/a/P.htm\">"},            // no CR LF yet: it gets one
-      {"a/P.htm", "<a href=\"/index.htm\">\r\n"},       // ends with one already, as the expansion writes
+      {"index.htm", "<a href=\"/a/P.htm\">"},      // no CR LF yet: it gets one
+      {"a/P.htm", "<a href=\"/index.htm\">\r\n"},  // ends with one already, as the expansion writes
       {"a/b/123-rates.htm", "<img src=\"/imgs/x.gif\">"},
       {"a/plain.htm", "Nothing to route\r\n"},
   };

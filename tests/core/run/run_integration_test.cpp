@@ -7,31 +7,30 @@
 
 #include <atomic>
 #include <climits>
-#include <functional>
-#include <thread>
-
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "site_generator.h"
-#include "support/temp_dir.h"
+#include "core/base/app_vars.h"
+#include "core/base/random.h"
+#include "core/base/strings.h"
+#include "core/disk/disk_entries.h"
+#include "core/disk/file_services.h"
+#include "core/disk/run_lock.h"
 #include "core/links/link_checks.h"
+#include "core/links/link_records.h"
+#include "core/project/startup.h"
+#include "core/run/page_expansion.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
-#include "core/links/link_records.h"
-#include "core/run/page_expansion.h"
-#include "core/base/app_vars.h"
-#include "core/disk/disk_entries.h"
-#include "core/disk/file_services.h"
-#include "core/base/random.h"
-#include "core/disk/run_lock.h"
-#include "core/project/startup.h"
-#include "core/base/strings.h"
+#include "site_generator.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -135,8 +134,7 @@ class RunIntegrationTest : public ::testing::Test {
         const auto target = Reach(rel, link, "example.com");
         if (!target) continue;
         const std::string name = target->substr(target->find_last_of('/') + 1);
-        if (!only.empty() && !(name.size() > 7 && name[6] == '-' &&
-                               name.find_first_not_of("0123456789") == 6))
+        if (!only.empty() && !(name.size() > 7 && name[6] == '-' && name.find_first_not_of("0123456789") == 6))
           continue;
         ++checked;
         EXPECT_TRUE(fs::is_regular_file(NewSitePath() + *target)) << rel << ": " << link << " -> " << *target;
@@ -213,7 +211,8 @@ TEST_F(RunIntegrationTest, HandMadeSiteWithOddNamesAndEntries) {
   const std::string s = site.path();
   WriteFile(s + "Index.HTM",
             "<A HREF=\"About Us.htm\">About</A> <a href='Products/Item One.html'>One</a>\r\n"
-            "<a href=\"/Products/\">All</a> <a href=\"../" + fs::path(outside.path()).parent_path().filename().string() +
+            "<a href=\"/Products/\">All</a> <a href=\"../" +
+                fs::path(outside.path()).parent_path().filename().string() +
                 "/secret.htm\">x</a>\r\n<a href=\"pipe.htm\">pipe</a> <a href=\".draft.htm\">draft</a>\r\n"
                 "<a href=\"//cdn.example.org/lib.htm\">cdn</a>\r\n");
   WriteFile(s + "About Us.htm", "<a href=\"/Index.HTM\">Home</a>");
@@ -249,9 +248,10 @@ TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
   AppVars.KeywordsPerFilename = 2;
   frmLists.lstKeywords = {"men's shoes", "50% off"};
   const std::string s = site.path();
-  const std::string home = "<A HREF=\"sub/page.htm\">Sub</A> <a href=Docs/a.htm>a</a> <a href='Docs/A.htm'>A</a>\r\n"
-                           "<a href=\"Lib/x.htm\">Lib</a> <a href=\"lib/x.htm\">lib</a>\r\n"
-                           "<script>var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";</script>\r\n";
+  const std::string home =
+      "<A HREF=\"sub/page.htm\">Sub</A> <a href=Docs/a.htm>a</a> <a href='Docs/A.htm'>A</a>\r\n"
+      "<a href=\"Lib/x.htm\">Lib</a> <a href=\"lib/x.htm\">lib</a>\r\n"
+      "<script>var X = document.getElementById('Nav'); X.href = \"Docs/a.htm\";</script>\r\n";
   WriteFile(s + "Index.htm", home);
   WriteFile(s + "Sub/Page.HTM", "<a href=\"../docs/A.htm\">Up</a> <a href=\"/Index.htm\">Home</a>");
   WriteFile(s + "Docs/a.htm", "small a");
@@ -419,9 +419,7 @@ TEST_F(RunIntegrationTest, RecordFilesAreCutBackTogetherAfterAFailedAppend) {
   };
   for (const Case& c : {Case{kExternalLinksFiles, 7}, Case{kExternalLinksLinks, 5}, Case{kExternalLinksLinks, 0}}) {
     SCOPED_TRACE(std::string(c.failing) + " " + std::to_string(c.room));
-    disk::SetWriteFault([&](std::string_view path) {
-      return EndsWith(path, c.failing) ? c.room : std::string::npos;
-    });
+    disk::SetWriteFault([&](std::string_view path) { return EndsWith(path, c.failing) ? c.room : std::string::npos; });
     EXPECT_FALSE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/b.htm[]\r\n/site/b.htm[]",
                                    "<a href=y>[]\r\n<a href=z>[]"));
     disk::SetWriteFault({});
@@ -487,9 +485,7 @@ TEST_F(RunIntegrationTest, FoldersAndPagesThatCannotBeReadAreReportedAndCounted)
   WriteFile(s + "a/x.htm", "x");
   WriteFile(s + "locked/y.htm", "y");
   WriteFile(s + "secret.htm", "z");
-  disk::SetReadFault([&](std::string_view path) {
-    return path == s + "locked/" || path == s + "secret.htm";
-  });
+  disk::SetReadFault([&](std::string_view path) { return path == s + "locked/" || path == s + "secret.htm"; });
   Run();
   const CounterValues v = Counters().Snapshot();
   EXPECT_EQ(v.ReadErrors, 2u);
@@ -518,7 +514,8 @@ TEST_F(RunIntegrationTest, ExitDuringARunFinishesItsQueuedCopiesFirst) {
     do_the_file(folder, name, c);
     if (!c.IsCancelled()) handled.insert(LowerAscii((folder + name).substr(site.path().size())));
     // File > Exit from another thread while copies are queued.
-    if (handled.size() == 20 && !exiting.joinable()) exiting = std::thread([&] {
+    if (handled.size() == 20 && !exiting.joinable())
+      exiting = std::thread([&] {
         FinishRunBeforeExit();
         // What the process would leave if it ended here.
         copiesAtExit = KeywordedCopies(NewSitePath());

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/app_vars.h"
+#include "core/links/link_records.h"
 #include "support/temp_dir.h"
 #include "support/test_project.h"
-#include "core/links/link_records.h"
-#include "core/base/app_vars.h"
 
 namespace tovalin::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "core/base/app_vars.h"
+#include "core/links/walk_folder.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
-#include "core/links/walk_folder.h"
-#include "core/base/app_vars.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -30,12 +30,19 @@ TEST(FilterTest, LastThreeCharactersLowerCased) {
   };
   const std::vector<std::string> defaults = {"htm", "tml"};
   const Case cases[] = {
-      {"a.htm", defaults, true},         {"b.HTML", defaults, true},   {"c.shtml", defaults, true},
-      {"d.php", defaults, false},        {"style.css", defaults, false}, {"logo.gif", defaults, false},
-      {"page.htm", {"HTM"}, true},       {"page.html", {"html"}, false},  // four characters never match
-      {"ab", {"ab"}, true},              {"ab", {"xab"}, false},          // a short name is compared whole
-      {"page.htm", {}, false},                                            // an empty list lets nothing pass
-      {"page.htm", {"", "htm"}, true},   {"", {""}, true},
+      {"a.htm", defaults, true},
+      {"b.HTML", defaults, true},
+      {"c.shtml", defaults, true},
+      {"d.php", defaults, false},
+      {"style.css", defaults, false},
+      {"logo.gif", defaults, false},
+      {"page.htm", {"HTM"}, true},
+      {"page.html", {"html"}, false},  // four characters never match
+      {"ab", {"ab"}, true},
+      {"ab", {"xab"}, false},   // a short name is compared whole
+      {"page.htm", {}, false},  // an empty list lets nothing pass
+      {"page.htm", {"", "htm"}, true},
+      {"", {""}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(PassesFilter(c.name, c.filters), c.passes) << c.name;
 }
@@ -193,8 +200,8 @@ TEST_F(SiteWalkTest, AFailedCopyIsReportedAndCounted) {
   MakeFolders(New("a.css"));  // a folder where the copy should go
   Walk();
   ASSERT_EQ(fx.ui.messages.size(), 1u);
-  EXPECT_EQ(fx.ui.messages[0].text, "Unable to copy file:\r\n" + site.path() + "a.css\r\nto file:\r\n" +
-                                        New("a.css") + "\r\n\r\nCopyFile.FileHandle\r\n");
+  EXPECT_EQ(fx.ui.messages[0].text, "Unable to copy file:\r\n" + site.path() + "a.css\r\nto file:\r\n" + New("a.css") +
+                                        "\r\n\r\nCopyFile.FileHandle\r\n");
   EXPECT_EQ(Counters().WriteErrors, 1u);
   EXPECT_EQ(ReadFile(New("b.css")), "b");
 }

@@ -8,10 +8,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "core/base/app_vars.h"
 #include "gui/browser/frmHelp.h"
 #include "gui/browser/frmReport.h"
 #include "gui/run/run_page_fixture.h"
-#include "core/base/app_vars.h"
 
 namespace tovalin::test {
 namespace {
@@ -24,8 +24,7 @@ class BrowserTest : public ProjectTest {
     WriteFile(Store() + "report.html",
               "<html><head><title>Summary Report</title></head><body>"
               "<a id='m' href='report_media.html'>media</a></body></html>\r\n");
-    WriteFile(Store() + "report_media.html",
-              "<html><head><title>Media Report</title></head><body>m</body></html>\r\n");
+    WriteFile(Store() + "report_media.html", "<html><head><title>Media Report</title></head><body>m</body></html>\r\n");
   }
 
   // Waits until the browser has loaded a page with this title.
@@ -232,7 +231,7 @@ TEST_F(BrowserTest, WindowsCoverTheFreeScreenAreaWithoutABand) {
 
 struct LayoutCase {
   const char* name;
-  int w, h;                     // outer size, twips
+  int w, h;  // outer size, twips
   int addressWidth, browserWidth, browserHeight, statusWidth, statusTop;
 };
 

@@ -4,18 +4,17 @@
 // CTest runs this once with the installed fonts and once with Liberation
 // Sans hidden, so that DejaVu Sans stands in (TOVALIN_TEST_FONT names the
 // face the run must get).
+#include "gui/frame/caption_fit.h"
+
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <functional>
 #include <string>
 
-#include "gui/run/frmProcess.h"
-#include "gui/run/frmGeneratingReport.h"
+#include "core/base/app_vars.h"
 #include "gui/browser/frmHelp.h"
 #include "gui/browser/frmReport.h"
-#include "core/base/app_vars.h"
-#include "gui/frame/caption_fit.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
@@ -30,6 +29,8 @@
 #include "gui/pages/frmLoadCreate.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmWelcome.h"
+#include "gui/run/frmGeneratingReport.h"
+#include "gui/run/frmProcess.h"
 #include "gui/run/run_page_fixture.h"
 #include "gui/support/wizard_test_support.h"
 

@@ -5,14 +5,14 @@
 #include <atomic>
 #include <thread>
 
-#include "core/run/run_control.h"
 #include "core/base/app_vars.h"
 #include "core/project/settings.h"
+#include "core/run/run_control.h"
+#include "gui/frame/page_frame.h"
+#include "gui/frame/window_openers.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmWelcome.h"
-#include "gui/frame/page_frame.h"
 #include "gui/support/ui_fixture.h"
-#include "gui/frame/window_openers.h"
 
 namespace tovalin::test {
 namespace {
@@ -22,9 +22,8 @@ class PlainPage : public WizardPage {
   explicit PlainPage(MenuKind kind) : WizardPage("frmPlain", kind) { SetupPage("", false, false); }
 };
 
-constexpr std::array<MenuItem, 7> kItems = {MenuItem::Exit,        MenuItem::Subdirs,
-                                            MenuItem::UseFilters,  MenuItem::ShowWelcome,
-                                            MenuItem::EditFilters, MenuItem::ReportingErrors,
+constexpr std::array<MenuItem, 7> kItems = {MenuItem::Exit,        MenuItem::Subdirs,     MenuItem::UseFilters,
+                                            MenuItem::ShowWelcome, MenuItem::EditFilters, MenuItem::ReportingErrors,
                                             MenuItem::About};
 
 class MenuBarTest : public UiTest {
@@ -125,11 +124,26 @@ TEST_F(MenuBarTest, EachKindOfWindowAnswersAndSwitchesOffItsOwnItems) {
       {"Main Menu", [] { return new frmMenu; }, true, false, true, true, noTools},
       {"Load or Create", [] { return new PlainPage(MenuKind::WizardNoTools); }, true, false, true, true, noTools},
       {"site folder to run page", [] { return new PlainPage(MenuKind::Wizard); }, true, true, true, true, all},
-      {"filter window", [] { return new PlainPage(MenuKind::Filters); }, true, false, true, true,
+      {"filter window",
+       [] { return new PlainPage(MenuKind::Filters); },
+       true,
+       false,
+       true,
+       true,
        {false, false, false, false, false, true, true}},
-      {"About", [] { return new PlainPage(MenuKind::About); }, false, false, true, false,
+      {"About",
+       [] { return new PlainPage(MenuKind::About); },
+       false,
+       false,
+       true,
+       false,
        {false, false, false, false, false, true, false}},
-      {"Error Reporting", [] { return new PlainPage(MenuKind::ErrorReporting); }, false, false, false, true,
+      {"Error Reporting",
+       [] { return new PlainPage(MenuKind::ErrorReporting); },
+       false,
+       false,
+       false,
+       true,
        {false, false, false, false, false, false, true}},
   };
   for (const Row& row : rows) {

@@ -1,17 +1,18 @@
 // The page frame: standard size, title, pictures, the sliding help panel, the
 // close box, and moves between pages.
+#include "gui/frame/page_frame.h"
+
 #include <QTest>
 
 #include "core/base/app_vars.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmWelcome.h"
-#include "gui/frame/page_frame.h"
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {
 namespace {
 
-const QStringList kFramePictures = {"btnClose.jpg", "btnNext.jpg",  "btnBack.jpg",
+const QStringList kFramePictures = {"btnClose.jpg",  "btnNext.jpg",   "btnBack.jpg",
                                     "bg_main01.jpg", "bg_help01.jpg", "bg_load.jpg"};
 
 // A page with two help icons, built like every page: frame first.
@@ -126,8 +127,8 @@ TEST_F(PageFrameTest, HelpPanelOpensAndShutsToTheSameGeometry) {
   EXPECT_FALSE(page->HelpCloseRequest());
   EXPECT_EQ(page->bg_help->PictureFile(), ImgPath("bg_help01.jpg"));
   // The panel's controls lie in the widened part only.
-  for (QWidget* control : std::initializer_list<QWidget*>{page->textHBHeading, page->textHBText,
-                                                           page->btnCloseHelp, page->bg_help}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{page->textHBHeading, page->textHBText, page->btnCloseHelp, page->bg_help}) {
     const QRect onPage(control->mapTo(page->Canvas(), QPoint(0, 0)), control->size());
     EXPECT_GE(onPage.left(), 600) << control->objectName().toStdString();
     EXPECT_LE(onPage.right(), 760) << control->objectName().toStdString();

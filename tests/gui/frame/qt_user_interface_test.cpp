@@ -1,17 +1,18 @@
 // The real message boxes behind the core's user interface, answered by the
 // test as a user would, also when the core asks from another thread.
+#include "gui/frame/qt_user_interface.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <future>
 
 #include "core/base/error_report.h"
-#include "gui/frame/qt_user_interface.h"
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {
@@ -57,11 +58,11 @@ TEST_F(QtUserInterfaceTest, ErrorReportIsOneBoxWithItsLines) {
   SetUserInterface(&real_);
   SeenBox seen;
   AnswerNextBox(seen, QMessageBox::Ok);
-  ReportError({"An error occured while trying to create the directory:", "/x/0001/", "",
-               "btnNext_Click.frmCreate"});
+  ReportError({"An error occured while trying to create the directory:", "/x/0001/", "", "btnNext_Click.frmCreate"});
   EXPECT_EQ(seen.title, "Tovalin");
-  EXPECT_EQ(seen.text, "An error occured while trying to create the directory:\n/x/0001/\n\n"
-                       "btnNext_Click.frmCreate\n");
+  EXPECT_EQ(seen.text,
+            "An error occured while trying to create the directory:\n/x/0001/\n\n"
+            "btnNext_Click.frmCreate\n");
   EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
   EXPECT_EQ(seen.buttons, QMessageBox::Ok);
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmFilters.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/support/wizard_test_support.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/app_vars.h"
+#include "gui/pages/folder_list.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmCreate.h"
@@ -19,7 +20,6 @@
 #include "gui/pages/frmLoadCreate.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmWelcome.h"
-#include "gui/pages/folder_list.h"
 #include "gui/support/wizard_test_support.h"
 
 namespace tovalin::test {
@@ -80,26 +80,25 @@ TEST_F(KeyboardTest, EnterPressesNextAndEscapePressesBack) {
       // The keyword box has the focus and answers Enter itself.
       {"Keywords, Enter in the box", [](KeyboardTest*) -> WizardPage* { return new frmKeywords; }, Qt::Key_Return,
        "frmKeywords"},
-      {"Keywords, Next", [](KeyboardTest*) -> WizardPage* {
+      {"Keywords, Next",
+       [](KeyboardTest*) -> WizardPage* {
          auto* page = new frmKeywords;
          page->lstKeywords->setFocus();
          return page;
        },
        Qt::Key_Return, "frmKeywordsHowMany"},
-      {"Keywords, Back", [](KeyboardTest*) -> WizardPage* { return new frmKeywords; }, Qt::Key_Escape,
-       "frmDirectory"},
-      {"Keywords per name, Next", [](KeyboardTest*) -> WizardPage* { return new frmKeywordsHowMany; },
-       Qt::Key_Enter, "frmCorvane"},
-      {"Keywords per name, Back", [](KeyboardTest*) -> WizardPage* { return new frmKeywordsHowMany; },
-       Qt::Key_Escape, "frmKeywords"},
+      {"Keywords, Back", [](KeyboardTest*) -> WizardPage* { return new frmKeywords; }, Qt::Key_Escape, "frmDirectory"},
+      {"Keywords per name, Next", [](KeyboardTest*) -> WizardPage* { return new frmKeywordsHowMany; }, Qt::Key_Enter,
+       "frmCorvane"},
+      {"Keywords per name, Back", [](KeyboardTest*) -> WizardPage* { return new frmKeywordsHowMany; }, Qt::Key_Escape,
+       "frmKeywords"},
       {"Corvane, Next", [](KeyboardTest*) -> WizardPage* { return new frmCorvane; }, Qt::Key_Return, "frmConfirm"},
       {"Corvane, Back", [](KeyboardTest*) -> WizardPage* { return new frmCorvane; }, Qt::Key_Escape,
        "frmKeywordsHowMany"},
       {"Confirm, Expand", [](KeyboardTest*) -> WizardPage* { return new frmConfirm; }, Qt::Key_Return,
        "frmDoItAlready"},
       {"Confirm, Back", [](KeyboardTest*) -> WizardPage* { return new frmConfirm; }, Qt::Key_Escape, "frmCorvane"},
-      {"Go Ahead, Back", [](KeyboardTest*) -> WizardPage* { return new frmDoItAlready; }, Qt::Key_Escape,
-       "frmConfirm"},
+      {"Go Ahead, Back", [](KeyboardTest*) -> WizardPage* { return new frmDoItAlready; }, Qt::Key_Escape, "frmConfirm"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.page);

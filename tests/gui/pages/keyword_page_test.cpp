@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmKeywordsHowMany.h"
 #include "gui/support/wizard_test_support.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -210,8 +210,9 @@ TEST_F(KeywordPageTest, LoadsUserFilesAfterTheListedKeywords) {
   chosenFiles = {QString::fromStdString(gone)};
   Click(page->btnLoadKeywords);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text,
-            "The file:  " + gone + "\r\n is non-existent or an invalid file type\r\n\r\nbtnLoadKeywords.frmKeywords\r\n");
+  EXPECT_EQ(
+      ui_.messages[0].text,
+      "The file:  " + gone + "\r\n is non-existent or an invalid file type\r\n\r\nbtnLoadKeywords.frmKeywords\r\n");
   EXPECT_EQ(page->lstKeywords->count(), 5);
   EXPECT_EQ(frmKeywords::LoadingFromFile, 0);
 }
@@ -299,10 +300,8 @@ TEST_F(KeywordPageTest, LoadThoseKeywordsResults) {
 TEST_F(KeywordPageTest, HelpTopicsAndTheCloseButton) {
   auto* page = Open<frmKeywords>();
   const std::pair<PictureBox*, const char*> icons[] = {
-      {page->btn_hlpAddKeyword, "Add a Keyword"},
-      {page->hlpClearAllKeywords, "Clear All Keywords"},
-      {page->hlpKeywordRemove, "Keyword Removal"},
-      {page->hlpLoadKeywordFile, "Load Keywords from a File"},
+      {page->btn_hlpAddKeyword, "Add a Keyword"},  {page->hlpClearAllKeywords, "Clear All Keywords"},
+      {page->hlpKeywordRemove, "Keyword Removal"}, {page->hlpLoadKeywordFile, "Load Keywords from a File"},
       {page->hlpTitle, "Keyword Entry"},
   };
   for (const auto& [icon, heading] : icons) {

@@ -1,19 +1,16 @@
 // The keywords-per-file-name, Corvane, Confirm and Go Ahead pages: what they
 // read when they open, what Back and Next store, and the start of the run.
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <atomic>
 #include <chrono>
-#include <thread>
-#include <QPointer>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "gui/run/frmProcess.h"
-#include "gui/run/run_page_fixture.h"
 #include "core/base/app_vars.h"
 #include "core/project/project.h"
 #include "gui/pages/frmConfirm.h"
@@ -22,7 +19,10 @@
 #include "gui/pages/frmFilters.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmKeywordsHowMany.h"
+#include "gui/run/frmProcess.h"
+#include "gui/run/run_page_fixture.h"
 #include "gui/support/wizard_test_support.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
@@ -32,11 +32,31 @@ using Items = std::vector<std::string>;
 TEST(KeywordsPerFilenameText, ReadsTheLeadingDecimalNumberOnly) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<const char*, double> cases[] = {
-      {"3", 3},        {"2.5", 2.5},   {"", 0},          {"abc", 0},        {"4 words", 4},
-      {" 1 2", 12},    {"\t7\n", 7},   {"-2", -2},       {"+5", 5},         {".5", 0.5},
-      {"1.2.3", 1.2},  {"1e2", 100},   {"1E-1", 0.1},    {"1e", 1},         {"2e+x", 2},
-      {"- 3", -3},     {"--3", 0},     {"inf", 0},       {"Infinity", 0},   {"nan", 0},
-      {"0x10", 0},     {"&H10", 0},    {"1e400", inf},   {"-1e400", -inf},  {"1e-400", 0},
+      {"3", 3},
+      {"2.5", 2.5},
+      {"", 0},
+      {"abc", 0},
+      {"4 words", 4},
+      {" 1 2", 12},
+      {"\t7\n", 7},
+      {"-2", -2},
+      {"+5", 5},
+      {".5", 0.5},
+      {"1.2.3", 1.2},
+      {"1e2", 100},
+      {"1E-1", 0.1},
+      {"1e", 1},
+      {"2e+x", 2},
+      {"- 3", -3},
+      {"--3", 0},
+      {"inf", 0},
+      {"Infinity", 0},
+      {"nan", 0},
+      {"0x10", 0},
+      {"&H10", 0},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0},
       {"0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -50,7 +70,7 @@ TEST(KeywordsPerFilenameText, BecomesAWholeCountTheEngineCanBound) {
   const long most = std::numeric_limits<long>::max();
   const long least = std::numeric_limits<long>::min();
   const std::pair<double, long> cases[] = {
-      {3, 3},   {2.5, 3},       {0, 0},         {-0.5, 0},
+      {3, 3},     {2.5, 3},      {0, 0},          {-0.5, 0},
       {-1.5, -1}, {1e300, most}, {-1e300, least}, {std::numeric_limits<double>::infinity(), most},
   };
   for (const auto& [number, count] : cases) EXPECT_EQ(KeywordsPerFilenameOf(number), count) << number;
@@ -136,8 +156,14 @@ TEST_F(LaterPagesTest, TheDesktopAndTheDriverReadAStoreAlike) {
       {"1.5[][]\r\n", "|||UsingCorvane|||true\r\n", "rates\r\nmortgage", nullptr, 2, false, {"rates"}, {"htm", "tml"}},
       {"3[][]\r\n", "|||UsingCorvane|||True\r\n", "a\r\nbb\r\n", "php\r\n", 3, true, {"a", "bb"}, {"php"}},
       {nullptr, nullptr, "\r\n", "", 3, false, {""}, {}},
-      {"x[]", "|||usingcorvane|||True\r\n|||UsingCorvane|||False\r\n", "a\rb\r\n", "htm\r\n\r\n", 0, true,
-       {"a", ""}, {"htm", ""}},
+      {"x[]",
+       "|||usingcorvane|||True\r\n|||UsingCorvane|||False\r\n",
+       "a\rb\r\n",
+       "htm\r\n\r\n",
+       0,
+       true,
+       {"a", ""},
+       {"htm", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keywords);

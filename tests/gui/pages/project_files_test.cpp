@@ -108,8 +108,8 @@ TEST_F(ProjectFilesTest, CreateTakesOverAStoreFolderWithoutItsNewSiteFolder) {
 
 TEST_F(ProjectFilesTest, FailedCreateReportsAndLeavesNoProjectFolderBehind) {
   struct Case {
-    const char* blocker;        // a plain file where a folder must go
-    const char* failedFolder;   // named in the report
+    const char* blocker;       // a plain file where a folder must go
+    const char* failedFolder;  // named in the report
     std::vector<std::string> after;
   };
   const Case cases[] = {
@@ -123,9 +123,8 @@ TEST_F(ProjectFilesTest, FailedCreateReportsAndLeavesNoProjectFolderBehind) {
     EXPECT_EQ(CreateProject("Name", "example.com"), std::nullopt) << c.blocker;
     ASSERT_EQ(ui_.messages.size(), 1u) << c.blocker;
     EXPECT_EQ(ui_.messages[0].title, "Tovalin");
-    EXPECT_EQ(ui_.messages[0].text,
-              JoinErrorLines({"An error occured while trying to create the directory:", app() + c.failedFolder, "",
-                              "btnNext_Click.frmCreate"}));
+    EXPECT_EQ(ui_.messages[0].text, JoinErrorLines({"An error occured while trying to create the directory:",
+                                                    app() + c.failedFolder, "", "btnNext_Click.frmCreate"}));
     EXPECT_EQ(Entries(), c.after) << c.blocker;
   }
 }
@@ -170,9 +169,8 @@ TEST_F(ProjectFilesTest, ProjectListReportsBrokenFilesAndStillListsTheProject) {
                             "A valid project name could not be found due to the lack of the proper delimeters [] "
                             "being found in file:",
                             app() + "0001_store/0001.dom", "", "getProjectName.frmLoad"}));
-  EXPECT_EQ(ui_.messages[1].text,
-            JoinErrorLines({"Error:", "The project storage file:", app() + "0002_store/0002.name", "could not be found.",
-                            "", "getProjectName.frmLoad"}));
+  EXPECT_EQ(ui_.messages[1].text, JoinErrorLines({"Error:", "The project storage file:", app() + "0002_store/0002.name",
+                                                  "could not be found.", "", "getProjectName.frmLoad"}));
 }
 
 TEST_F(ProjectFilesTest, SitePageStartsAtTheSavedFolderElseBangElseApp) {

@@ -81,9 +81,9 @@ TEST_F(ProjectPagesTest, CreatedProjectWalksForwardAndBack) {
   ASSERT_NE(OnlyWindow("frmKeywords"), nullptr);
   EXPECT_EQ(OnlyWindow("frmDirectory"), nullptr);
   EXPECT_EQ(AppVars.SiteDir, site() + "pages/");
-  EXPECT_EQ(Store("0001"), (Files{{"0001.dir", site() + "pages/[]\r\n"},
-                                  {"0001.dom", "mysite.com[]\r\n"},
-                                  {"0001.name", "My Site[]\r\n"}}));
+  EXPECT_EQ(
+      Store("0001"),
+      (Files{{"0001.dir", site() + "pages/[]\r\n"}, {"0001.dom", "mysite.com[]\r\n"}, {"0001.name", "My Site[]\r\n"}}));
 
   // Back from the keyword page: the page opens at the saved folder.
   OnlyWindow("frmKeywords")->close();
@@ -95,9 +95,8 @@ TEST_F(ProjectPagesTest, CreatedProjectWalksForwardAndBack) {
   Click(dir->btnNext);
   ASSERT_NE(OnlyWindow("frmKeywords"), nullptr);
   EXPECT_EQ(AppVars.DomainName, "mysite.org");
-  const Files saved{{"0001.dir", site() + "pages/[]\r\n"},
-                    {"0001.dom", "mysite.org[]\r\n"},
-                    {"0001.name", "My Site[]\r\n"}};
+  const Files saved{
+      {"0001.dir", site() + "pages/[]\r\n"}, {"0001.dom", "mysite.org[]\r\n"}, {"0001.name", "My Site[]\r\n"}};
   EXPECT_EQ(Store("0001"), saved);
 
   // Back saves nothing, and leads to Load or Create for a created project.
@@ -245,14 +244,9 @@ TEST_F(ProjectPagesTest, CreateRefusesAMissingNameOrDomainAndWritesNothing) {
     const char* heading;  // nullptr: accepted
   };
   const Case cases[] = {
-      {"", "example.com", "Project Name"},
-      {"", "", "Project Name"},
-      {"Name", "", "Domain Name"},
-      {"Name", "http://", "Domain Name"},
-      {"Name", "www.", "Domain Name"},
-      {"Name", "/", "Domain Name"},
-      {"Name", "http://www.//", "Domain Name"},
-      {" ", "example.com", nullptr},  // a name of spaces is a name
+      {"", "example.com", "Project Name"},      {"", "", "Project Name"},        {"Name", "", "Domain Name"},
+      {"Name", "http://", "Domain Name"},       {"Name", "www.", "Domain Name"}, {"Name", "/", "Domain Name"},
+      {"Name", "http://www.//", "Domain Name"}, {" ", "example.com", nullptr},  // a name of spaces is a name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " | " + c.domain);

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "core/base/app_vars.h"
-#include "gui/pages/frmSplash.h"
 #include "gui/frame/page_frame.h"
+#include "gui/pages/frmSplash.h"
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {

@@ -1,9 +1,9 @@
 // The report step's progress page: its stage rows, its help topics and the
 // sliding meter.
 
+#include "core/base/app_vars.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/run/run_page_fixture.h"
-#include "core/base/app_vars.h"
 
 namespace tovalin::test {
 namespace {
@@ -17,8 +17,8 @@ TEST_F(ProgressPageTest, LoadsWithFivePendingStagesAndAMovingMeter) {
   EXPECT_EQ(page->Timer1->interval(), 100);
   EXPECT_EQ(page->Label1->text(), "Generating Report");
   EXPECT_EQ(page->Label2->text(), "Finalizing process and generating report");
-  const char* captions[5] = {"External Links Report", "Broken Links Report", "Media Report",
-                             "Statistics Generation", "Routing Navigation"};
+  const char* captions[5] = {"External Links Report", "Broken Links Report", "Media Report", "Statistics Generation",
+                             "Routing Navigation"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(page->chkbox[i]->PictureFile().endsWith(QString("chkbox0%1.jpg").arg(i + 1))) << i;
     EXPECT_TRUE(page->chkbox[i]->HasPicture()) << i;
@@ -45,11 +45,10 @@ TEST_F(ProgressPageTest, MeterSteps) {
   };
   const float frame = frmGeneratingReport::kFrameWidth, bar = frmGeneratingReport::kBarWidth;
   const Case cases[] = {
-      {30, 183.75f},      // a quarter of the bar to the right
-      {6349, 6502.75f},   // still short of the frame less 25
-      {6350, -369},       // exactly the frame less 25: back to the left, 60% hidden
-      {6400, -369},
-      {-369, -215.25f},
+      {30, 183.75f},     // a quarter of the bar to the right
+      {6349, 6502.75f},  // still short of the frame less 25
+      {6350, -369},      // exactly the frame less 25: back to the left, 60% hidden
+      {6400, -369},     {-369, -215.25f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(NextMeterLeft(frame, c.left, bar), c.next) << c.left;
 

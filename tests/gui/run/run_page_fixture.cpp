@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "gui/run/frmProcess.h"
 #include "core/base/app_vars.h"
+#include "gui/run/frmProcess.h"
 
 namespace tovalin::test {
 

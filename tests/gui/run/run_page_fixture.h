@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
 #include "gui/support/ui_fixture.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 

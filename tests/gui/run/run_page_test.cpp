@@ -2,24 +2,24 @@
 // Resume and Cancel at the run's own read points, the report step's retry,
 // and the run's messages.
 
-#include <QPointer>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QPointer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "gui/run/frmProcess.h"
-#include "core/run/run_counters.h"
-#include "gui/run/frmGeneratingReport.h"
-#include "gui/browser/frmReport.h"
-#include "gui/run/run_page_fixture.h"
 #include "core/base/app_vars.h"
 #include "core/disk/run_lock.h"
+#include "core/run/run_counters.h"
+#include "gui/browser/frmReport.h"
+#include "gui/run/frmGeneratingReport.h"
+#include "gui/run/frmProcess.h"
+#include "gui/run/run_page_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -57,8 +57,9 @@ class RunPageTest : public ProjectTest {
 };
 
 TEST_F(RunPageTest, RunsASmallSiteThroughToTheReportWindow) {
-  WriteFile(Site() + "index.htm", "<html><a href=\"about.htm\">about</a> <a href=\"http://www.other.com/\">x</a>"
-                                  "<img src=\"logo.gif\"><a href=\"gone.htm\">gone</a></html>");
+  WriteFile(Site() + "index.htm",
+            "<html><a href=\"about.htm\">about</a> <a href=\"http://www.other.com/\">x</a>"
+            "<img src=\"logo.gif\"><a href=\"gone.htm\">gone</a></html>");
   WriteFile(Site() + "about.htm", "<html><title>About</title><a href=\"index.htm\">home</a></html>");
   WriteFile(Site() + "logo.gif", "GIF89a");
   WriteFile(Site() + "sub/deep.htm", "<html>deep</html>");
@@ -286,8 +287,8 @@ TEST_F(RunPageTest, ManyMessagesNeverHoldTheRun) {
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
   // One box when the run ends: the first message and where the others are.
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "File \"p0.htm\" does not exist\r\n\r\n(2999 more messages are in " + Store() +
-                                      "run_messages.txt)");
+  EXPECT_EQ(ui_.messages[0].text,
+            "File \"p0.htm\" does not exist\r\n\r\n(2999 more messages are in " + Store() + "run_messages.txt)");
   const std::string log = ReadFile(Store() + "run_messages.txt");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3000);
   EXPECT_EQ(log.rfind("File \"p0.htm\" does not exist\r\n", 0), 0u);

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <filesystem>
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
-#include "gui/pages/frmDirectory.h"
 #include "gui/browser/help_pages.h"
 #include "gui/frame/page_openers.h"
+#include "gui/pages/frmDirectory.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 

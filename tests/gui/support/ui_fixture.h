@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/user_interface.h"
 #include "support/temp_dir.h"
 #include "support/test_project.h"
-#include "core/base/user_interface.h"
 
 namespace tovalin::test {
-
 
 class UiTest : public ::testing::Test {
  protected:

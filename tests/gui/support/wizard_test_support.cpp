@@ -1,11 +1,11 @@
 #include "gui/support/wizard_test_support.h"
 
-#include "support/temp_dir.h"
 #include "core/base/app_vars.h"
-#include "gui/pages/frmKeywords.h"
 #include "gui/browser/help_pages.h"
 #include "gui/frame/page_openers.h"
+#include "gui/pages/frmKeywords.h"
 #include "gui/wizard_windows.h"
+#include "support/temp_dir.h"
 
 namespace tovalin::test {
 
