@@ -1,8 +1,11 @@
 #include "gui/frame/qt_user_interface.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -31,10 +34,23 @@ auto OnGuiThread(F f) -> std::invoke_result_t<F> {
 
 }  // namespace
 
+void KeepTitleWhole(QMessageBox& box) {
+  // Title bars use a bolder, larger face than the text, and keep room for
+  // the icon and the window buttons.
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  constexpr int kButtonsRoom = 160;
+  const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kButtonsRoom;
+  if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    text->setMinimumWidth(std::max(text->minimumWidth(), wanted - 60));
+}
+
 void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
   OnGuiThread([&] {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
                     QApplication::activeWindow());
+    KeepTitleWhole(box);
     box.exec();
   });
 }
@@ -46,6 +62,7 @@ bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text
     // No is the default, so a stray Enter does not end the program.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    KeepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
   });
 }

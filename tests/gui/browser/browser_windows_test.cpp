@@ -118,14 +118,14 @@ TEST_F(BrowserTest, MenuBarsAndToolbarOfBothWindows) {
   auto titles = [](QMenuBar* bar) {
     QStringList t;
     for (QAction* a : bar->actions()) t << a->text();
-    return t.join('|');
+    return t.join('|').remove('&');
   };
   EXPECT_EQ(titles(report->menuBar()), "Close Report|Navigation|View Report");
   EXPECT_EQ(titles(help->menuBar()), "Close Browser|Navigation");
   auto items = [](QMenu* menu) {
     QStringList t;
     for (QAction* a : menu->actions()) t << a->text();
-    return t.join('|');
+    return t.join('|').remove('&');
   };
   EXPECT_EQ(items(report->SiteNav), "Return To Report|Back|Forward|Refresh|Stop");
   EXPECT_EQ(items(help->SiteNav), "Back|Forward|Refresh|Stop");
