@@ -66,6 +66,7 @@ bool FolderList::setPath(const std::string& folder) {
     addItem(new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + QString::fromStdString(LastName(sub))));
   setCurrentRow(rowOf(-1));
   // The open folder shows with as many of the folders above it as fit.
+  doItemsLayout();
   scrollToTop();
   scrollToItem(item(rowOf(-1)), QAbstractItemView::EnsureVisible);
   emit pathChanged();

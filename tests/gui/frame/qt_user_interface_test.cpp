@@ -24,6 +24,7 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool onGuiThread = false;
+  int width = 0;
 };
 
 QMessageBox* OpenBox() {
@@ -42,8 +43,12 @@ void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton press) {
     if (!box) return;
     poll->stop();
     poll->deleteLater();
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-            box->thread() == QApplication::instance()->thread()};
+    seen = {box->windowTitle(),
+            box->text(),
+            box->icon(),
+            box->standardButtons(),
+            box->thread() == QApplication::instance()->thread(),
+            box->width()};
     box->button(press)->click();
   });
   poll->start();
@@ -77,6 +82,23 @@ TEST_F(QtUserInterfaceTest, ExitQuestionIsAYesNoBoxWithTheStopIcon) {
     EXPECT_EQ(seen.text, "Are you sure you want to exit?");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+  }
+}
+
+// A box with a short text is still wide enough for the title bar to show the
+// whole title beside its buttons.
+TEST_F(QtUserInterfaceTest, ABoxIsWideEnoughForItsTitle) {
+  const std::string title = "Remove Keyword: a title longer than its text";
+  for (const bool question : {true, false}) {
+    SeenBox seen;
+    AnswerNextBox(seen, question ? QMessageBox::No : QMessageBox::Ok);
+    if (question)
+      real_.AskYesNo(title, "x");
+    else
+      real_.ShowMessage(title, "x");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(seen.width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(title)) + 100) << question;
   }
 }
 
