@@ -38,7 +38,8 @@ void ShowBeside(QWidget* window, QWidget* current) {
       // The window's frame as the desktop draws it (title bar and borders),
       // taken from the current window: a window not yet shown has none.
       const QSize frame = current->frameGeometry().size() - current->geometry().size();
-      const QSize outer = window->size() + frame;
+      // Two pixels spare for rounding at fractional scales.
+      const QSize outer = window->size() + frame + QSize(2, 2);
       const QRect area = screen->availableGeometry();
       at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
       at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));

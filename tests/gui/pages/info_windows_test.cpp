@@ -135,8 +135,9 @@ TEST_F(InfoWindowsTest, SideWindowsOpenWhollyOnTheScreen) {
     QTest::qWait(200);  // the window manager's frame
     const QRect area = w->screen()->availableGeometry();
     const QRect frame = w->frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
-                                      << " on " << area.width() << "x" << area.height();
+    EXPECT_TRUE(area.contains(frame)) << w->objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " "
+                                      << frame.width() << "x" << frame.height() << " on " << area.width() << "x"
+                                      << area.height();
   };
   page->Menu().optHelp_About->trigger();
   onScreen(frmAbout::Loaded());
