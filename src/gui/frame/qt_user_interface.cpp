@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QLabel>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -42,8 +42,11 @@ void KeepTitleWhole(QMessageBox& box) {
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
   constexpr int kButtonsRoom = 160;
   const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kButtonsRoom;
-  if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-    text->setMinimumWidth(std::max(text->minimumWidth(), wanted - 60));
+  // A spacer across the box's grid sets its least width; the box still sizes
+  // itself to its text.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,7 @@ struct SeenBox {
   QMessageBox::StandardButtons buttons;
   bool onGuiThread = false;
   int width = 0;
+  bool textWhole = false;  // the text label has room for all its text
 };
 
 QMessageBox* OpenBox() {
@@ -48,7 +50,11 @@ void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton press) {
             box->icon(),
             box->standardButtons(),
             box->thread() == QApplication::instance()->thread(),
-            box->width()};
+            box->width(),
+            false};
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      seen.textWhole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                         : label->width() >= label->sizeHint().width();
     box->button(press)->click();
   });
   poll->start();
@@ -87,18 +93,32 @@ TEST_F(QtUserInterfaceTest, ExitQuestionIsAYesNoBoxWithTheStopIcon) {
 
 // A box with a short text is still wide enough for the title bar to show the
 // whole title beside its buttons.
-TEST_F(QtUserInterfaceTest, ABoxIsWideEnoughForItsTitle) {
-  const std::string title = "Remove Keyword: a title longer than its text";
-  for (const bool question : {true, false}) {
+TEST_F(QtUserInterfaceTest, ABoxIsWideEnoughForItsTitleAndShowsAllItsText) {
+  const std::string longText =
+      "A keyword cannot be made of blanks alone.  Please type a word or phrase, and then press Enter or click the "
+      "button that adds it to the list on the right, where every keyword of your site is kept.";
+  struct Case {
+    const char* name;
+    std::string title, text;
+    bool question;
+  };
+  const Case cases[] = {
+      {"a long title, a short question", "Remove Keyword: a title longer than its text", "x", true},
+      {"a long title, a short message", "Remove Keyword: a title longer than its text", "x", false},
+      {"a short title, a long message", "Tovalin", longText, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SeenBox seen;
-    AnswerNextBox(seen, question ? QMessageBox::No : QMessageBox::Ok);
-    if (question)
-      real_.AskYesNo(title, "x");
+    AnswerNextBox(seen, c.question ? QMessageBox::No : QMessageBox::Ok);
+    if (c.question)
+      real_.AskYesNo(c.title, c.text);
     else
-      real_.ShowMessage(title, "x");
+      real_.ShowMessage(c.title, c.text);
     QFont bold = QApplication::font();
     bold.setBold(true);
-    EXPECT_GT(seen.width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(title)) + 100) << question;
+    EXPECT_GT(seen.width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(c.title)) + 100);
+    EXPECT_TRUE(seen.textWhole);
   }
 }
 

@@ -142,6 +142,8 @@ TEST_F(KeyboardTest, EachWindowOpensOnItsFirstInputAndTabStaysInSight) {
       {"Welcome", [&] { return page(new frmWelcome); }, [](WizardPage* p) -> QWidget* { return p->btnNext; }},
       {"Main Menu", [&] { return page(new frmMenu); },
        [](WizardPage* p) -> QWidget* { return static_cast<frmMenu*>(p)->btnTovalin; }},
+      {"Load or Create", [&] { return page(new frmLoadCreate); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmLoadCreate*>(p)->btnCreate; }},
       {"Create", [&] { return page(new frmCreate); },
        [](WizardPage* p) -> QWidget* { return static_cast<frmCreate*>(p)->txtProjName; }},
       {"Load", [&] { return page(new frmLoad); },
