@@ -184,6 +184,8 @@ frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wiz
 
   btnResume->hide();
   btnReport->hide();
+  // Space pauses the run from the start.
+  SetFirstFocus(btnPause);
 
   lblProjName->setText(QString::fromStdString(AppVars.ProjectName));
   lblOrigSiteDir->setText(QString::fromStdString(AppVars.SiteDir));

@@ -374,7 +374,7 @@ TEST_F(RunPageTest, PauseAndResumeHandTheFocusToEachOtherNeverToCancel) {
   QPointer<frmProcess> page = new frmProcess();
   page->show();
   ASSERT_TRUE(WaitUntil([] { return Counters().FilesCnt > 2; }, 5000));
-  page->btnPause->setFocus();
+  EXPECT_EQ(page->focusWidget(), page->btnPause);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     QTest::keyClick(page->focusWidget(), Qt::Key_Space);
