@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -405,10 +406,13 @@ bool frmKeywords::SortAndSave(const char* handler) {
   AppVars.TotalKeywords = static_cast<long>(sorted.size());
   ShowCount();
 
+  errno = 0;
   if (!SaveKeywords(AppVars.ProjNum, sorted)) {
+    const int error = errno;
     // The page stays, so the list is not lost with it.
     ReportError({"Tovalin could not save your keyword list.", "",
-                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords), "", std::string(handler) + ".frmKeywords"});
+                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords), SystemErrorText(error),
+                 std::string(handler) + ".frmKeywords"});
     return false;
   }
   saved_ = sorted;

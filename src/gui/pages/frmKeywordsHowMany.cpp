@@ -1,6 +1,7 @@
 #include "gui/pages/frmKeywordsHowMany.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -93,9 +94,11 @@ bool frmKeywordsHowMany::SaveValue(const char* handler) {
   const std::string typed = std::to_string(*number);
   txtKeywordsPerFilename->setText(QString::fromStdString(typed));
   AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(typed));
+  errno = 0;
   if (!SaveKeywordsPerFileName(AppVars.ProjNum, typed)) {
-    ReportError({"Tovalin could not save the number of keywords per file name.", "", NumberFile(), "",
-                 std::string(handler) + ".frmKeywordsHowMany"});
+    const int error = errno;
+    ReportError({"Tovalin could not save the number of keywords per file name.", "", NumberFile(),
+                 SystemErrorText(error), std::string(handler) + ".frmKeywordsHowMany"});
     return false;
   }
   return true;

@@ -403,7 +403,9 @@ TEST_F(KeywordPageTest, AFailedSaveIsReportedAndThePageStays) {
   Click(page->btnNext);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(ui_.messages[0].text.find(KeyFile()), std::string::npos);
-  EXPECT_NE(ui_.messages[0].text.find("btnNext_Click.frmKeywords"), std::string::npos);
+  // The system's words for the cause stand just before the trail.
+  EXPECT_NE(ui_.messages[0].text.find("No such file or directory\r\nbtnNext_Click.frmKeywords"), std::string::npos)
+      << ui_.messages[0].text;
   EXPECT_EQ(OnlyWindow("frmKeywords"), page);
   EXPECT_EQ(OnlyWindow("frmKeywordsHowMany"), nullptr);
   EXPECT_EQ(Listed(page), (Items{"kept"}));

@@ -226,7 +226,9 @@ TEST_F(LaterPagesTest, FailedSavesAreReportedAndThePagesStay) {
   Settle();
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_NE(ui_.messages[0].text.find(NumberFile()), std::string::npos);
-  EXPECT_NE(ui_.messages[0].text.find("btnNext_Click.frmKeywordsHowMany"), std::string::npos);
+  EXPECT_NE(ui_.messages[0].text.find("No such file or directory\r\nbtnNext_Click.frmKeywordsHowMany"),
+            std::string::npos)
+      << ui_.messages[0].text;
   EXPECT_NE(ui_.messages[1].text.find(Settings()), std::string::npos);
   EXPECT_NE(ui_.messages[1].text.find("btnBack_Click.frmCorvane"), std::string::npos);
   EXPECT_EQ(OnlyWindow("frmKeywordsHowMany"), many);
