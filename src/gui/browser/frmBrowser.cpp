@@ -45,6 +45,8 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
   auto* page = new BrowserPage(this, view_);
   view_->setPage(page);
   layout->addWidget(view_);
+  setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(view_);
   connect(page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
   connect(view_, &QWebEngineView::titleChanged, this, &WebBrowser::TitleChange);
   connect(view_, &QWebEngineView::loadFinished, this, &WebBrowser::DocumentComplete);
@@ -131,23 +133,23 @@ void BrowserWindow::BuildControls() {
 
 void BrowserWindow::BuildMenus(bool isReport) {
   QMenuBar* bar = menuBar();
-  Close_Report = bar->addAction(isReport ? QStringLiteral("Close Report") : QStringLiteral("Close Browser"));
+  Close_Report = bar->addAction(isReport ? QStringLiteral("&Close Report") : QStringLiteral("&Close Browser"));
   Close_Report->setObjectName("Close_Report");
   connect(Close_Report, &QAction::triggered, this, [this] { Close_Report_Click(); });
 
-  SiteNav = bar->addMenu(QStringLiteral("Navigation"));
+  SiteNav = bar->addMenu(QStringLiteral("&Navigation"));
   SiteNav->setObjectName("SiteNav");
   if (isReport) {
-    ReturnIndex = SiteNav->addAction(QStringLiteral("Return To Report"));
+    ReturnIndex = SiteNav->addAction(QStringLiteral("Return &To Report"));
     ReturnIndex->setObjectName("ReturnIndex");
   }
-  mnu_Back = SiteNav->addAction(QStringLiteral("Back"));
+  mnu_Back = SiteNav->addAction(QStringLiteral("&Back"));
   mnu_Back->setObjectName("mnu_Back");
-  menu_forward = SiteNav->addAction(QStringLiteral("Forward"));
+  menu_forward = SiteNav->addAction(QStringLiteral("&Forward"));
   menu_forward->setObjectName("menu_forward");
-  Menu_Refresh = SiteNav->addAction(QStringLiteral("Refresh"));
+  Menu_Refresh = SiteNav->addAction(QStringLiteral("&Refresh"));
   Menu_Refresh->setObjectName("Menu_Refresh");
-  menu_Stop = SiteNav->addAction(QStringLiteral("Stop"));
+  menu_Stop = SiteNav->addAction(QStringLiteral("&Stop"));
   menu_Stop->setObjectName("menu_Stop");
   connect(mnu_Back, &QAction::triggered, this, [this] { mnu_Back_Click(); });
   connect(menu_forward, &QAction::triggered, this, [this] { menu_forward_Click(); });
@@ -155,7 +157,7 @@ void BrowserWindow::BuildMenus(bool isReport) {
   connect(menu_Stop, &QAction::triggered, this, [this] { menu_Stop_Click(); });
 
   if (isReport) {
-    V_Report = bar->addAction(QStringLiteral("View Report"));
+    V_Report = bar->addAction(QStringLiteral("&View Report"));
     V_Report->setObjectName("V_Report");
   }
 }
@@ -249,6 +251,9 @@ void BrowserWindow::showEvent(QShowEvent* event) {
   // lets the state asked for before the window was mapped pass.
   if (!event->spontaneous() && !maximize_asked_) {
     maximize_asked_ = true;
+    // The page has the focus, so that keys scroll it and Alt reaches the
+    // menus, not the address box.
+    FinalReportBrowser->setFocus(Qt::OtherFocusReason);
     MaximizeWhenOnScreen(100);
   }
   LayoutFromWindow();

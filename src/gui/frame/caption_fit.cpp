@@ -126,6 +126,7 @@ class PageFitter {
   void Fit(QWidget* caption) {
     if (caption->parentWidget() != page_) return;
     QRect box = caption->geometry();
+    band_ = Band(box);
     const QSize need = caption->sizeHint();
     auto* label = qobject_cast<QLabel*>(caption);
     const bool top = !label || (label->alignment() & Qt::AlignTop);
@@ -134,6 +135,12 @@ class PageFitter {
     } else {
       // One line: as wide as the text needs, up to the next control.
       const int room = RightLimit(box, caption) - box.left();
+      if (need.width() > room && label && !band_.isNull()) {
+        // A caption drawn on a band stays on it: a line that would wrap
+        // below the band takes a smaller size of its font instead.
+        Shrink(label, room);
+        return;
+      }
       if (need.width() <= room) {
         box.setWidth(std::max(need.width(), std::min(box.width(), room)));
         if (need.height() > box.height()) box = Taller(box, need.height(), top, caption);
@@ -148,7 +155,7 @@ class PageFitter {
     const bool wrapped = label->wordWrap();
     label->setWordWrap(true);
     const QRect lines(box.left(), box.top(), room, std::max(box.height(), label->heightForWidth(room)));
-    if (lines.bottom() < height_ && Free(lines, caption)) {
+    if (lines.bottom() < Bottom() && Free(lines, caption)) {
       Apply(caption, lines);
     } else {
       label->setWordWrap(wrapped);
@@ -156,6 +163,33 @@ class PageFitter {
   }
 
  private:
+  // The band (a backdrop picture) under the top left corner of box, if any.
+  QRect Band(const QRect& box) const {
+    for (QObject* child : page_->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (!w || w->isWindow() || !w->isVisibleTo(page_) || !w->property(kBackdrop).toBool()) continue;
+      const QRect at = OnPage(w, page_);
+      if (at.contains(box.topLeft())) return at;
+    }
+    return {};
+  }
+
+  // Where a caption may reach down to (exclusive).
+  int Bottom() const { return band_.isNull() ? height_ : std::min(height_, band_.bottom() + 1); }
+
+  void Shrink(QLabel* label, int room) {
+    QFont font = label->font();
+    for (double points = font.pointSizeF() - 0.25; points >= 6.0; points -= 0.25) {
+      font.setPointSizeF(points);
+      if (QFontMetrics(font).horizontalAdvance(label->text()) + 2 * label->margin() + 2 * label->frameWidth() <= room)
+        break;
+    }
+    label->setFont(font);
+    QRect box = label->geometry();
+    box.setWidth(std::max(box.width(), std::min(room, label->sizeHint().width())));
+    Apply(label, box);
+  }
+
   // Every control but the caption itself and the values it may push aside.
   bool Blocks(const QWidget* other, const QWidget* caption, const QRect& box) const {
     if (other == caption) return false;
@@ -169,7 +203,7 @@ class PageFitter {
   }
 
   int RightLimit(const QRect& box, const QWidget* caption) const {
-    int limit = width_ - kGap;
+    int limit = band_.isNull() ? width_ - kGap : std::min(width_, band_.right() + 1) - kGap;
     for (QWidget* other : PageControls(page_, width_)) {
       const QRect at = Blocks(other, caption, box) ? ContentRect(other, page_) : OnPage(other, page_);
       if (at.isEmpty() || at.bottom() < box.top() || at.top() > box.bottom() || at.left() <= box.left()) continue;
@@ -197,7 +231,7 @@ class PageFitter {
       taller.setTop(box.top() - (height - box.height()) / 2);
       taller.setHeight(height);
     }
-    return taller.top() >= 0 && taller.bottom() < height_ && Free(taller, caption) ? taller : box;
+    return taller.top() >= 0 && taller.bottom() < Bottom() && Free(taller, caption) ? taller : box;
   }
 
   // Takes the new place and moves the values on its line out of it.
@@ -216,6 +250,7 @@ class PageFitter {
   QWidget* page_;
   int width_;
   int height_;
+  QRect band_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ InfoWindow::InfoWindow(const char* formName, MenuKind menuKind, const QString& t
 
   connect(btnDone, &PictureBox::clicked, this, &InfoWindow::btnDone_Click);
   SetDefaultButton(btnDone);
+  SetEscapeButton(btnDone);
   connect(hlpTitle, &PictureBox::clicked, this, &InfoWindow::hlpTitle_Click);
 }
 

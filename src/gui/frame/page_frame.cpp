@@ -53,6 +53,9 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
     : QMainWindow(parent), menu_kind_(menuKind) {
   setObjectName(formName);
   setAttribute(Qt::WA_DeleteOnClose);
+  // The pages have one fixed size: no Maximize button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
   canvas_ = new PictureBox(this);
   canvas_->setObjectName("canvas");
@@ -80,6 +83,8 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   help_text_area_->setFrameShape(QFrame::NoFrame);
   help_text_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   help_text_area_->setWidgetResizable(true);
+  // The text scrolls with the wheel; it is never a stop of the focus.
+  help_text_area_->setFocusPolicy(Qt::NoFocus);
   textHBText = new QLabel;
   textHBText->setObjectName("textHBText");
   textHBText->setTextFormat(Qt::PlainText);
@@ -109,6 +114,7 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   btnNext->move(kNextAt);
   btnNext->hide();
   default_button_ = btnNext;
+  escape_button_ = btnBack;
 
   menu_.Build(menuBar(), menu_kind_);
   const std::pair<QAction*, MenuItem> items[] = {
@@ -182,6 +188,16 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
   help_text_area_->verticalScrollBar()->setValue(0);
 }
 
+void WizardPage::ShowHelpOpen(const QString& heading, const QString& text) {
+  if (help_open_ && textHBHeading->text() == heading) {
+    textHBText->setText(FromCrLf(text));
+    help_text_area_->verticalScrollBar()->setValue(0);
+    return;
+  }
+  if (help_open_) help_close_request_ = false;
+  ShowHelp(heading, text);
+}
+
 void WizardPage::btnCloseHelp_Click() {
   help_close_request_ = true;
   ShowHelp(QString(), QString(), -1, QStringLiteral("bg_help01.jpg"));
@@ -190,7 +206,19 @@ void WizardPage::btnCloseHelp_Click() {
 void WizardPage::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   FitCaptions(canvas_, AppVars.StdWidth, AppVars.StdHeight);
-  OrderTabStops();
+  QWidget* first = OrderTabStops();
+  if (shown_before_) return;
+  shown_before_ = true;
+  // The page opens ready for typing in its first input; a page without one
+  // starts on the button Enter presses, else on its first control (never on
+  // the hidden help panel, where the desktop would put it).
+  if (focusWidget()) return;
+  for (QWidget* w : {first_focus_, static_cast<QWidget*>(default_button_), first}) {
+    if (w && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 void WizardPage::keyPressEvent(QKeyEvent* event) {
@@ -198,10 +226,16 @@ void WizardPage::keyPressEvent(QKeyEvent* event) {
   // itself keeps it.
   const int key = event->key();
   PictureBox* button = nullptr;
+  if (key == Qt::Key_Escape && help_open_) {
+    // Escape shuts the panel first, and only then leaves the page.
+    event->accept();
+    btnCloseHelp_Click();
+    return;
+  }
   if (key == Qt::Key_Return || key == Qt::Key_Enter)
     button = default_button_;
   else if (key == Qt::Key_Escape)
-    button = btnBack;
+    button = escape_button_;
   if (button && button->isVisibleTo(this) && button->isEnabled()) {
     event->accept();
     button->Click();
@@ -210,7 +244,7 @@ void WizardPage::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void WizardPage::OrderTabStops() {
+QWidget* WizardPage::OrderTabStops() {
   struct Stop {
     QWidget* widget;
     QRect at;
@@ -237,6 +271,7 @@ void WizardPage::OrderTabStops() {
     first = end;
   }
   for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1].widget, stops[i].widget);
+  return stops.empty() ? nullptr : stops.front().widget;
 }
 
 void WizardPage::Unload() {

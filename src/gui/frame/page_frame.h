@@ -78,9 +78,19 @@ class WizardPage : public QMainWindow {
   const CommonMenu& Menu() const { return menu_; }
   MenuKind Kind() const { return menu_kind_; }
 
-  // The button Enter presses (Next unless a page names another); Escape
-  // presses Back.
+  // The button Enter presses (Next unless a page names another).
   void SetDefaultButton(PictureBox* button) { default_button_ = button; }
+  // The button Escape presses when the help panel is shut (Back unless a
+  // window names another, such as Done).
+  void SetEscapeButton(PictureBox* button) { escape_button_ = button; }
+  // The control that has the focus when the window first shows (unless one
+  // was given the focus before); without one, the default button or else the
+  // first stop of the Tab order.
+  void SetFirstFocus(QWidget* widget) { first_focus_ = widget; }
+
+  // Shows a topic in the help panel and leaves the panel open, also when it
+  // already shows that topic (a refusal said again).
+  void ShowHelpOpen(const QString& heading, const QString& text);
 
   // The page's surface: pages put their own controls on it.
   PictureBox* Canvas() const { return canvas_; }
@@ -104,7 +114,8 @@ class WizardPage : public QMainWindow {
   void FlipTick(QAction* item);
   // Tab goes through the page's controls by their places: line by line,
   // left to right.
-  void OrderTabStops();
+  // Returns the first stop.
+  QWidget* OrderTabStops();
 
   MenuKind menu_kind_;
   CommonMenu menu_;
@@ -112,6 +123,9 @@ class WizardPage : public QMainWindow {
   QScrollArea* help_text_area_ = nullptr;
   RunControls* run_controls_ = nullptr;
   PictureBox* default_button_ = nullptr;
+  PictureBox* escape_button_ = nullptr;
+  QWidget* first_focus_ = nullptr;
+  bool shown_before_ = false;
   // The panel's state belongs to its window, so that a side window's panel and
   // the page's panel never disturb each other.
   bool help_open_ = false;

@@ -1,7 +1,10 @@
 #include "gui/frame/qt_user_interface.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +34,26 @@ auto OnGuiThread(F f) -> std::invoke_result_t<F> {
 
 }  // namespace
 
+void KeepTitleWhole(QMessageBox& box) {
+  // Title bars use a bolder, larger face than the text, and keep room for
+  // the icon and the window buttons.
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  constexpr int kButtonsRoom = 160;
+  const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kButtonsRoom;
+  // A spacer across the box's grid sets its least width; the box still sizes
+  // itself to its text.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
   OnGuiThread([&] {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
                     QApplication::activeWindow());
+    KeepTitleWhole(box);
     box.exec();
   });
 }
@@ -46,6 +65,7 @@ bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text
     // No is the default, so a stray Enter does not end the program.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    KeepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
   });
 }

@@ -6,7 +6,13 @@
 
 #include "core/base/user_interface.h"
 
+class QMessageBox;
+
 namespace tovalin {
+
+// Widens a message box so that the desktop's title bar shows its whole title
+// beside the window buttons.
+void KeepTitleWhole(QMessageBox& box);
 
 class QtUserInterface : public UserInterface {
  public:

@@ -1,5 +1,6 @@
 #include "gui/pages/folder_list.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -64,7 +65,10 @@ bool FolderList::setPath(const std::string& folder) {
   for (const auto& sub : subfolders_)
     addItem(new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + QString::fromStdString(LastName(sub))));
   setCurrentRow(rowOf(-1));
-  scrollToItem(item(rowOf(-1)), QAbstractItemView::PositionAtTop);
+  // The open folder shows with as many of the folders above it as fit.
+  doItemsLayout();
+  scrollToTop();
+  scrollToItem(item(rowOf(-1)), QAbstractItemView::EnsureVisible);
   emit pathChanged();
   return true;
 }
@@ -90,10 +94,34 @@ std::string FolderList::entry(int index) const {
 
 void FolderList::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter on the open folder itself chooses it: the page's Next takes it.
+    if (listIndex() == -1) {
+      event->ignore();
+      return;
+    }
     openRow(currentRow());
     return;
   }
   QListWidget::keyPressEvent(event);
+}
+
+void FolderList::keyboardSearch(const QString& search) {
+  // The entries are indented, so the list's own search would never match.
+  if (search.isEmpty()) return;
+  if (!typed_timer_.isValid() || typed_timer_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+  typed_timer_.start();
+  // The same letter again goes on to the next folder that starts with it.
+  if (!(typed_.size() == 1 && search == typed_)) typed_ += search;
+  const int rows = count();
+  const int from = typed_.size() == 1 ? currentRow() + 1 : std::max(currentRow(), 0);
+  for (int i = 0; i < rows; ++i) {
+    const int r = (from + i) % rows;
+    if (item(r)->text().trimmed().startsWith(typed_, Qt::CaseInsensitive)) {
+      setCurrentRow(r);
+      scrollToItem(item(r));
+      return;
+    }
+  }
 }
 
 void FolderList::openRow(int row) {

@@ -7,6 +7,7 @@
 // the open folder at -1, its parent at -2, and so on up to the root.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ class FolderList : public QListWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
+ public:
+  // Typing a folder's first letters highlights it.
+  void keyboardSearch(const QString& search) override;
+
  private:
   void openRow(int row);
   int rowOf(int index) const { return index + static_cast<int>(ancestors_.size()); }
@@ -46,6 +51,8 @@ class FolderList : public QListWidget {
   std::string path_;
   std::vector<std::string> ancestors_;  // from the root down to path_ itself
   std::vector<std::string> subfolders_;
+  QString typed_;
+  QElapsedTimer typed_timer_;
 };
 
 }  // namespace tovalin

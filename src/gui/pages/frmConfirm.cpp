@@ -49,6 +49,7 @@ frmConfirm::frmConfirm(QWidget* parent) : WizardPage("frmConfirm", MenuKind::Wiz
   connect(btnExpand, &PictureBox::clicked, this, &frmConfirm::btnExpand_Click);
   // Expand is this page's Next.
   SetDefaultButton(btnExpand);
+  SetFirstFocus(btnExpand);
   Form_Load();
 }
 

@@ -42,6 +42,7 @@ frmCreate::frmCreate(QWidget* parent) : WizardPage("frmCreate", MenuKind::Wizard
   txtDomainName->setGeometry(40, 276, 320, 24);
   Label6 = MakeLabel(page, "Label6", Example(), QRect(40, 304, 320, 18));
 
+  SetFirstFocus(txtProjName);
   connect(btnNext, &PictureBox::clicked, this, &frmCreate::btnNext_Click);
   connect(btnBack, &PictureBox::clicked, this, &frmCreate::btnBack_Click);
   connect(hlpProjName, &PictureBox::clicked, this, &frmCreate::hlpProjName_Click);

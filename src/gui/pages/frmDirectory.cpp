@@ -78,6 +78,7 @@ frmDirectory::frmDirectory(QWidget* parent) : WizardPage("frmDirectory", MenuKin
 
   hlpDomain = MakePicture(page, "hlpDomain", QRect(556, 234, 25, 25), "?");
 
+  SetFirstFocus(Dir1);
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
   connect(btnNext, &PictureBox::clicked, this, &frmDirectory::btnNext_Click);
   connect(btnBack, &PictureBox::clicked, this, &frmDirectory::btnBack_Click);
@@ -125,7 +126,8 @@ void frmDirectory::Drive1_Change() {
   drive_index_ = i;
 }
 
-void frmDirectory::RefuseFolder(const QString& why) { ShowHelp(kChooseYourSite, why); }
+// Said on every press, also when the panel already shows it.
+void frmDirectory::RefuseFolder(const QString& why) { ShowHelpOpen(kChooseYourSite, why); }
 
 void frmDirectory::btnNext_Click() {
   // The highlighted folder, or the open one when nothing else is.

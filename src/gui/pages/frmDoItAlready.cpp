@@ -3,6 +3,7 @@
 #include "core/base/app_vars.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmConfirm.h"
+#include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmFilters.h"
 #include "gui/run/frmProcess.h"
 
@@ -28,6 +29,7 @@ frmDoItAlready::frmDoItAlready(QWidget* parent) : WizardPage("frmDoItAlready", M
   connect(btnDoItAlready, &PictureBox::clicked, this, &frmDoItAlready::btnDoItAlready_Click);
   // The large button is this page's Next.
   SetDefaultButton(btnDoItAlready);
+  SetFirstFocus(btnDoItAlready);
   Form_Load();
 }
 
@@ -50,6 +52,7 @@ void frmDoItAlready::btnDoItAlready_Click() {
   // window loaded hidden when it is not open).
   auto* run = new frmProcess;
   run->Controls().SetFilters(frmFilters::FiltersForRun());
+  run->SetBackPage([] { (new frmDirectory)->show(); });
   run->show();
   Unload();
 }

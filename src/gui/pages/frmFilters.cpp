@@ -97,6 +97,8 @@ frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   connect(btnResetList, &PictureBox::clicked, this, &frmFilters::btnResetList_Click);
   connect(btnDone, &PictureBox::clicked, this, &frmFilters::btnDone_Click);
   SetDefaultButton(btnDone);
+  SetEscapeButton(btnDone);
+  SetFirstFocus(Text1);
   connect(hlpAddFilter, &PictureBox::clicked, this, &frmFilters::hlpAddFilter_Click);
   connect(hlpRemoveFilter, &PictureBox::clicked, this, &frmFilters::hlpRemoveFilter_Click);
   connect(hlpClearList, &PictureBox::clicked, this, &frmFilters::hlpClearList_Click);

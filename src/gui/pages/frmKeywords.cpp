@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -19,8 +20,6 @@ namespace tovalin {
 int frmKeywords::LoadingFromFile = 0;
 
 namespace {
-
-constexpr std::size_t kMaxKeywordLines = 100001;
 
 const char* const kInvalidCharacter = "Invalid Character";
 
@@ -58,6 +57,8 @@ const char* const kNoKeywords =
     "You have not entered any keywords for your website.  In order to optimize your site you must provide keywords "
     "that target your page.";
 
+const char* const kBlankKeyword = "A keyword cannot be made of blanks alone.  Please type a word or phrase.";
+
 // The desktop program shows these boxes itself, with the icon the page asks
 // for; elsewhere (tests, the headless driver) they go through the core's
 // interface, which records or prints them.
@@ -68,6 +69,7 @@ bool AskYesNoWithoutIcon(const std::string& title, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text),
                   QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
   box.setDefaultButton(QMessageBox::No);
+  KeepTitleWhole(box);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -75,6 +77,7 @@ void ShowStopMessage(const std::string& title, const std::string& text) {
   if (!IsDesktop()) return UI().ShowMessage(title, text);
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
                   QApplication::activeWindow());
+  KeepTitleWhole(box);
   box.exec();
 }
 
@@ -109,22 +112,69 @@ std::vector<std::string> KeywordItems(const QListWidget* list) {
   return items;
 }
 
-std::vector<std::string> SplitKeywordText(std::string_view text) {
+std::string TrimKeyword(std::string_view keyword) {
+  const std::size_t first = keyword.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(keyword.substr(first, keyword.find_last_not_of(" \t") - first + 1));
+}
+
+std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
-  while (lines.size() < kMaxKeywordLines) {
+  bool more = false;
+  while (true) {
     const std::size_t end = text.find_first_of("\r\n", pos);
+    if (lines.size() == kMaxKeywordLines) {
+      // Anything but a last line too short to be taken is a line left out.
+      more = end != std::string_view::npos || text.size() - pos >= 2;
+      break;
+    }
     if (end == std::string_view::npos) {
       // A last line of one character is dropped, as the keyword files have
       // always been read.
-      if (text.size() - pos >= 2) lines.emplace_back(text.substr(pos));
+      if (text.size() - pos >= 2) lines.push_back(TrimKeyword(text.substr(pos)));
       break;
     }
-    lines.emplace_back(text.substr(pos, end - pos));
+    lines.push_back(TrimKeyword(text.substr(pos, end - pos)));
     pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     if (pos >= text.size()) break;
   }
+  if (cut) *cut = more;
   return lines;
+}
+
+namespace {
+
+bool IsUtf8(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (more < 0) return false;
+    const auto length = static_cast<std::size_t>(more) + 1;
+    if (i + length > line.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(line[i + k]) >> 6) != 0x2) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsKeywordText(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return false;
+  // A few odd lines (a name in another character set) are the user's; more
+  // are a file that is not a keyword list.
+  constexpr int kOddLinesAllowed = 3;
+  int odd = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    if (!IsUtf8(text.substr(pos, end - pos)) && ++odd > kOddLinesAllowed) return false;
+    pos = end + 1;
+  }
+  return true;
 }
 
 std::vector<std::string> SortByLength(std::vector<std::string> keywords) {
@@ -184,7 +234,9 @@ frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::
   Text2->setObjectName("Text2");
   Text2->hide();
 
+  SetFirstFocus(Text1);
   Text1->installEventFilter(this);
+  lstKeywords->installEventFilter(this);
   connect(btn_AddKeyword, &PictureBox::clicked, this, &frmKeywords::btn_AddKeyword_Click);
   connect(Label2, &ClickLabel::clicked, this, &frmKeywords::Label2_Click);
   connect(btnLoadKeywords, &PictureBox::clicked, this, &frmKeywords::btnLoadKeywords_Click);
@@ -213,7 +265,7 @@ void frmKeywords::Form_Load() {
     LoadThoseKeywords(lstKeywords, AppVars.ProjNum, this);
   AppVars.TotalKeywords = lstKeywords->count();
   ShowCount();
-  Text1->setFocus();
+  saved_ = KeywordItems(lstKeywords);
 }
 
 int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, frmKeywords* page) {
@@ -238,10 +290,23 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
   // A file that cannot be read adds nothing.
   const auto text = LoadFile(path);
   if (!text) return 0;
-  for (const std::string& keyword : SplitKeywordText(*text)) {
+  if (!IsKeywordText(*text)) {
+    // Adding its bytes would fill the list with garbage keywords.
+    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path +
+                                           "\r\n\r\nis not a text file with one keyword a line.  No keywords were "
+                                           "added from it.");
+    return 0;
+  }
+  bool cut = false;
+  const std::vector<std::string> keywords = SplitKeywordText(*text, &cut);
+  for (const std::string& keyword : keywords) {
     AddKeywordItem(list, keyword);
     ++AppVars.TotalKeywords;
   }
+  if (cut)
+    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path +
+                                           "\r\n\r\nholds more lines than the keyword list takes.  " + "The first " +
+                                           std::to_string(keywords.size()) + " lines were added.");
   return 0;
 }
 
@@ -254,7 +319,12 @@ void frmKeywords::btn_AddKeyword_Click() {
     UI().ShowMessage("Tovalin", kPlusRefusal);
     return;
   }
-  AddKeywordItem(lstKeywords, typed.toStdString());
+  const std::string keyword = TrimKeyword(typed.toStdString());
+  if (keyword.empty()) {
+    UI().ShowMessage(AppVars.AppTitle, kBlankKeyword);
+    return;
+  }
+  AddKeywordItem(lstKeywords, keyword);
   Text1->clear();
   ShowCount();
 }
@@ -281,6 +351,11 @@ void frmKeywords::Text1_KeyPress(int keyAscii) {
 }
 
 bool frmKeywords::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstKeywords && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    btnKeywordRemove_Click();
+    return true;
+  }
   if (watched == Text1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -331,13 +406,27 @@ bool frmKeywords::SortAndSave(const char* handler) {
   AppVars.TotalKeywords = static_cast<long>(sorted.size());
   ShowCount();
 
+  errno = 0;
   if (!SaveKeywords(AppVars.ProjNum, sorted)) {
+    const int error = errno;
     // The page stays, so the list is not lost with it.
     ReportError({"Tovalin could not save your keyword list.", "",
-                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords), "", std::string(handler) + ".frmKeywords"});
+                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords), SystemErrorText(error),
+                 std::string(handler) + ".frmKeywords"});
     return false;
   }
+  saved_ = sorted;
   return true;
+}
+
+void frmKeywords::optFile_Exit_Click() {
+  if (KeywordItems(lstKeywords) != saved_ &&
+      UI().AskYesNo(AppVars.AppTitle,
+                    "Your changes to the keyword list have not been saved.  Save them before you "
+                    "exit?") &&
+      !SortAndSave("optFile_Exit_Click"))
+    return;
+  WizardPage::optFile_Exit_Click();
 }
 
 void frmKeywords::btnBack_Click() {

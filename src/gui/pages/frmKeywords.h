@@ -32,9 +32,19 @@ void AddKeywordItem(QListWidget* list, const std::string& keyword);
 std::vector<std::string> KeywordItems(const QListWidget* list);
 
 // The keywords of a keyword file's text: one a line, a line ending in CR LF,
-// LF or CR alone; a last line without a line break is taken when it holds at
-// least two characters. At most 100001 lines are taken.
-std::vector<std::string> SplitKeywordText(std::string_view text);
+// LF or CR alone, blanks at both ends trimmed; a last line without a line
+// break is taken when it holds at least two characters. At most
+// kMaxKeywordLines lines are taken; cut (when given) tells whether more were
+// left.
+inline constexpr std::size_t kMaxKeywordLines = 100001;
+std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut = nullptr);
+
+// False for a file that is not text: one with a NUL byte, or with more than
+// a few lines that are not UTF-8.
+bool IsKeywordText(std::string_view text);
+
+// A keyword without the blanks (spaces, tabs) at its ends.
+std::string TrimKeyword(std::string_view keyword);
 
 // Shortest first; keywords of one length keep their order.
 std::vector<std::string> SortByLength(std::vector<std::string> keywords);
@@ -74,6 +84,8 @@ class frmKeywords : public WizardPage {
   void hlpLoadKeywordFile_Click();
   void hlpTitle_Click();
   void btnCloseHelp_Click() override;
+  // With keyword changes not yet saved, asks whether to save them first.
+  void optFile_Exit_Click() override;
 
   QLineEdit* Text1 = nullptr;
   QListWidget* lstKeywords = nullptr;
@@ -108,6 +120,9 @@ class frmKeywords : public WizardPage {
   // The sort and the save of Back and Next; false (after the error report)
   // when the keyword file was not written.
   bool SortAndSave(const char* handler);
+
+  // The list as it was loaded or last saved, to tell unsaved changes.
+  std::vector<std::string> saved_;
 };
 
 }  // namespace tovalin

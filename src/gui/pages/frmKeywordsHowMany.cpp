@@ -1,14 +1,17 @@
 #include "gui/pages/frmKeywordsHowMany.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
+#include "core/base/user_interface.h"
 #include "core/project/project.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmCorvane.h"
@@ -32,6 +35,8 @@ const char* const kTopicText =
     "Your new filename might be:\r\n"
     "451534-rates-refinance-mortgage.htm";
 
+const char* const kNotANumber = "Please enter the number of keywords per file name as a whole number from 0 to 99.";
+
 std::string NumberFile() { return ProjectFilePath(AppVars.ProjNum, ProjectFile::KeywordsPerFileName); }
 
 }  // namespace
@@ -50,6 +55,7 @@ frmKeywordsHowMany::frmKeywordsHowMany(QWidget* parent) : WizardPage("frmKeyword
 
   lblDesc = MakePlainLabel(page, "lblDesc", QRect(40, 104, 520, 230));
 
+  SetFirstFocus(txtKeywordsPerFilename);
   connect(btnBack, &PictureBox::clicked, this, &frmKeywordsHowMany::btnBack_Click);
   connect(btnNext, &PictureBox::clicked, this, &frmKeywordsHowMany::btnNext_Click);
   connect(hlpTitle, &PictureBox::clicked, this, &frmKeywordsHowMany::hlpTitle_Click);
@@ -65,12 +71,34 @@ void frmKeywordsHowMany::Form_Load() {
   lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
 
+std::optional<int> WholeNumberUpTo99(const std::string& text) {
+  const std::string typed = TrimKeyword(text);
+  if (typed.empty() || typed.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : typed) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 bool frmKeywordsHowMany::SaveValue(const char* handler) {
-  const std::string typed = txtKeywordsPerFilename->text().toStdString();
+  const std::optional<int> number = WholeNumberUpTo99(txtKeywordsPerFilename->text().toStdString());
+  if (!number) {
+    // Stored as it stands, such a text would give names without keywords.
+    UI().ShowMessage(AppVars.AppTitle, kNotANumber);
+    txtKeywordsPerFilename->setFocus();
+    txtKeywordsPerFilename->selectAll();
+    return false;
+  }
+  const std::string typed = std::to_string(*number);
+  txtKeywordsPerFilename->setText(QString::fromStdString(typed));
   AppVars.KeywordsPerFilename = KeywordsPerFilenameOf(LeadingNumber(typed));
+  errno = 0;
   if (!SaveKeywordsPerFileName(AppVars.ProjNum, typed)) {
-    ReportError({"Tovalin could not save the number of keywords per file name.", "", NumberFile(), "",
-                 std::string(handler) + ".frmKeywordsHowMany"});
+    const int error = errno;
+    ReportError({"Tovalin could not save the number of keywords per file name.", "", NumberFile(),
+                 SystemErrorText(error), std::string(handler) + ".frmKeywordsHowMany"});
     return false;
   }
   return true;

@@ -4,12 +4,18 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/project/project.h"
 #include "gui/frame/page_frame.h"
 
 namespace tovalin {
+
+// The number of a keywords-per-file-name box: a whole number from 0 to 99,
+// blanks around it aside; nothing for any other text.
+std::optional<int> WholeNumberUpTo99(const std::string& text);
 
 class frmKeywordsHowMany : public WizardPage {
   Q_OBJECT

@@ -47,6 +47,7 @@ frmLoad::frmLoad(QWidget* parent) : WizardPage("frmLoad", MenuKind::WizardNoTool
   lstProjNames->setGeometry(40, 68, 480, 264);
   new KeepSelectionOnEmptyClick(lstProjNames);
 
+  SetFirstFocus(lstProjNames);
   hlpList = MakePicture(page, "hlpList", QRect(528, 68, 25, 25), "?");
 
   connect(btnNext, &PictureBox::clicked, this, &frmLoad::btnNext_Click);

@@ -72,6 +72,8 @@ frmLoadCreate::frmLoadCreate(QWidget* parent) : WizardPage("frmLoadCreate", Menu
   lblLoad2 = MakeCaption(page, "lblLoad2", "an existing Tovalin website project", small);
   hlpLoad = MakeHelpArea(page, "hlpLoad");
 
+  // Enter on a fresh page chooses Create, not the help mark drawn before it.
+  SetFirstFocus(btnCreate);
   connect(btnCreate, &PictureBox::clicked, this, &frmLoadCreate::btnCreate_Click);
   connect(lblCreate1, &ClickLabel::clicked, this, &frmLoadCreate::btnCreate_Click);
   connect(lblCreate2, &ClickLabel::clicked, this, &frmLoadCreate::btnCreate_Click);

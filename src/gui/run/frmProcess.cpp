@@ -184,6 +184,8 @@ frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wiz
 
   btnResume->hide();
   btnReport->hide();
+  // Space pauses the run from the start.
+  SetFirstFocus(btnPause);
 
   lblProjName->setText(QString::fromStdString(AppVars.ProjectName));
   lblOrigSiteDir->setText(QString::fromStdString(AppVars.SiteDir));
@@ -289,6 +291,7 @@ void frmProcess::BuildControls() {
   connect(btnResume, &PictureBox::clicked, this, [this] { btnResume_Click(); });
   connect(btnCancel, &PictureBox::clicked, this, [this] { btnCancel_Click(); });
   connect(btnReport, &PictureBox::clicked, this, [this] { btnReport_Click(); });
+  connect(btnBack, &PictureBox::clicked, this, [this] { btnBack_Click(); });
 }
 
 void frmProcess::ShowHelpTopic(const char* heading, const QString& text) {
@@ -341,6 +344,10 @@ void frmProcess::OnRunEnded() {
     btnPause->hide();
     btnResume->hide();
     btnCancel->hide();
+    // Not a dead end: Back leads to where the site folder is chosen again.
+    btnBack->LoadPicture(ImgPath(QStringLiteral("btnBack.jpg")));
+    btnBack->show();
+    btnBack->setFocus(Qt::OtherFocusReason);
     gate_->ShowHeld({});
     emit RunRefused();
     return;
@@ -359,6 +366,9 @@ void frmProcess::OnRunEnded() {
 void frmProcess::btnPause_Click() {
   if (run_ended_) return;
   if (!controls_.IsCancelled()) btnResume->show();
+  // The focus goes to the button that takes Pause's place, never on to
+  // Cancel, where a second Space would end the run.
+  if (btnResume->isVisibleTo(this)) btnResume->setFocus(Qt::OtherFocusReason);
   btnPause->hide();
   controls_.Pause();
 }
@@ -367,7 +377,15 @@ void frmProcess::btnResume_Click() {
   if (!controls_.IsPaused()) return;
   controls_.Resume();
   if (!controls_.IsCancelled() && !run_ended_) btnPause->show();
+  if (btnPause->isVisibleTo(this)) btnPause->setFocus(Qt::OtherFocusReason);
   btnResume->hide();
+}
+
+void frmProcess::btnBack_Click() {
+  if (!controls_.WasRefused() || !back_page_) return;
+  if (HelpOpen()) btnCloseHelp_Click();
+  back_page_();
+  Unload();
 }
 
 void frmProcess::btnCancel_Click() {

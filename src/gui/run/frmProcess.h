@@ -116,6 +116,10 @@ class frmProcess : public WizardPage {
   void btnPause_Click();
   void btnResume_Click();
   void btnCancel_Click();
+  // Only after a refused run: opens the page set by SetBackPage.
+  void btnBack_Click();
+  // Opens the page Back leads to after a refused run (the site-folder page).
+  void SetBackPage(std::function<void()> open) { back_page_ = std::move(open); }
   // Runs the report step; a click while one runs does nothing.
   void btnReport_Click();
 
@@ -157,6 +161,7 @@ class frmProcess : public WizardPage {
   bool run_ended_ = false;
   bool report_running_ = false;
   QPointer<frmGeneratingReport> progress_;
+  std::function<void()> back_page_;
 };
 
 }  // namespace tovalin

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QSet>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -118,14 +120,14 @@ TEST_F(BrowserTest, MenuBarsAndToolbarOfBothWindows) {
   auto titles = [](QMenuBar* bar) {
     QStringList t;
     for (QAction* a : bar->actions()) t << a->text();
-    return t.join('|');
+    return t.join('|').remove('&');
   };
   EXPECT_EQ(titles(report->menuBar()), "Close Report|Navigation|View Report");
   EXPECT_EQ(titles(help->menuBar()), "Close Browser|Navigation");
   auto items = [](QMenu* menu) {
     QStringList t;
     for (QAction* a : menu->actions()) t << a->text();
-    return t.join('|');
+    return t.join('|').remove('&');
   };
   EXPECT_EQ(items(report->SiteNav), "Return To Report|Back|Forward|Refresh|Stop");
   EXPECT_EQ(items(help->SiteNav), "Back|Forward|Refresh|Stop");
@@ -137,6 +139,47 @@ TEST_F(BrowserTest, MenuBarsAndToolbarOfBothWindows) {
   EXPECT_EQ(report->ToolbarButton("Back")->toolTip(), "Go back one page");
   EXPECT_EQ(report->ToolbarButton("Forward")->toolTip(), "Go forward one page");
   EXPECT_EQ(report->lblAddress->text(), "Address");
+}
+
+// Each menu title and item has an access key; Alt with a title's letter opens
+// its menu (or runs its command) and types nothing into the address box, which
+// does not have the focus when the window opens.
+TEST_F(BrowserTest, MenusHaveAccessKeysAndThePageHasTheFocus) {
+  AppVars.AskBeforeExit = true;
+  ui_.answer = false;
+  auto* report = new frmReport();
+  report->show();
+  ASSERT_TRUE(Loaded(report, "Summary Report"));
+  frmHelp* help = frmHelp::ShowWindow();
+  for (BrowserWindow* w : {static_cast<BrowserWindow*>(report), static_cast<BrowserWindow*>(help)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    QSet<QChar> keys;
+    for (QAction* a : w->menuBar()->actions()) {
+      const qsizetype amp = a->text().indexOf('&');
+      ASSERT_GE(amp, 0) << a->text().toStdString();
+      EXPECT_FALSE(keys.contains(a->text().at(amp + 1).toLower())) << a->text().toStdString();
+      keys << a->text().at(amp + 1).toLower();
+    }
+    for (QAction* a : w->SiteNav->actions()) EXPECT_TRUE(a->text().contains('&')) << a->text().toStdString();
+    Settle();
+    EXPECT_NE(w->focusWidget(), w->txtAddress);
+    EXPECT_TRUE(w->FinalReportBrowser->isAncestorOf(w->focusWidget()) || w->focusWidget() == w->FinalReportBrowser);
+  }
+  // Alt+N and Alt+V typed into the address box change nothing there.
+  report->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(report));
+  report->txtAddress->setFocus();
+  const QString address = report->txtAddress->text();
+  int views = 0;
+  QObject::connect(report->V_Report, &QAction::triggered, [&] { ++views; });
+  for (Qt::Key key : {Qt::Key_V, Qt::Key_N}) {
+    QTest::keyClick(report->txtAddress, key, Qt::AltModifier);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    Settle();
+    EXPECT_EQ(report->txtAddress->text().toStdString(), address.toStdString());
+  }
+  EXPECT_EQ(views, 1);
+  help->close();
 }
 
 TEST_F(BrowserTest, ClosingTheReportWindowAsksToExit) {

@@ -1,9 +1,9 @@
 // Every page and window, with a stored project whose values are long: each
 // caption fits its box at the font in use, values too long for their box are
 // shortened with the whole value as tool tip, and no two controls overlap.
-// CTest runs this once with the installed fonts and once with Liberation
-// Sans hidden, so that DejaVu Sans stands in (TOVALIN_TEST_FONT names the
-// face the run must get).
+// CTest runs this with the installed fonts and with Liberation Sans hidden,
+// so that DejaVu Sans stands in (TOVALIN_TEST_FONT names the face the run
+// must get), each at scale 1 and 1.5.
 #include "gui/frame/caption_fit.h"
 
 #include <QFontInfo>
@@ -59,6 +59,16 @@ void ExpectTidy(QWidget* window, QWidget* surface, int width) {
       const bool shortened = ShownText(label) != label->text();
       EXPECT_EQ(label->toolTip().toStdString(), shortened ? label->text().toStdString() : std::string())
           << Name(c).toStdString();
+    }
+  }
+  // A caption that starts on a band (a backdrop picture) stays on it.
+  for (QWidget* band : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!IsBackdrop(band) || !band->isVisibleTo(window)) continue;
+    const QRect on = ContentRect(band, surface);
+    for (QWidget* c : controls) {
+      const QRect text = ContentRect(c, surface);
+      if (!qobject_cast<QLabel*>(c) || !on.contains(text.topLeft())) continue;
+      EXPECT_TRUE(on.contains(text.center())) << Name(c).toStdString() << " leaves " << Name(band).toStdString();
     }
   }
   for (int i = 0; i < controls.size(); ++i)

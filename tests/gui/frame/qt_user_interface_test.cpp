@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,8 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool onGuiThread = false;
+  int width = 0;
+  bool textWhole = false;  // the text label has room for all its text
 };
 
 QMessageBox* OpenBox() {
@@ -42,8 +45,16 @@ void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton press) {
     if (!box) return;
     poll->stop();
     poll->deleteLater();
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-            box->thread() == QApplication::instance()->thread()};
+    seen = {box->windowTitle(),
+            box->text(),
+            box->icon(),
+            box->standardButtons(),
+            box->thread() == QApplication::instance()->thread(),
+            box->width(),
+            false};
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      seen.textWhole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                         : label->width() >= label->sizeHint().width();
     box->button(press)->click();
   });
   poll->start();
@@ -77,6 +88,37 @@ TEST_F(QtUserInterfaceTest, ExitQuestionIsAYesNoBoxWithTheStopIcon) {
     EXPECT_EQ(seen.text, "Are you sure you want to exit?");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+  }
+}
+
+// A box with a short text is still wide enough for the title bar to show the
+// whole title beside its buttons.
+TEST_F(QtUserInterfaceTest, ABoxIsWideEnoughForItsTitleAndShowsAllItsText) {
+  const std::string longText =
+      "A keyword cannot be made of blanks alone.  Please type a word or phrase, and then press Enter or click the "
+      "button that adds it to the list on the right, where every keyword of your site is kept.";
+  struct Case {
+    const char* name;
+    std::string title, text;
+    bool question;
+  };
+  const Case cases[] = {
+      {"a long title, a short question", "Remove Keyword: a title longer than its text", "x", true},
+      {"a long title, a short message", "Remove Keyword: a title longer than its text", "x", false},
+      {"a short title, a long message", "Tovalin", longText, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeenBox seen;
+    AnswerNextBox(seen, c.question ? QMessageBox::No : QMessageBox::Ok);
+    if (c.question)
+      real_.AskYesNo(c.title, c.text);
+    else
+      real_.ShowMessage(c.title, c.text);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(seen.width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(c.title)) + 100);
+    EXPECT_TRUE(seen.textWhole);
   }
 }
 

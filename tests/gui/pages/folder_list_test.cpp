@@ -1,6 +1,7 @@
 // The folder list of the site-folder page.
 #include "gui/pages/folder_list.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -99,6 +100,55 @@ TEST_F(FolderListTest, RefusesWhatIsNotAFolderAndKeepsItsPlace) {
   EXPECT_EQ(list_.path(), "/");
   EXPECT_EQ(list_.entry(-1), "/");
   EXPECT_EQ(list_.entry(-2), "");
+}
+
+// A deep folder opens with its own entry in sight and the folders above it
+// above that, as many as fit; the list's top is the root.
+TEST_F(FolderListTest, OpensWithTheOpenFolderAndItsParentsInSight) {
+  std::string deep = top() + "site";
+  for (int i = 0; i < 30; ++i) deep += "/level" + std::to_string(i);
+  MakeFolders(deep);
+  list_.resize(200, 150);
+  ASSERT_TRUE(list_.setPath(deep));
+  QTest::qWait(20);
+  const int height = list_.viewport()->height();
+  const auto inSight = [&](int row) {
+    const QRect r = list_.visualItemRect(list_.item(row));
+    return r.top() >= 0 && r.bottom() < height;
+  };
+  const int open = RowOf(-1);
+  EXPECT_TRUE(inSight(open)) << "open folder";
+  EXPECT_TRUE(inSight(open - 1)) << "its parent";
+  EXPECT_FALSE(inSight(0)) << "the root, 30 folders up";
+
+  // A shallow folder shows from the root down.
+  ASSERT_TRUE(list_.setPath(top() + "site"));
+  QTest::qWait(20);
+  EXPECT_TRUE(inSight(0));
+  EXPECT_TRUE(inSight(RowOf(-1)));
+}
+
+// Typing a letter highlights the next folder whose name starts with it,
+// letter case aside; the same letter again goes on to the next one.
+TEST_F(FolderListTest, TypingALetterJumpsToAFolder) {
+  MakeFolders(top() + "site/gizmo");
+  ASSERT_TRUE(list_.setPath(top() + "site"));
+  list_.setFocus();
+  // Subfolders: Alpha, beta, gamma, gizmo.
+  QTest::keyClick(&list_, Qt::Key_G);
+  EXPECT_EQ(list_.entry(list_.listIndex()), top() + "site/gamma");
+  QTest::keyClick(&list_, Qt::Key_G);
+  EXPECT_EQ(list_.entry(list_.listIndex()), top() + "site/gizmo");
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClick(&list_, Qt::Key_A);
+  EXPECT_EQ(list_.entry(list_.listIndex()), top() + "site/Alpha");
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(&list_, "gi");
+  EXPECT_EQ(list_.entry(list_.listIndex()), top() + "site/gizmo");
+  // Nothing starts with it: the highlight stays.
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClick(&list_, Qt::Key_Z);
+  EXPECT_EQ(list_.entry(list_.listIndex()), top() + "site/gizmo");
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // each, and Done leaving the page beneath as it was.
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <string>
 
 #include "core/base/app_vars.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmErrorReporting.h"
+#include "gui/pages/frmFilters.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmSplash.h"
+#include "gui/run/run_page_fixture.h"
 #include "gui/support/wizard_test_support.h"
 
 namespace tovalin::test {
@@ -115,6 +120,33 @@ TEST_F(InfoWindowsTest, DoneClosesOnlyTheWindowAndLeavesThePageAsItWas) {
   ASSERT_NE(frmAbout::Loaded(), nullptr);
   EXPECT_FALSE(frmAbout::Loaded()->HelpOpen());
   EXPECT_EQ(frmAbout::Loaded()->width(), AppVars.StdWidth);
+}
+
+// Each side window opens wholly on the screen, frame and title bar included,
+// also when it cascades from another side window. Run on a real desktop by
+// tools/check_on_desktop.sh (a 1280x900 screen, at scale 1 and 1.5).
+TEST_F(InfoWindowsTest, SideWindowsOpenWhollyOnTheScreen) {
+  auto* page = Open<frmKeywords>();
+  ASSERT_TRUE(WaitUntil([page] { return page->windowHandle() && page->windowHandle()->isExposed(); }));
+  Settle();
+  const auto onScreen = [](QWidget* w) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    ASSERT_TRUE(WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+    QTest::qWait(200);  // the window manager's frame
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << w->objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " "
+                                      << frame.width() << "x" << frame.height() << " on " << area.width() << "x"
+                                      << area.height();
+  };
+  page->Menu().optHelp_About->trigger();
+  onScreen(frmAbout::Loaded());
+  frmAbout::Loaded()->Menu().optHelp_ReportingErrors->trigger();
+  onScreen(frmErrorReporting::Loaded());
+  frmErrorReporting::Loaded()->Unload();
+  frmAbout::Loaded()->Unload();
+  page->Menu().optFileFilters->trigger();
+  onScreen(frmFilters::Loaded());
 }
 
 }  // namespace

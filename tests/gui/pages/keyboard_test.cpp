@@ -8,12 +8,16 @@
 #include <string>
 
 #include "core/base/app_vars.h"
+#include "gui/frame/window_openers.h"
 #include "gui/pages/folder_list.h"
+#include "gui/pages/frmAbout.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmCreate.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmDoItAlready.h"
+#include "gui/pages/frmErrorReporting.h"
+#include "gui/pages/frmFilters.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmKeywordsHowMany.h"
 #include "gui/pages/frmLoad.h"
@@ -68,7 +72,9 @@ TEST_F(KeyboardTest, EnterPressesNextAndEscapePressesBack) {
       {"Welcome", [](KeyboardTest*) -> WizardPage* { return new frmWelcome; }, Qt::Key_Return, "frmMenu"},
       {"Welcome has no Back", [](KeyboardTest*) -> WizardPage* { return new frmWelcome; }, Qt::Key_Escape,
        "frmWelcome"},
-      {"Main Menu has no Next", [](KeyboardTest*) -> WizardPage* { return new frmMenu; }, Qt::Key_Enter, "frmMenu"},
+      // Without a Next, the first band has the focus and Enter presses it.
+      {"Main Menu, its first band", [](KeyboardTest*) -> WizardPage* { return new frmMenu; }, Qt::Key_Enter,
+       "frmLoadCreate"},
       {"Load or Create, Back", [](KeyboardTest*) -> WizardPage* { return new frmLoadCreate; }, Qt::Key_Escape,
        "frmMenu"},
       {"Create, Next", create, Qt::Key_Return, "frmDirectory"},
@@ -119,6 +125,122 @@ TEST_F(KeyboardTest, EnterPressesNextAndEscapePressesBack) {
     Settle();
   }
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+struct FocusCase {
+  const char* window;
+  std::function<WizardPage*()> open;
+  // The control that has the focus right after the window shows.
+  std::function<QWidget*(WizardPage*)> first;
+};
+
+// Every page and side window opens with the focus on its first input, inside
+// the window; Tab goes round visible controls of the window only.
+TEST_F(KeyboardTest, EachWindowOpensOnItsFirstInputAndTabStaysInSight) {
+  const auto page = [](auto* p) -> WizardPage* { return p; };
+  const FocusCase cases[] = {
+      {"Welcome", [&] { return page(new frmWelcome); }, [](WizardPage* p) -> QWidget* { return p->btnNext; }},
+      {"Main Menu", [&] { return page(new frmMenu); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmMenu*>(p)->btnTovalin; }},
+      {"Load or Create", [&] { return page(new frmLoadCreate); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmLoadCreate*>(p)->btnCreate; }},
+      {"Create", [&] { return page(new frmCreate); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmCreate*>(p)->txtProjName; }},
+      {"Load", [&] { return page(new frmLoad); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmLoad*>(p)->lstProjNames; }},
+      {"Site folder", [&] { return page(new frmDirectory); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmDirectory*>(p)->Dir1; }},
+      {"Keywords", [&] { return page(new frmKeywords); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmKeywords*>(p)->Text1; }},
+      {"Keywords per file name", [&] { return page(new frmKeywordsHowMany); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmKeywordsHowMany*>(p)->txtKeywordsPerFilename; }},
+      {"Corvane", [&] { return page(new frmCorvane); }, [](WizardPage* p) -> QWidget* { return p->btnNext; }},
+      {"Confirm", [&] { return page(new frmConfirm); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmConfirm*>(p)->btnExpand; }},
+      {"Go Ahead", [&] { return page(new frmDoItAlready); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmDoItAlready*>(p)->btnDoItAlready; }},
+      {"Filters",
+       [] {
+         frmFilters::ShowWindow(nullptr);
+         return static_cast<WizardPage*>(frmFilters::Loaded());
+       },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmFilters*>(p)->Text1; }},
+      {"About",
+       [] {
+         frmAbout::ShowWindow(nullptr);
+         return static_cast<WizardPage*>(frmAbout::Loaded());
+       },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmAbout*>(p)->btnDone; }},
+      {"Reporting Errors",
+       [] {
+         frmErrorReporting::ShowWindow(nullptr);
+         return static_cast<WizardPage*>(frmErrorReporting::Loaded());
+       },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmErrorReporting*>(p)->btnDone; }},
+  };
+  for (const FocusCase& c : cases) {
+    SCOPED_TRACE(c.window);
+    AppVars.ProjectMode = "create";
+    WizardPage* w = c.open();
+    w->show();
+    Settle();
+    ASSERT_NE(w->focusWidget(), nullptr);
+    EXPECT_EQ(w->focusWidget(), c.first(w)) << w->focusWidget()->objectName().toStdString();
+    for (int i = 0; i < 30; ++i) {
+      QWidget* f = w->focusWidget();
+      ASSERT_NE(f, nullptr);
+      const QRect at(f->mapTo(w, QPoint()), f->size());
+      EXPECT_TRUE(f->isVisible()) << i << " " << f->objectName().toStdString();
+      EXPECT_TRUE(w->rect().contains(at.center())) << i << " " << f->objectName().toStdString();
+      EXPECT_LT(at.left(), AppVars.StdWidth) << i << " " << f->objectName().toStdString();
+      QTest::keyClick(f, Qt::Key_Tab);
+    }
+    w->Unload();
+    Settle();
+  }
+}
+
+// Escape shuts an open help panel and keeps what was typed; only a second
+// Escape leaves the page.
+TEST_F(KeyboardTest, EscapeShutsTheHelpPanelBeforeLeaving) {
+  auto* create = Open<frmCreate>();
+  Settle();
+  QTest::keyClicks(create->focusWidget(), "Typed");
+  create->hlpProjName_Click();
+  ASSERT_TRUE(create->HelpOpen());
+  Press(create, Qt::Key_Escape);
+  EXPECT_FALSE(create->HelpOpen());
+  EXPECT_EQ(Shown<frmCreate>("frmCreate"), create);
+  EXPECT_EQ(create->txtProjName->text(), "Typed");
+  Press(create, Qt::Key_Escape);
+  EXPECT_NE(Shown<frmLoadCreate>("frmLoadCreate"), nullptr);
+}
+
+// Escape closes a side window as its Done does, and leaves the page behind.
+TEST_F(KeyboardTest, EscapeClosesASideWindow) {
+  auto* page = Open<frmKeywords>();
+  const std::pair<SideWindow, const char*> windows[] = {{SideWindow::About, "frmAbout"},
+                                                        {SideWindow::ErrorReporting, "frmErrorReporting"},
+                                                        {SideWindow::Filters, "frmFilters"}};
+  for (const auto& [kind, name] : windows) {
+    SCOPED_TRACE(name);
+    OpenSideWindow(kind, page);
+    QWidget* side = Shown<QWidget>(name);
+    ASSERT_NE(side, nullptr);
+    Press(side, Qt::Key_Escape);
+    EXPECT_TRUE(Windows(name).isEmpty());
+    EXPECT_EQ(Shown<frmKeywords>("frmKeywords"), page);
+  }
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// The fixed-size pages offer no Maximize.
+TEST_F(KeyboardTest, PagesOfferNoMaximize) {
+  for (WizardPage* w : {static_cast<WizardPage*>(Open<frmMenu>()), static_cast<WizardPage*>(Open<frmKeywords>())}) {
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint) << w->objectName().toStdString();
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << w->objectName().toStdString();
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint) << w->objectName().toStdString();
+  }
 }
 
 // Enter in the keyword box adds the keyword; the page stays.

@@ -40,13 +40,55 @@ TEST(KeywordText, SplitsLinesWhateverTheirEnds) {
       {"only CR LF", "\r\n", {""}},
       {"empty file", "", {}},
       {"one-character last line is dropped", "aa\r\nb", {"aa"}},
-      {"blanks and plus signs kept", " Low Loan \r\nOnline+Mortgage\r\n", {" Low Loan ", "Online+Mortgage"}},
+      {"blanks at the ends trimmed, plus signs kept",
+       " Low Loan \r\nOnline+Mortgage\t\r\n",
+       {"Low Loan", "Online+Mortgage"}},
+      {"a line of blanks is an empty line", "a\r\n \t \r\nbb", {"a", "", "bb"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitKeywordText(c.text), c.items) << c.name;
+}
 
-  std::string many;
-  for (int i = 0; i < 100005; ++i) many += "kw\n";
-  EXPECT_EQ(SplitKeywordText(many).size(), 100001u);
+TEST(KeywordText, TakesAtMostTheListsLimitAndSaysWhenLinesWereLeft) {
+  struct Case {
+    const char* name;
+    std::size_t lines;
+    const char* last;  // after the lines
+    bool cut;
+  };
+  const Case cases[] = {
+      {"exactly the limit", kMaxKeywordLines, "", false},
+      {"the limit and a one-character last line", kMaxKeywordLines, "x", false},
+      {"one line more", kMaxKeywordLines + 1, "", true},
+      {"the limit and an open last line", kMaxKeywordLines, "kw", true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (std::size_t i = 0; i < c.lines; ++i) text += "kw\n";
+    text += c.last;
+    bool cut = !c.cut;
+    EXPECT_EQ(SplitKeywordText(text, &cut).size(), kMaxKeywordLines) << c.name;
+    EXPECT_EQ(cut, c.cut) << c.name;
+  }
+}
+
+TEST(KeywordText, TellsTextFromOtherFiles) {
+  const std::string latin1Line = "caf\xe9\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool text_ok;
+  };
+  const Case cases[] = {
+      {"plain keywords", "rates\r\nhome loan\r\n", true},
+      {"UTF-8", "M\xc3\xbcnchen\r\n\xe6\x9d\xb1\xe4\xba\xac\r\n\xf0\x9f\x8f\xa0\r\n", true},
+      {"empty", "", true},
+      {"three lines in another character set", latin1Line + latin1Line + "ok\r\n" + latin1Line, true},
+      {"four such lines", latin1Line + latin1Line + latin1Line + latin1Line, false},
+      {"a NUL byte", std::string("rates\r\nlo\0an\r\n", 15), false},
+      {"UTF-16", std::string("\xff\xfer\0a\0t\0e\0s\0", 12), false},
+      {"a cut-off sequence counts as odd", "a\xc3\r\nb\xe6\x9d\r\nc\xf0\r\n\xc3", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsKeywordText(c.text), c.text_ok) << c.name;
 }
 
 TEST(KeywordText, SortsShortestFirstKeepingOrderWithinALength) {
@@ -84,13 +126,13 @@ TEST_F(KeywordPageTest, OpensWithTheSavedListAndItsCount) {
 TEST_F(KeywordPageTest, TypedKeywordsAddByButtonLabelAndEnterAsTyped) {
   auto* page = Open<frmKeywords>();
   EXPECT_EQ(page->KeywordCount->text(), "0");
-  Type(page, "  Florida Refinance ");
+  Type(page, "  Florida Refinance\t");
   Click(page->btn_AddKeyword);
   Type(page, "Loan");
   PressEnter(page);
   page->Text1->setText("Rates");
   page->Label2_Click();
-  EXPECT_EQ(Listed(page), (Items{"  Florida Refinance ", "Loan", "Rates"}));
+  EXPECT_EQ(Listed(page), (Items{"Florida Refinance", "Loan", "Rates"}));
   EXPECT_EQ(page->KeywordCount->text(), "3");
   EXPECT_TRUE(page->Text1->text().isEmpty());
   // Adding does not count into TotalKeywords; leaving the page does.
@@ -231,6 +273,99 @@ TEST_F(KeywordPageTest, KeywordBytesReachTheFileUnchanged) {
   EXPECT_EQ(ReadFile(KeyFile()), latin1 + "\r\nK\xc3\xb6ln\r\n" + utf8 + "\r\n");
 }
 
+// Bad input says why and adds nothing (or, over the list's limit, says how
+// much it took); the saved list is untouched.
+TEST_F(KeywordPageTest, BadInputIsRefusedWithAMessage) {
+  WriteFile(KeyFile(), "saved\r\n");
+  std::string tooLong;
+  for (std::size_t i = 0; i <= kMaxKeywordLines; ++i) tooLong += "kw\r\n";
+  struct Case {
+    const char* name;
+    const char* typed;    // typed and added, or
+    std::string file;     // loaded from a file
+    const char* message;  // part of the one message shown
+    int added;
+  };
+  const Case cases[] = {
+      {"blanks typed", "   ", "", "blanks alone", 0},
+      {"a tab typed", "\t", "", "blanks alone", 0},
+      {"a file with a NUL byte", nullptr, std::string("rates\r\n\0\0\r\n", 11), "is not a text file", 0},
+      {"a file that is not text", nullptr, "\x89PNG\r\n\xff\xd8\r\n\xfe\r\n\xf8\x88\r\n", "is not a text file", 0},
+      {"a file over the limit", nullptr, tooLong, "The first 100001 lines were added", 100001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* page = Open<frmKeywords>();
+    ui_.messages.clear();
+    if (c.typed) {
+      page->Text1->setText(QString::fromLatin1(c.typed));
+      PressEnter(page);
+    } else {
+      WriteFile(App() + "chosen.txt", c.file);
+      chosenFiles = {QString::fromStdString(App() + "chosen.txt")};
+      Click(page->btnLoadKeywords);
+    }
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find(c.message), std::string::npos) << ui_.messages[0].text;
+    EXPECT_EQ(page->lstKeywords->count(), 1 + c.added);
+    EXPECT_EQ(page->KeywordCount->text(), QString::number(1 + c.added));
+    EXPECT_EQ(ReadFile(KeyFile()), "saved\r\n");
+    page->Unload();
+    Settle();
+  }
+}
+
+// Delete removes the highlighted keyword as Remove does, asking first.
+TEST_F(KeywordPageTest, DeleteRemovesTheSelectedKeyword) {
+  WriteFile(KeyFile(), "one\r\ntwo\r\n");
+  auto* page = Open<frmKeywords>();
+  page->lstKeywords->setFocus();
+  page->lstKeywords->setCurrentRow(0);
+  ui_.answers = {false, true};
+  QTest::keyClick(page->lstKeywords, Qt::Key_Delete);
+  EXPECT_EQ(Listed(page), (Items{"one", "two"}));
+  QTest::keyClick(page->lstKeywords, Qt::Key_Delete);
+  EXPECT_EQ(Listed(page), (Items{"two"}));
+  ASSERT_EQ(ui_.questions.size(), 2u);
+  EXPECT_EQ(ui_.questions[1].title, "Remove Keyword");
+}
+
+// File > Exit with keyword changes not yet saved asks to save them; the
+// exit question follows (answered No here, so the page stays).
+TEST_F(KeywordPageTest, ExitWithUnsavedChangesAsksToSaveThem) {
+  WriteFile(KeyFile(), "one\r\n");
+  AppVars.AskBeforeExit = true;
+  auto* page = Open<frmKeywords>();
+
+  // Nothing changed: only the exit question.
+  ui_.answers = {false};
+  page->Menu().optFile_Exit->trigger();
+  ASSERT_EQ(ui_.questions.size(), 1u);
+  EXPECT_EQ(ui_.questions[0].text, "Are you sure you want to exit?");
+
+  page->Text1->setText("two");
+  PressEnter(page);
+  ui_.questions.clear();
+  ui_.answers = {false, false};
+  page->Menu().optFile_Exit->trigger();
+  ASSERT_EQ(ui_.questions.size(), 2u);
+  EXPECT_NE(ui_.questions[0].text.find("not been saved"), std::string::npos);
+  EXPECT_EQ(ReadFile(KeyFile()), "one\r\n");
+
+  ui_.questions.clear();
+  ui_.answers = {true, false};
+  page->Menu().optFile_Exit->trigger();
+  EXPECT_EQ(ReadFile(KeyFile()), "one\r\ntwo\r\n");
+  EXPECT_EQ(ui_.questions.size(), 2u);
+  EXPECT_EQ(Shown<frmKeywords>("frmKeywords"), page);
+
+  // Saved now: only the exit question again.
+  ui_.questions.clear();
+  ui_.answers = {false};
+  page->Menu().optFile_Exit->trigger();
+  EXPECT_EQ(ui_.questions.size(), 1u);
+}
+
 TEST_F(KeywordPageTest, ClearAndRemoveAskFirst) {
   WriteFile(KeyFile(), "one\r\ntwo\r\nthree\r\n");
   auto* page = Open<frmKeywords>();
@@ -268,7 +403,9 @@ TEST_F(KeywordPageTest, AFailedSaveIsReportedAndThePageStays) {
   Click(page->btnNext);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(ui_.messages[0].text.find(KeyFile()), std::string::npos);
-  EXPECT_NE(ui_.messages[0].text.find("btnNext_Click.frmKeywords"), std::string::npos);
+  // The system's words for the cause stand just before the trail.
+  EXPECT_NE(ui_.messages[0].text.find("No such file or directory\r\nbtnNext_Click.frmKeywords"), std::string::npos)
+      << ui_.messages[0].text;
   EXPECT_EQ(OnlyWindow("frmKeywords"), page);
   EXPECT_EQ(OnlyWindow("frmKeywordsHowMany"), nullptr);
   EXPECT_EQ(Listed(page), (Items{"kept"}));

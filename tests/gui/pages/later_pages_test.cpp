@@ -82,7 +82,7 @@ class LaterPagesTest : public WizardTest {
   std::string Settings() const { return Store() + "variables.sav"; }
 };
 
-TEST_F(LaterPagesTest, KeywordsPerFilenameDefaultsToThreeAndStoresTheBoxAsTyped) {
+TEST_F(LaterPagesTest, KeywordsPerFilenameDefaultsToThreeAndStoresAWholeNumber) {
   auto* page = Open<frmKeywordsHowMany>();
   EXPECT_EQ(page->txtKeywordsPerFilename->text(), "3");
   EXPECT_TRUE(page->lblDesc->text().startsWith("As your site is expanded"));
@@ -91,21 +91,44 @@ TEST_F(LaterPagesTest, KeywordsPerFilenameDefaultsToThreeAndStoresTheBoxAsTyped)
   EXPECT_EQ(AppVars.KeywordsPerFilename, 3);
   ASSERT_NE(Shown<frmCorvane>("frmCorvane"), nullptr);
 
-  // Letters are stored and shown again as typed, and count as 0.
+  // Blanks around the number go; it is stored as the number it is.
   page = Open<frmKeywordsHowMany>();
-  page->txtKeywordsPerFilename->setText("many");
+  page->txtKeywordsPerFilename->setText(" 07 ");
   Click(page->btnBack);
-  EXPECT_EQ(ReadFile(NumberFile()), "many[][]\r\n");
-  EXPECT_EQ(AppVars.KeywordsPerFilename, 0);
+  EXPECT_EQ(ReadFile(NumberFile()), "7[][]\r\n");
+  EXPECT_EQ(AppVars.KeywordsPerFilename, 7);
   ASSERT_NE(Shown<frmKeywords>("frmKeywords"), nullptr);
   page = Open<frmKeywordsHowMany>();
-  EXPECT_EQ(page->txtKeywordsPerFilename->text(), "many");
-
-  page->txtKeywordsPerFilename->setText("2 words");
+  EXPECT_EQ(page->txtKeywordsPerFilename->text(), "7");
+  page->txtKeywordsPerFilename->setText("0");
   Click(page->btnNext);
-  EXPECT_EQ(AppVars.KeywordsPerFilename, 2);
-  EXPECT_EQ(ReadFile(NumberFile()), "2 words[][]\r\n");
+  EXPECT_EQ(ReadFile(NumberFile()), "0[][]\r\n");
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// Anything but a whole number from 0 to 99 is refused by Back and Next alike:
+// the page stays, says why, and the stored number is unchanged.
+TEST_F(LaterPagesTest, KeywordsPerFilenameRefusesWhatIsNotAWholeNumberUpTo99) {
+  WriteFile(NumberFile(), "5[][]\r\n");
+  const char* const refused[] = {"many", "", "   ", "2 words", "2.5", "-1", "100", "1e2", "+3", "\xd9\xa3"};
+  for (const char* typed : refused) {
+    for (bool next : {true, false}) {
+      SCOPED_TRACE(std::string("\"") + typed + (next ? "\", Next" : "\", Back"));
+      auto* page = Open<frmKeywordsHowMany>();
+      page->txtKeywordsPerFilename->setText(QString::fromUtf8(typed));
+      ui_.messages.clear();
+      Click(next ? page->btnNext : page->btnBack);
+      EXPECT_EQ(Shown<frmKeywordsHowMany>("frmKeywordsHowMany"), page);
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].text.find("whole number from 0 to 99"), std::string::npos);
+      EXPECT_EQ(ReadFile(NumberFile()), "5[][]\r\n");
+      EXPECT_EQ(page->focusWidget(), page->txtKeywordsPerFilename);
+      page->Unload();
+      Settle();
+    }
+  }
+  EXPECT_EQ(WholeNumberUpTo99("99"), 99);
+  EXPECT_EQ(WholeNumberUpTo99("\t4"), 4);
 }
 
 TEST_F(LaterPagesTest, AStoredFileNotExistInAnyCaseShowsThree) {
@@ -203,7 +226,9 @@ TEST_F(LaterPagesTest, FailedSavesAreReportedAndThePagesStay) {
   Settle();
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_NE(ui_.messages[0].text.find(NumberFile()), std::string::npos);
-  EXPECT_NE(ui_.messages[0].text.find("btnNext_Click.frmKeywordsHowMany"), std::string::npos);
+  EXPECT_NE(ui_.messages[0].text.find("No such file or directory\r\nbtnNext_Click.frmKeywordsHowMany"),
+            std::string::npos)
+      << ui_.messages[0].text;
   EXPECT_NE(ui_.messages[1].text.find(Settings()), std::string::npos);
   EXPECT_NE(ui_.messages[1].text.find("btnBack_Click.frmCorvane"), std::string::npos);
   EXPECT_EQ(OnlyWindow("frmKeywordsHowMany"), many);

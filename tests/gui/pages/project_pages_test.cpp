@@ -348,11 +348,15 @@ TEST_F(SiteFolderPageTest, RefusesFoldersOfTheProgramAndUnreadableOnes) {
     ASSERT_TRUE(dir->Dir1->setPath(c.open));
     dir->Dir1->setListIndex(c.highlight);
     if (c.highlight == 0) RemoveAll(dir->Dir1->entry(0));
-    Click(dir->btnNext);
-    EXPECT_EQ(Shown<frmDirectory>("frmDirectory"), dir);
-    EXPECT_TRUE(dir->HelpOpen());
-    EXPECT_EQ(dir->textHBHeading->text(), "Choose Your Site");
-    EXPECT_TRUE(dir->textHBText->text().contains(c.phrase)) << dir->textHBText->text().toStdString();
+    // The refusal shows on every press, never toggled shut by the second.
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE(press);
+      Click(dir->btnNext);
+      EXPECT_EQ(Shown<frmDirectory>("frmDirectory"), dir);
+      EXPECT_TRUE(dir->HelpOpen());
+      EXPECT_EQ(dir->textHBHeading->text(), "Choose Your Site");
+      EXPECT_TRUE(dir->textHBText->text().contains(c.phrase)) << dir->textHBText->text().toStdString();
+    }
     EXPECT_FALSE(PathExists(app() + "0001_store/0001.dir"));
     EXPECT_TRUE(AppVars.SiteDir.empty());
     dir->Unload();

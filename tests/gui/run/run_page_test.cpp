@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QPointer>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -365,6 +366,34 @@ namespace {
 
 // A refused run ends on the run page with its reason: no report step, so the
 // last report stays, and nothing is written.
+// Space on Pause, then on what takes its place, pauses and resumes: the focus
+// follows the button that takes the other's place and never lands on Cancel.
+// A click does the same.
+TEST_F(RunPageTest, PauseAndResumeHandTheFocusToEachOtherNeverToCancel) {
+  SetRunPageHooks({[](RunControls& c) { FileLoop(c, 1000000); }, QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  ASSERT_TRUE(WaitUntil([] { return Counters().FilesCnt > 2; }, 5000));
+  EXPECT_EQ(page->focusWidget(), page->btnPause);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QTest::keyClick(page->focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(page->Controls().IsPaused());
+    EXPECT_EQ(page->focusWidget(), page->btnResume);
+    QTest::keyClick(page->focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(page->Controls().IsPaused());
+    EXPECT_EQ(page->focusWidget(), page->btnPause);
+  }
+  Click(page->btnPause);
+  EXPECT_EQ(page->focusWidget(), page->btnResume);
+  Click(page->btnResume);
+  EXPECT_EQ(page->focusWidget(), page->btnPause);
+  EXPECT_FALSE(page->Controls().IsCancelled());
+  EXPECT_FALSE(page->RunEnded());
+  Click(page->btnCancel);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+}
+
 TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
   WriteFile(Site() + "index.htm", "<a href=\"b.htm\">b</a>");
   WriteFile(Site() + "b.htm", "b");
@@ -395,6 +424,8 @@ TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
     c.setUp();
     const std::string report = ReadFile(Store() + "report.html");
     QPointer<frmProcess> page = new frmProcess();
+    int backs = 0;
+    page->SetBackPage([&] { ++backs; });
     bool refused = false;
     QObject::connect(page, &frmProcess::RunRefused, page, [&] { refused = true; });
     ASSERT_TRUE(WaitUntil([&] { return refused; }));
@@ -408,6 +439,13 @@ TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
     EXPECT_NE(ui_.messages[0].text.find(c.reason), std::string::npos);
     EXPECT_EQ(ReadFile(Store() + "report.html"), report);
     EXPECT_TRUE(Snapshot(NewSite()).empty());
+    // Not a dead end: Back, which has the focus, leads on.
+    ASSERT_TRUE(page->btnBack->isVisibleTo(page));
+    EXPECT_EQ(page->focusWidget(), page->btnBack);
+    QTest::keyClick(page->btnBack, Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(page.isNull());
     delete page;
   }
   ::close(other);
