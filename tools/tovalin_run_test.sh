@@ -58,14 +58,15 @@ project --site "$work"
 refused "a site folder that holds the program's folder" "$app" 1
 project --site "$site"
 
-# Another run of the project holds its lock (flock(1) stands in for it).
-flock "$store/.tovalin.lock" sleep 30 &
-holder=$!
-for _ in $(seq 50); do flock -n "$store/.tovalin.lock" true || break; sleep 0.1; done
+# Another run of the project holds its lock: this script stands in for it, on
+# a descriptor of its own, so no child outlives it holding the lock (or the
+# pipe of whoever waits for this script's output).
+exec {lock_fd}> "$store/.tovalin.lock"
+flock -n "$lock_fd" || fail "could not take the project's lock"
 refused "another run of the project going on" "$app" 1
 grep -q "another run" "$logs/err" || fail "no word of the other run: $(cat "$logs/err")"
-kill "$holder"
-wait "$holder" 2> /dev/null || true
+flock -u "$lock_fd"
+exec {lock_fd}>&-
 rm -f "$store/.tovalin.lock"
 
 rm "$store/0001.key"
