@@ -572,6 +572,11 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return WriteWholeFileNow(path, bytes);
 }
 
+bool RemoveFile(std::string_view path) {
+  copy_queue::WaitIfPendingAt(path);
+  return disk::Unlink(std::string(path)) || errno == ENOENT;
+}
+
 bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill) {
   copy_queue::WaitIfPendingAt(path);
   const std::string target(path);
@@ -966,11 +971,6 @@ std::vector<FailedCopy> TakeFailedCopies() {
   for (auto& failed : copy_queue::TakeFailed())
     out.push_back({std::move(failed.source), std::move(failed.destination)});
   return out;
-}
-
-int AppendText(std::string& buffer, std::string_view text) {
-  buffer.append(text);
-  return 0;
 }
 
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text) {

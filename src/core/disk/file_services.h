@@ -107,8 +107,6 @@ void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tick
 // named) whose copies failed.
 void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step);
 
-// Appends text to a buffer; returns 0.
-int AppendText(std::string& buffer, std::string_view text);
 // Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text);
 
@@ -120,6 +118,10 @@ std::optional<std::string> LoadFile(std::string_view path);
 // written in place, and removed when the write fails). The folder must exist.
 // True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
+
+// Removes the file (or symbolic link) at path, never what a link points at.
+// True when nothing is there afterwards, also when nothing was.
+bool RemoveFile(std::string_view path);
 
 // A file read a piece at a time, for files that need not be held whole.
 class FileSource {

@@ -152,10 +152,24 @@ TEST_F(FileServicesTest, AppendTextAddsOneLineAtATime) {
   EXPECT_EQ(AppendText("r.sav", root().substr(0, root().size() - 1), "two\r\nlines[]"), 0);
   EXPECT_EQ(ReadFile(root() + "r.sav"), "first[]\r\ntwo\r\nlines[]\r\n");
   EXPECT_EQ(AppendText("r.sav", root() + "missing/", "x"), 1);
+}
 
-  std::string buffer = "a";
-  EXPECT_EQ(AppendText(buffer, "b"), 0);
-  EXPECT_EQ(buffer, "ab");
+TEST_F(FileServicesTest, RemoveFileRemovesTheEntryNeverALinksTarget) {
+  WriteFile(root() + "a.txt", "a");
+  WriteFile(root() + "target.txt", "kept");
+  fs::create_symlink(root() + "target.txt", root() + "link.txt");
+  MakeFolders(root() + "folder");
+
+  EXPECT_TRUE(RemoveFile(root() + "a.txt"));
+  EXPECT_FALSE(PathExists(root() + "a.txt"));
+  EXPECT_TRUE(RemoveFile(root() + "link.txt"));
+  EXPECT_FALSE(PathExists(root() + "link.txt"));
+  EXPECT_EQ(ReadFile(root() + "target.txt"), "kept");
+  // Nothing there is what was asked for.
+  EXPECT_TRUE(RemoveFile(root() + "a.txt"));
+  EXPECT_TRUE(RemoveFile(root() + "missing/a.txt"));
+  EXPECT_FALSE(RemoveFile(root() + "folder"));
+  EXPECT_TRUE(PathExists(root() + "folder"));
 }
 
 TEST_F(FileServicesTest, WriteWholeFileLeavesNoTemporaryFile) {

@@ -80,6 +80,20 @@ TEST_F(QtUserInterfaceTest, ExitQuestionIsAYesNoBoxWithTheStopIcon) {
   }
 }
 
+TEST_F(QtUserInterfaceTest, BoxesShowTheIconAskedFor) {
+  SeenBox message;
+  AnswerNextBox(message, QMessageBox::Ok);
+  real_.ShowMessage("Tovalin", "No keywords.", MessageIcon::Stop);
+  EXPECT_EQ(message.icon, QMessageBox::Critical);
+  EXPECT_EQ(message.buttons, QMessageBox::Ok);
+
+  SeenBox question;
+  AnswerNextBox(question, QMessageBox::No);
+  EXPECT_FALSE(real_.AskYesNo("Remove Keyword", "Remove it?", MessageIcon::None));
+  EXPECT_EQ(question.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
 TEST_F(QtUserInterfaceTest, QuestionsFromAWorkerThreadAreAskedOnTheWindowThread) {
   SeenBox seen;
   AnswerNextBox(seen, QMessageBox::Yes);
