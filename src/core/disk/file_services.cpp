@@ -399,6 +399,16 @@ bool ifDirExists(std::string_view path) {
   return real && real->kind == Kind::Folder;
 }
 
+bool ExactFolderExists(std::string_view path) { return KindOf(std::string(path)) == Kind::Folder; }
+
+std::optional<FileStamp> StampOf(std::string_view path) {
+  auto found = Resolve(path);
+  if (!found) return std::nullopt;
+  return FileStamp{static_cast<long long>(found->st.st_size), static_cast<long long>(found->st.st_mtim.tv_sec),
+                   static_cast<long long>(found->st.st_mtim.tv_nsec),
+                   static_cast<unsigned long long>(found->st.st_ino)};
+}
+
 bool MakeDirLevel(std::string_view folder) { return disk::MakeFolder(std::string(folder)); }
 
 std::string FolderPart(std::string_view path) {

@@ -31,6 +31,20 @@ bool FileExists(std::string_view path);
 std::optional<std::string> ResolveFile(std::string_view path);
 // A folder (a trailing '/' is allowed).
 bool ifDirExists(std::string_view path);
+// A folder at exactly this path: letter case as given, and the path itself
+// not a symbolic link.
+bool ExactFolderExists(std::string_view path);
+
+// What tells one version of a file from another.
+struct FileStamp {
+  long long size = 0;
+  long long mtimeSec = 0;
+  long long mtimeNsec = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the entry that ResolveCase finds; nullopt when it finds none.
+std::optional<FileStamp> StampOf(std::string_view path);
 
 // Makes one folder; false when it was not made (also when it existed).
 bool MakeDirLevel(std::string_view folder);
