@@ -6,7 +6,7 @@
 # Usage: tools/tovalin_run_test.sh BIN_DIR (the build's bin/, with the data files)
 set -euo pipefail
 
-bin=$1
+bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
 logs=$(mktemp -d)
 trap 'rm -rf "$work" "$logs"' EXIT
@@ -21,6 +21,11 @@ snapshot() { (cd "$work" && find . -type f -exec md5sum {} + | sort); }
 site=$work/site
 app=$work/app
 store=$app/0001_store
+
+# The site generator's --help prints its usage and makes nothing.
+(cd "$work" && "$bin/tovalin-make-site" --help > "$logs/out") || fail "tovalin-make-site --help failed"
+grep -q '^usage: tovalin-make-site FOLDER' "$logs/out" || fail "no usage from --help: $(cat "$logs/out")"
+[ -z "$(ls -A "$work")" ] || fail "--help made $(ls -A "$work")"
 "$bin/tovalin-make-site" "$site" --pages 30 --per-folder 8 --bytes 1000 > /dev/null
 # project [ARGS]: (re)writes parts of project 0001's store.
 project() { "$bin/tovalin-make-site" --project "$app" 1 "$@"; }
