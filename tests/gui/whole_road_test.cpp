@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/base/app_vars.h"
-#include "core/base/strings.h"
 #include "core/project/list_files.h"
 #include "gui/browser/frmReport.h"
 #include "gui/browser/help_pages.h"

@@ -9,11 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"

@@ -1,14 +1,9 @@
 #include "gui/pages/frmKeywordsHowMany.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
-#include "core/base/strings.h"
 #include "core/project/project.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmCorvane.h"

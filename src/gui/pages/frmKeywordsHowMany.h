@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <string_view>
 
 #include "core/project/project.h"
 #include "gui/frame/page_frame.h"

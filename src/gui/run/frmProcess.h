@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "core/base/user_interface.h"
 #include "core/driver/run_driver.h"

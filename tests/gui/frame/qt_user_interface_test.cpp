@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <future>
 
 #include "core/base/error_report.h"
