@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks, builds Tovalin, then starts it
-# ("run") or runs every test ("test"), including a sanitizer build.
+# ("run") or runs every test ("test"), including two sanitizer builds.
 set -euo pipefail
 
 mode=${1:-run}
@@ -30,14 +30,10 @@ build() {  # build DIR [cmake options...]
 case "$mode" in
   run)
     build "$top/build"
-    if [ -x "$top/build/bin/tovalin" ]; then
-      # The browser's sandbox cannot start as root; without this the report
-      # window would end the program.
-      [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-      exec "$top/build/bin/tovalin"
-    else
-      echo "Built. The desktop program is not there yet; the core library and tests are in build/."
-    fi
+    # The browser's sandbox cannot start as root; without this the report
+    # window would end the program.
+    [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+    exec "$top/build/bin/tovalin"
     ;;
   test)
     build "$top/build" -DTOVALIN_WERROR=ON
@@ -45,6 +41,11 @@ case "$mode" in
     # The core again with AddressSanitizer and UndefinedBehaviorSanitizer.
     build "$top/build-asan" -DTOVALIN_SANITIZE=ON -DTOVALIN_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=Debug
     (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+       ctest --output-on-failure -j"$jobs")
+    # And with ThreadSanitizer: the walk, the copy writer, the routing pass and
+    # the report step share the user interface and the counters.
+    build "$top/build-tsan" -DTOVALIN_SANITIZE_THREAD=ON -DTOVALIN_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=Debug
+    (cd "$top/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
        ctest --output-on-failure -j"$jobs")
     ;;
   *)

@@ -2,7 +2,8 @@
 """Checks the include lines of src/ and tests/ against the two layers.
 
 Fails (exit 1) when a core file includes a gui file, when a core file includes
-a Qt header, or when folders include each other in a circle (a folder is
+a Qt header, when folders include each other in a circle, or when it finds no
+source folders to check (a wrong REPOSITORY would otherwise pass) (a folder is
 src/core/run, src/gui/pages, ...; includes within one folder do not count).
 Usage: tools/check_layers.py [REPOSITORY]"""
 import os
@@ -27,6 +28,7 @@ def resolve(name, here):
 
 
 edges = {}
+folders = set()
 faults = []
 for root, base in roots.items():
     for dirpath, _, names in os.walk(base):
@@ -35,6 +37,7 @@ for root, base in roots.items():
                 continue
             path = os.path.join(dirpath, name)
             here = folder_of(root, path)
+            folders.add(here)
             core = "/core/" in "/" + os.path.relpath(path, top) + "/" and root == "src"
             with open(path, encoding="utf-8") as f:
                 text = f.read()
@@ -69,8 +72,11 @@ for a in sorted(edges):
         if a in reach(b):
             faults.append(f"circle: {a} includes {b}, which leads back to {a}")
 
+if not any(f.startswith("src/") for f in folders):
+    faults.append(f"no source folders under {os.path.abspath(roots['src'])}")
+
 for line in faults:
     print(line)
 if faults:
     sys.exit(1)
-print(f"layers: {len(edges)} folders, no core-to-gui include, no Qt in core, no circle")
+print(f"layers: {len(folders)} folders, no core-to-gui include, no Qt in core, no circle")

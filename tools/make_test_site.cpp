@@ -79,15 +79,25 @@ int MakeProject(int argc, char** argv) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: tovalin-make-site FOLDER [--pages N] [--internal N] [--external N] [--broken N]"
+    " [--media N] [--bytes N] [--per-folder N] [--max-per-folder N] [--subfolders N] [--domain D]"
+    " [--seed N] [--big single-tag|json|no-tag|huge]\n"
+    "       tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT] [--site FOLDER]"
+    " [--keyword TEXT]... [--keywords-per-name TEXT] [--corvane on|off] [--filter TEXT]...\n";
+
 int main(int argc, char** argv) {
   using tovalin::sitegen::SiteSpec;
-  if (argc >= 2 && std::string(argv[1]) == "--project") return MakeProject(argc, argv);
-  if (argc < 2) {
-    std::cerr << "usage: tovalin-make-site FOLDER [--pages N] [--internal N] [--external N] [--broken N]"
-                 " [--media N] [--bytes N] [--per-folder N] [--max-per-folder N] [--subfolders N] [--domain D]"
-                 " [--seed N] [--big single-tag|json|no-tag|huge]\n"
-                 "       tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT] [--site FOLDER]"
-                 " [--keyword TEXT]... [--keywords-per-name TEXT] [--corvane on|off] [--filter TEXT]...\n";
+  const std::string first = argc >= 2 ? argv[1] : "";
+  if (first == "--project") return MakeProject(argc, argv);
+  if (first == "--help" || first == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  // An option where the folder belongs would otherwise become a folder's name
+  // ("./-x" names such a folder).
+  if (first.empty() || first[0] == '-') {
+    std::cerr << kUsage;
     return 2;
   }
   const std::filesystem::path root = argv[1];

@@ -17,10 +17,8 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/random.h"
-#include "core/base/strings.h"
 #include "core/disk/file_services.h"
 #include "core/driver/run_driver.h"
-#include "core/project/list_files.h"
 #include "core/project/project.h"
 #include "core/project/settings.h"
 #include "core/project/startup.h"

@@ -6,7 +6,7 @@
 # Usage: tools/tovalin_run_test.sh BIN_DIR (the build's bin/, with the data files)
 set -euo pipefail
 
-bin=$1
+bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
 logs=$(mktemp -d)
 trap 'rm -rf "$work" "$logs"' EXIT
@@ -21,6 +21,11 @@ snapshot() { (cd "$work" && find . -type f -exec md5sum {} + | sort); }
 site=$work/site
 app=$work/app
 store=$app/0001_store
+
+# The site generator's --help prints its usage and makes nothing.
+(cd "$work" && "$bin/tovalin-make-site" --help > "$logs/out") || fail "tovalin-make-site --help failed"
+grep -q '^usage: tovalin-make-site FOLDER' "$logs/out" || fail "no usage from --help: $(cat "$logs/out")"
+[ -z "$(ls -A "$work")" ] || fail "--help made $(ls -A "$work")"
 "$bin/tovalin-make-site" "$site" --pages 30 --per-folder 8 --bytes 1000 > /dev/null
 # project [ARGS]: (re)writes parts of project 0001's store.
 project() { "$bin/tovalin-make-site" --project "$app" 1 "$@"; }
@@ -58,14 +63,15 @@ project --site "$work"
 refused "a site folder that holds the program's folder" "$app" 1
 project --site "$site"
 
-# Another run of the project holds its lock (flock(1) stands in for it).
-flock "$store/.tovalin.lock" sleep 30 &
-holder=$!
-for _ in $(seq 50); do flock -n "$store/.tovalin.lock" true || break; sleep 0.1; done
+# Another run of the project holds its lock: this script stands in for it, on
+# a descriptor of its own, so no child outlives it holding the lock (or the
+# pipe of whoever waits for this script's output).
+exec {lock_fd}> "$store/.tovalin.lock"
+flock -n "$lock_fd" || fail "could not take the project's lock"
 refused "another run of the project going on" "$app" 1
 grep -q "another run" "$logs/err" || fail "no word of the other run: $(cat "$logs/err")"
-kill "$holder"
-wait "$holder" 2> /dev/null || true
+flock -u "$lock_fd"
+exec {lock_fd}>&-
 rm -f "$store/.tovalin.lock"
 
 rm "$store/0001.key"

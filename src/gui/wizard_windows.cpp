@@ -4,21 +4,14 @@
 
 #include "gui/browser/frmHelp.h"
 #include "gui/browser/help_pages.h"
-#include "gui/frame/page_openers.h"
 #include "gui/frame/window_openers.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmErrorReporting.h"
 #include "gui/pages/frmFilters.h"
-#include "gui/pages/frmKeywords.h"
 
 namespace tovalin {
 
 void RegisterWizardWindows() {
-  SetPageOpener("frmKeywords", []() -> QWidget* {
-    auto* page = new frmKeywords;
-    page->show();
-    return page;
-  });
   SetSideWindowOpener(SideWindow::Filters, &frmFilters::ShowWindow);
   SetSideWindowOpener(SideWindow::About, &frmAbout::ShowWindow);
   SetSideWindowOpener(SideWindow::ErrorReporting, &frmErrorReporting::ShowWindow);

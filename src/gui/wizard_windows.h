@@ -1,6 +1,5 @@
-// Wires the windows that other windows open by name or through the menu:
-// the keyword page after the site-folder page, the filter window, About,
-// Error Reporting, and the help window behind the Main Menu.
+// Wires the windows that other windows open through the menu: the filter
+// window, About, Error Reporting, and the help window behind the Main Menu.
 #pragma once
 
 namespace tovalin {

@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "core/base/app_vars.h"
-#include "core/base/strings.h"
 #include "core/project/list_files.h"
 #include "gui/browser/frmReport.h"
 #include "gui/browser/help_pages.h"
-#include "gui/frame/page_openers.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmCreate.h"
@@ -109,7 +107,6 @@ class WholeRoadTest : public UiTest {
     siteBefore_ = Snapshot(Site());
   }
   void TearDown() override {
-    SetPageOpener("frmKeywords", nullptr);
     SetHelpPageOpener(nullptr);
     UiTest::TearDown();
   }

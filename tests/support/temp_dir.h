@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,10 +42,13 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& roo
 // Copies the shipped data files (the source data/ folder) into folder.
 void CopyShippedData(const std::string& folder);
 
+// Records what the core asks, from any thread: the members are guarded while
+// threads may call; read them once those threads are done.
 class RecordingUI : public UserInterface {
  public:
   struct Message {
     std::string title, text;
+    MessageIcon icon = MessageIcon::None;
   };
   std::vector<Message> messages;
   std::vector<Message> questions;
@@ -54,16 +58,29 @@ class RecordingUI : public UserInterface {
   int beeps = 0;
   int ends = 0;
 
-  void ShowMessage(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
-  bool AskYesNo(const std::string& title, const std::string& text) override {
-    questions.push_back({title, text});
+  void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages.push_back({title, text, icon});
+  }
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    questions.push_back({title, text, icon});
     if (answers.empty()) return answer;
     const bool next = answers.front();
     answers.pop_front();
     return next;
   }
-  void Beep() override { ++beeps; }
-  void EndProgram() override { ++ends; }
+  void Beep() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++beeps;
+  }
+  void EndProgram() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++ends;
+  }
+
+ private:
+  std::mutex mutex_;
 };
 
 // The shared state (AppVars, frmLists) back to its values before start-up.

@@ -31,8 +31,8 @@ using namespace tovalin;
 
 class SilentUI : public UserInterface {
  public:
-  void ShowMessage(const std::string&, const std::string&) override {}
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void ShowMessage(const std::string&, const std::string&, MessageIcon = MessageIcon::None) override {}
+  bool AskYesNo(const std::string&, const std::string&, MessageIcon = MessageIcon::Stop) override { return false; }
   void Beep() override {}
   void EndProgram() override {}
 };

@@ -1,6 +1,7 @@
 #include "core/base/error_report.h"
 
 #include <iostream>
+#include <mutex>
 
 #include "core/base/app_vars.h"
 #include "core/base/user_interface.h"
@@ -18,7 +19,14 @@ std::string JoinErrorLines(const ErrorLines& lines) {
 
 void ReportError(const ErrorLines& lines) { UI().ShowMessage("Tovalin", JoinErrorLines(lines)); }
 
-void DebugReport(const ErrorLines& lines) { std::cerr << JoinErrorLines(lines); }
+void DebugReport(const ErrorLines& lines) { WriteToStandardError(JoinErrorLines(lines)); }
+
+void WriteToStandardError(const std::string& text) {
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cerr.flush();
+}
 
 void ExitProgram() {
   if (AppVars.AskBeforeExit && !UI().AskYesNo("Exit", "Are you sure you want to exit?")) return;

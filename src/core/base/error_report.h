@@ -17,6 +17,10 @@ void ReportError(const ErrorLines& lines);
 // Builds the same text and writes it to standard error only.
 void DebugReport(const ErrorLines& lines);
 
+// Writes text to standard error in one piece: reports from several threads
+// never interleave.
+void WriteToStandardError(const std::string& text);
+
 // Asks "Are you sure you want to exit?" while AskBeforeExit; Yes (or no
 // question) ends the program through the user interface.
 void ExitProgram();

@@ -1,17 +1,20 @@
 #include "core/base/user_interface.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <iostream>
+
+#include "core/base/error_report.h"
 
 namespace tovalin {
 
-void ConsoleUserInterface::ShowMessage(const std::string& title, const std::string& text) {
-  std::cerr << title << ": " << text;
-  if (text.empty() || text.back() != '\n') std::cerr << '\n';
+void ConsoleUserInterface::ShowMessage(const std::string& title, const std::string& text, MessageIcon) {
+  std::string line = title + ": " + text;
+  if (text.empty() || text.back() != '\n') line += '\n';
+  WriteToStandardError(line);
 }
 
-bool ConsoleUserInterface::AskYesNo(const std::string& title, const std::string& text) {
-  std::cerr << title << ": " << text << " (answered No)\n";
+bool ConsoleUserInterface::AskYesNo(const std::string& title, const std::string& text, MessageIcon) {
+  WriteToStandardError(title + ": " + text + " (answered No)\n");
   return false;
 }
 
@@ -21,10 +24,10 @@ void ConsoleUserInterface::EndProgram() { std::exit(0); }
 
 namespace {
 ConsoleUserInterface g_console;
-UserInterface* g_ui = &g_console;
+std::atomic<UserInterface*> g_ui{&g_console};
 }  // namespace
 
-UserInterface& UI() { return *g_ui; }
-void SetUserInterface(UserInterface* ui) { g_ui = ui ? ui : &g_console; }
+UserInterface& UI() { return *g_ui.load(std::memory_order_acquire); }
+void SetUserInterface(UserInterface* ui) { g_ui.store(ui ? ui : &g_console, std::memory_order_release); }
 
 }  // namespace tovalin

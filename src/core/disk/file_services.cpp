@@ -9,11 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -399,6 +397,16 @@ bool ifDirExists(std::string_view path) {
   return real && real->kind == Kind::Folder;
 }
 
+bool ExactFolderExists(std::string_view path) { return KindOf(std::string(path)) == Kind::Folder; }
+
+std::optional<FileStamp> StampOf(std::string_view path) {
+  auto found = Resolve(path);
+  if (!found) return std::nullopt;
+  return FileStamp{static_cast<long long>(found->st.st_size), static_cast<long long>(found->st.st_mtim.tv_sec),
+                   static_cast<long long>(found->st.st_mtim.tv_nsec),
+                   static_cast<unsigned long long>(found->st.st_ino)};
+}
+
 bool MakeDirLevel(std::string_view folder) { return disk::MakeFolder(std::string(folder)); }
 
 std::string FolderPart(std::string_view path) {
@@ -570,6 +578,11 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   copy_queue::WaitIfPendingAt(path);
   return WriteWholeFileNow(path, bytes);
+}
+
+bool RemoveFile(std::string_view path) {
+  copy_queue::WaitIfPendingAt(path);
+  return disk::Unlink(std::string(path)) || errno == ENOENT;
 }
 
 bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill) {
@@ -966,11 +979,6 @@ std::vector<FailedCopy> TakeFailedCopies() {
   for (auto& failed : copy_queue::TakeFailed())
     out.push_back({std::move(failed.source), std::move(failed.destination)});
   return out;
-}
-
-int AppendText(std::string& buffer, std::string_view text) {
-  buffer.append(text);
-  return 0;
 }
 
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text) {

@@ -31,6 +31,20 @@ bool FileExists(std::string_view path);
 std::optional<std::string> ResolveFile(std::string_view path);
 // A folder (a trailing '/' is allowed).
 bool ifDirExists(std::string_view path);
+// A folder at exactly this path: letter case as given, and the path itself
+// not a symbolic link.
+bool ExactFolderExists(std::string_view path);
+
+// What tells one version of a file from another.
+struct FileStamp {
+  long long size = 0;
+  long long mtimeSec = 0;
+  long long mtimeNsec = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the entry that ResolveCase finds; nullopt when it finds none.
+std::optional<FileStamp> StampOf(std::string_view path);
 
 // Makes one folder; false when it was not made (also when it existed).
 bool MakeDirLevel(std::string_view folder);
@@ -107,8 +121,6 @@ void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tick
 // named) whose copies failed.
 void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step);
 
-// Appends text to a buffer; returns 0.
-int AppendText(std::string& buffer, std::string_view text);
 // Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text);
 
@@ -120,6 +132,10 @@ std::optional<std::string> LoadFile(std::string_view path);
 // written in place, and removed when the write fails). The folder must exist.
 // True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
+
+// Removes the file (or symbolic link) at path, never what a link points at.
+// True when nothing is there afterwards, also when nothing was.
+bool RemoveFile(std::string_view path);
 
 // A file read a piece at a time, for files that need not be held whole.
 class FileSource {

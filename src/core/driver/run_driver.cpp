@@ -1,7 +1,6 @@
 #include "core/driver/run_driver.h"
 
 #include <exception>
-#include <string>
 #include <utility>
 
 #include "core/base/app_vars.h"

@@ -1,10 +1,7 @@
 #include "core/run/keyworded_names.h"
 
-#include <sys/stat.h>
-
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -40,38 +37,18 @@ bool IsKeyword(std::string_view word) {
 // was emptied behind our back), not for every name.
 struct DictionaryStamp {
   std::string path;
-  bool exists = false;
-  long long mtimeSec = 0;
-  long long mtimeNsec = 0;
-  long long size = 0;
-  unsigned long long inode = 0;
+  std::optional<FileStamp> file;
   std::size_t items = 0;
   bool loaded = false;
 
-  bool SameFile(const DictionaryStamp& o) const {
-    return path == o.path && exists == o.exists && mtimeSec == o.mtimeSec && mtimeNsec == o.mtimeNsec &&
-           size == o.size && inode == o.inode;
-  }
+  bool SameFile(const DictionaryStamp& o) const { return path == o.path && file == o.file; }
 };
-
-DictionaryStamp StampOf(const std::string& path) {
-  DictionaryStamp s;
-  s.path = path;
-  const auto real = ResolveCase(path);
-  struct stat st;
-  if (real && ::stat(real->c_str(), &st) == 0) {
-    s.exists = true;
-    s.mtimeSec = st.st_mtim.tv_sec;
-    s.mtimeNsec = st.st_mtim.tv_nsec;
-    s.size = st.st_size;
-    s.inode = st.st_ino;
-  }
-  return s;
-}
 
 void RefreshDictionary() {
   static DictionaryStamp last;
-  DictionaryStamp now = StampOf(AppVars.AppPath + "dictionary.lst");
+  DictionaryStamp now;
+  now.path = AppVars.AppPath + "dictionary.lst";
+  now.file = StampOf(now.path);
   if (last.loaded && last.SameFile(now) && frmLists.lstDictionary.size() == last.items) return;
   LoadList("lst", "dictionary", frmLists.lstDictionary);
   now.items = frmLists.lstDictionary.size();
@@ -107,11 +84,6 @@ bool StartsWithDomain(std::string_view link, std::string_view domain) {
 }
 
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 void ShowCopyError(const std::string& source, const std::string& dest) {
   UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
@@ -241,12 +213,12 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
     askedApp = AppVars.AppPath;
     askedProject = AppVars.ProjNum;
   }
-  if (auto it = asked.find(folderIn); it != asked.end() && IsFolder(it->second)) return true;
+  if (auto it = asked.find(folderIn); it != asked.end() && ExactFolderExists(it->second)) return true;
   if (folderIn.find('\0') != std::string::npos) return false;
   const auto normal = NormalizePath(AddSlash(folderIn));
   if (!normal || !IsInsideRoot(NewSitePath(), *normal)) return false;
   const std::string folder = AddSlash(*normal);
-  if (known.count(folder) && IsFolder(folder)) {
+  if (known.count(folder) && ExactFolderExists(folder)) {
     asked[folderIn] = folder;
     return true;
   }
@@ -261,9 +233,9 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
     const std::size_t slash = folder.find('/', pos);
     current.append(folder, pos, slash + 1 - pos);
     pos = slash + 1;
-    if (IsFolder(current)) continue;
+    if (ExactFolderExists(current)) continue;
     MakeDirLevel(current);
-    if (!IsFolder(current)) return false;
+    if (!ExactFolderExists(current)) return false;
   }
   known.insert(folder);
   asked[folderIn] = folder;

@@ -123,8 +123,11 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
       {menu_.optFileFilters, MenuItem::EditFilters}, {menu_.optHelp_ReportingErrors, MenuItem::ReportingErrors},
       {menu_.optHelp_About, MenuItem::About},
   };
-  for (const auto& [action, item] : items) {
-    connect(action, &QAction::triggered, this, [this, action, item = item] {
+  for (const auto& entry : items) {
+    // Plain variables, not a structured binding: clang 14 cannot capture one.
+    QAction* action = entry.first;
+    const MenuItem item = entry.second;
+    connect(action, &QAction::triggered, this, [this, action, item] {
       // The toolkit has already flipped a check item; the handlers set ticks
       // themselves (and a window that does not answer leaves them alone).
       if (action->isCheckable()) {

@@ -32,8 +32,12 @@ auto OnGuiThread(F f) -> std::invoke_result_t<F> {
   }
 }
 
-}  // namespace
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  return icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon;
+}
 
+// Widens a box so that the desktop's title bar shows its whole title beside
+// the window buttons.
 void KeepTitleWhole(QMessageBox& box) {
   // Title bars use a bolder, larger face than the text, and keep room for
   // the icon and the window buttons.
@@ -49,19 +53,21 @@ void KeepTitleWhole(QMessageBox& box) {
                   grid->columnCount());
 }
 
-void QtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
+}  // namespace
+
+void QtUserInterface::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) {
   OnGuiThread([&] {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
+    QMessageBox box(BoxIcon(icon), QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     KeepTitleWhole(box);
     box.exec();
   });
 }
 
-bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
+bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) {
   return OnGuiThread([&] {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), FromCrLf(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(BoxIcon(icon), QString::fromStdString(title), FromCrLf(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     // No is the default, so a stray Enter does not end the program.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -71,7 +77,10 @@ bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text
 }
 
 void QtUserInterface::Beep() {
-  OnGuiThread([] { QApplication::beep(); });
+  // Nothing to wait for: posted, not carried.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app, [] { QApplication::beep(); }, Qt::AutoConnection);
 }
 
 void QtUserInterface::EndProgram() {

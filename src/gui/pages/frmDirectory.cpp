@@ -10,8 +10,8 @@
 #include "core/project/project.h"
 #include "core/project/project_files.h"
 #include "gui/frame/page_controls.h"
-#include "gui/frame/page_openers.h"
 #include "gui/pages/frmCreate.h"
+#include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmLoad.h"
 #include "gui/pages/frmLoadCreate.h"
 
@@ -169,8 +169,7 @@ void frmDirectory::btnNext_Click() {
   AppVars.DomainName = domain;
   if (!SaveDomain(AppVars.ProjNum, AppVars.DomainName)) return;
 
-  if (HelpOpen()) btnCloseHelp_Click();
-  if (OpenPage("frmKeywords")) Unload();
+  MoveTo<frmKeywords>();
 }
 
 void frmDirectory::btnBack_Click() {

@@ -37,14 +37,12 @@ class frmDirectory : public WizardPage {
   QLineEdit* txtDomainName = nullptr;
   PictureBox* hlpDomain = nullptr;
 
-  // The volumes Drive1 offers, each ending in '/'.
-  const std::vector<std::string>& Volumes() const { return volumes_; }
-
  private:
   void Form_Load();
   void ShowDriveOf(const std::string& folder);
   void RefuseFolder(const QString& why);
 
+  // The volumes Drive1 offers, each ending in '/'.
   std::vector<std::string> volumes_;
   int drive_index_ = -1;
 };

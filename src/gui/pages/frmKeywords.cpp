@@ -1,8 +1,6 @@
 #include "gui/pages/frmKeywords.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <algorithm>
 #include <cerrno>
 
@@ -11,7 +9,6 @@
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
-#include "gui/frame/qt_user_interface.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywordsHowMany.h"
 
@@ -58,28 +55,6 @@ const char* const kNoKeywords =
     "that target your page.";
 
 const char* const kBlankKeyword = "A keyword cannot be made of blanks alone.  Please type a word or phrase.";
-
-// The desktop program shows these boxes itself, with the icon the page asks
-// for; elsewhere (tests, the headless driver) they go through the core's
-// interface, which records or prints them.
-bool IsDesktop() { return dynamic_cast<QtUserInterface*>(&UI()) != nullptr; }
-
-bool AskYesNoWithoutIcon(const std::string& title, const std::string& text) {
-  if (!IsDesktop()) return UI().AskYesNo(title, text);
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), FromCrLf(text),
-                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-  box.setDefaultButton(QMessageBox::No);
-  KeepTitleWhole(box);
-  return box.exec() == QMessageBox::Yes;
-}
-
-void ShowStopMessage(const std::string& title, const std::string& text) {
-  if (!IsDesktop()) return UI().ShowMessage(title, text);
-  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
-                  QApplication::activeWindow());
-  KeepTitleWhole(box);
-  box.exec();
-}
 
 QString ChooseWithDialog(QWidget* parent) {
   QFileDialog dialog(parent, QStringLiteral("Open Keyword File"));
@@ -384,7 +359,7 @@ void frmKeywords::btnLoadKeywords_Click() {
 }
 
 void frmKeywords::btnKeywordClear_Click() {
-  if (AskYesNoWithoutIcon("Confirm Clear Keywords", "Are you sure you want to clear all keywords?"))
+  if (UI().AskYesNo("Confirm Clear Keywords", "Are you sure you want to clear all keywords?", MessageIcon::None))
     lstKeywords->clear();
   ShowCount();
 }
@@ -394,7 +369,7 @@ void frmKeywords::btnKeywordRemove_Click() {
   if (selected.isEmpty()) return;
   QListWidgetItem* item = selected.front();
   const std::string keyword = item->data(kKeywordBytes).toByteArray().toStdString();
-  if (AskYesNoWithoutIcon("Remove Keyword", "Remove the following Keyword: \r\n\r\n" + keyword))
+  if (UI().AskYesNo("Remove Keyword", "Remove the following Keyword: \r\n\r\n" + keyword, MessageIcon::None))
     delete lstKeywords->takeItem(lstKeywords->row(item));
   ShowCount();
 }
@@ -436,7 +411,7 @@ void frmKeywords::btnBack_Click() {
 
 void frmKeywords::btnNext_Click() {
   if (lstKeywords->count() == 0) {
-    ShowStopMessage(AppVars.AppTitle, kNoKeywords);
+    UI().ShowMessage(AppVars.AppTitle, kNoKeywords, MessageIcon::Stop);
     return;
   }
   if (!SortAndSave("btnNext_Click")) return;

@@ -1,7 +1,5 @@
 #include "gui/pages/frmMenu.h"
 
-#include <algorithm>
-
 #include "gui/browser/help_pages.h"
 #include "gui/frame/caption_fit.h"
 #include "gui/pages/frmLoadCreate.h"

@@ -2,7 +2,6 @@
 
 #include <QFont>
 
-#include "core/base/app_vars.h"
 #include "gui/frame/twips.h"
 
 namespace tovalin {

@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QThread>
-#include <cstdio>
-#include <fstream>
-#include <iostream>
 
 #include "core/base/app_vars.h"
+#include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 #include "core/project/list_files.h"
 #include "core/run/run_sequence.h"
@@ -63,14 +61,18 @@ void SetRunPageHooks(RunPageHooks hooks) { g_hooks = std::move(hooks); }
 RunMessageGate::RunMessageGate(UserInterface* shown, std::string logPath)
     : shown_(shown), log_path_(std::move(logPath)) {}
 
-void RunMessageGate::ShowMessage(const std::string& title, const std::string& text) {
-  if (OnUiThread()) return shown_->ShowMessage(title, text);
+void RunMessageGate::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) {
+  if (OnUiThread()) return shown_->ShowMessage(title, text, icon);
+  Hold(title, text);
+}
+
+void RunMessageGate::Hold(const std::string& title, const std::string& text) {
   std::lock_guard<std::mutex> lock(log_mutex_);
   if (held_back_++ == shown_up_to_) first_ = text;
-  std::cerr << title << ": " << text << '\n';
+  WriteToStandardError(title + ": " + text + '\n');
   if (!log_path_.empty()) {
-    std::ofstream log(log_path_, std::ios::binary | std::ios::app);
-    log << text << "\r\n";
+    const std::size_t slash = log_path_.rfind('/');
+    AppendText(log_path_.substr(slash + 1), log_path_.substr(0, slash + 1), text);
   }
 }
 
@@ -92,9 +94,12 @@ void RunMessageGate::ShowHeld(const std::string& summary) {
   if (!text.empty()) shown_->ShowMessage("Tovalin", text);
 }
 
-bool RunMessageGate::AskYesNo(const std::string& title, const std::string& text) {
-  return shown_->AskYesNo(title, text);
+bool RunMessageGate::AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) {
+  if (OnUiThread()) return shown_->AskYesNo(title, text, icon);
+  Hold(title, text + " (answered No)");
+  return false;
 }
+
 void RunMessageGate::Beep() { shown_->Beep(); }
 void RunMessageGate::EndProgram() { shown_->EndProgram(); }
 
@@ -323,7 +328,7 @@ void frmProcess::Timer1_Timer() {
 
   previous_ui_ = &UI();
   const std::string log = StorePath() + kRunMessagesFile;
-  std::remove(log.c_str());
+  RemoveFile(log);
   gate_ = std::make_unique<RunMessageGate>(previous_ui_, log);
   SetUserInterface(gate_.get());
   tmrCounters->start();

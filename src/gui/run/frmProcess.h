@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "core/base/user_interface.h"
 #include "core/driver/run_driver.h"
@@ -37,16 +36,19 @@ void SetRunPageHooks(RunPageHooks hooks);
 
 // Messages of the core while a run or report step works. A failing link can
 // raise one message per link; a box for each would pile up and, since a box
-// waits for its OK, hold the run. So each is written to standard error and to
-// run_messages.txt in the project store, and counted; when the run or the
-// step ends, the page shows one box (ShowHeld).
+// waits for its OK, hold the run. So each message from a worker thread is
+// written to standard error and to run_messages.txt in the project store, and
+// counted; when the run or the step ends, the page shows one box (ShowHeld).
+// A worker never waits for the user-interface thread here, which may itself
+// be waiting for the walk (an exit during the run): a question from a worker
+// is held back the same way and answered No.
 class RunMessageGate : public UserInterface {
  public:
-  // shown: the interface that shows the first message on the user-interface
-  // thread; logPath: the file that receives the held-back messages.
+  // shown: the interface that shows boxes on the user-interface thread;
+  // logPath: the file that receives the held-back messages.
   RunMessageGate(UserInterface* shown, std::string logPath);
-  void ShowMessage(const std::string& title, const std::string& text) override;
-  bool AskYesNo(const std::string& title, const std::string& text) override;
+  void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override;
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override;
   void Beep() override;
   void EndProgram() override;
 
@@ -63,6 +65,8 @@ class RunMessageGate : public UserInterface {
   void ShowHeld(const std::string& summary);
 
  private:
+  void Hold(const std::string& title, const std::string& text);
+
   UserInterface* shown_;
   std::string log_path_;
   std::atomic<std::size_t> held_back_{0};
@@ -126,7 +130,6 @@ class frmProcess : public WizardPage {
   // The counters and the current file as the run has them now.
   void ShowCounters();
 
-  bool RunStarted() const { return run_started_; }
   bool RunEnded() const { return run_ended_; }
   bool ReportRunning() const { return report_running_; }
   RunControls& Controls() { return controls_; }

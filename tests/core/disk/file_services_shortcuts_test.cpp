@@ -15,7 +15,6 @@
 #include "core/base/strings.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
-#include "core/run/run_counters.h"
 #include "support/temp_dir.h"
 
 namespace tovalin::test {

@@ -152,10 +152,49 @@ TEST_F(FileServicesTest, AppendTextAddsOneLineAtATime) {
   EXPECT_EQ(AppendText("r.sav", root().substr(0, root().size() - 1), "two\r\nlines[]"), 0);
   EXPECT_EQ(ReadFile(root() + "r.sav"), "first[]\r\ntwo\r\nlines[]\r\n");
   EXPECT_EQ(AppendText("r.sav", root() + "missing/", "x"), 1);
+}
 
-  std::string buffer = "a";
-  EXPECT_EQ(AppendText(buffer, "b"), 0);
-  EXPECT_EQ(buffer, "ab");
+TEST_F(FileServicesTest, ExactFolderExistsTakesTheSpellingAsGivenAndNoLink) {
+  MakeFolders(root() + "Sub");
+  WriteFile(root() + "file", "x");
+  fs::create_directory_symlink(root() + "Sub", root() + "link");
+  const struct {
+    std::string path;
+    bool folder;
+  } cases[] = {{"Sub", true}, {"Sub/", true}, {"sub", false}, {"link", false}, {"file", false}, {"gone", false}};
+  for (const auto& c : cases) EXPECT_EQ(ExactFolderExists(root() + c.path), c.folder) << c.path;
+}
+
+TEST_F(FileServicesTest, StampOfTellsVersionsApart) {
+  WriteFile(root() + "Dict.lst", "one");
+  const auto first = StampOf(root() + "dict.lst");  // found as a lookup finds it
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 3);
+  EXPECT_EQ(StampOf(root() + "Dict.lst"), first);
+  WriteFile(root() + "Dict.lst", "three");
+  const auto second = StampOf(root() + "Dict.lst");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  fs::remove(root() + "Dict.lst");
+  EXPECT_FALSE(StampOf(root() + "Dict.lst"));
+}
+
+TEST_F(FileServicesTest, RemoveFileRemovesTheEntryNeverALinksTarget) {
+  WriteFile(root() + "a.txt", "a");
+  WriteFile(root() + "target.txt", "kept");
+  fs::create_symlink(root() + "target.txt", root() + "link.txt");
+  MakeFolders(root() + "folder");
+
+  EXPECT_TRUE(RemoveFile(root() + "a.txt"));
+  EXPECT_FALSE(PathExists(root() + "a.txt"));
+  EXPECT_TRUE(RemoveFile(root() + "link.txt"));
+  EXPECT_FALSE(PathExists(root() + "link.txt"));
+  EXPECT_EQ(ReadFile(root() + "target.txt"), "kept");
+  // Nothing there is what was asked for.
+  EXPECT_TRUE(RemoveFile(root() + "a.txt"));
+  EXPECT_TRUE(RemoveFile(root() + "missing/a.txt"));
+  EXPECT_FALSE(RemoveFile(root() + "folder"));
+  EXPECT_TRUE(PathExists(root() + "folder"));
 }
 
 TEST_F(FileServicesTest, WriteWholeFileLeavesNoTemporaryFile) {

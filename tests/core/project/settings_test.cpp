@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "core/base/app_vars.h"
 #include "core/disk/disk_entries.h"

@@ -12,7 +12,6 @@
 #include "core/base/app_vars.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
-#include "core/links/link_records.h"
 #include "core/report/html_text.h"
 #include "core/run/run_counters.h"
 #include "support/temp_dir.h"

@@ -214,8 +214,8 @@ TEST_F(PageExpansionTest, RecordsHoldingTheEndMarkStayInStep) {
 class CancellingUI : public RecordingUI {
  public:
   explicit CancellingUI(RunControls& controls) : controls_(controls) {}
-  void ShowMessage(const std::string& title, const std::string& text) override {
-    RecordingUI::ShowMessage(title, text);
+  void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override {
+    RecordingUI::ShowMessage(title, text, icon);
     controls_.Cancel();
   }
 

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <future>
 
 #include "core/base/error_report.h"
@@ -120,6 +119,20 @@ TEST_F(QtUserInterfaceTest, ABoxIsWideEnoughForItsTitleAndShowsAllItsText) {
     EXPECT_GT(seen.width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(c.title)) + 100);
     EXPECT_TRUE(seen.textWhole);
   }
+}
+
+TEST_F(QtUserInterfaceTest, BoxesShowTheIconAskedFor) {
+  SeenBox message;
+  AnswerNextBox(message, QMessageBox::Ok);
+  real_.ShowMessage("Tovalin", "No keywords.", MessageIcon::Stop);
+  EXPECT_EQ(message.icon, QMessageBox::Critical);
+  EXPECT_EQ(message.buttons, QMessageBox::Ok);
+
+  SeenBox question;
+  AnswerNextBox(question, QMessageBox::No);
+  EXPECT_FALSE(real_.AskYesNo("Remove Keyword", "Remove it?", MessageIcon::None));
+  EXPECT_EQ(question.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
 TEST_F(QtUserInterfaceTest, QuestionsFromAWorkerThreadAreAskedOnTheWindowThread) {

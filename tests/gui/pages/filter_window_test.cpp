@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/base/app_vars.h"
-#include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmFilters.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/support/wizard_test_support.h"

@@ -213,6 +213,7 @@ TEST_F(KeywordPageTest, AnEmptyListStopsNextButBackSavesIt) {
   EXPECT_EQ(ui_.messages[0].text,
             "You have not entered any keywords for your website.  In order to optimize your site you must provide "
             "keywords that target your page.");
+  EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Stop);
   EXPECT_EQ(ReadFile(KeyFile()), "old\r\n");
   ASSERT_NE(OnlyWindow("frmKeywords"), nullptr);
 
@@ -384,6 +385,7 @@ TEST_F(KeywordPageTest, ClearAndRemoveAskFirst) {
   ASSERT_EQ(ui_.questions.size(), 2u);
   EXPECT_EQ(ui_.questions[0].title, "Remove Keyword");
   EXPECT_EQ(ui_.questions[0].text, "Remove the following Keyword: \r\n\r\ntwo");
+  EXPECT_EQ(ui_.questions[0].icon, MessageIcon::None);
 
   ui_.answers = {false};
   Click(page->btnKeywordClear);
@@ -391,6 +393,7 @@ TEST_F(KeywordPageTest, ClearAndRemoveAskFirst) {
   ASSERT_EQ(ui_.questions.size(), 3u);
   EXPECT_EQ(ui_.questions[2].title, "Confirm Clear Keywords");
   EXPECT_EQ(ui_.questions[2].text, "Are you sure you want to clear all keywords?");
+  EXPECT_EQ(ui_.questions[2].icon, MessageIcon::None);
   // Nothing reaches the file before Back or Next.
   EXPECT_EQ(ReadFile(KeyFile()), "one\r\ntwo\r\nthree\r\n");
 }

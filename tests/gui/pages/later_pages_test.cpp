@@ -5,7 +5,6 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <string>
 #include <thread>

@@ -11,6 +11,7 @@
 #include "core/disk/file_services.h"
 #include "gui/pages/frmCreate.h"
 #include "gui/pages/frmDirectory.h"
+#include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmLoad.h"
 #include "gui/pages/frmLoadCreate.h"
 #include "gui/pages/frmMenu.h"
@@ -86,7 +87,7 @@ TEST_F(ProjectPagesTest, CreatedProjectWalksForwardAndBack) {
       (Files{{"0001.dir", site() + "pages/[]\r\n"}, {"0001.dom", "mysite.com[]\r\n"}, {"0001.name", "My Site[]\r\n"}}));
 
   // Back from the keyword page: the page opens at the saved folder.
-  OnlyWindow("frmKeywords")->close();
+  Shown<frmKeywords>("frmKeywords")->Unload();
   dir = Open<frmDirectory>();
   EXPECT_EQ(dir->Dir1->path(), site() + "pages");
   EXPECT_EQ(dir->Dir1->listIndex(), -1);
@@ -100,7 +101,7 @@ TEST_F(ProjectPagesTest, CreatedProjectWalksForwardAndBack) {
   EXPECT_EQ(Store("0001"), saved);
 
   // Back saves nothing, and leads to Load or Create for a created project.
-  OnlyWindow("frmKeywords")->close();
+  Shown<frmKeywords>("frmKeywords")->Unload();
   dir = Open<frmDirectory>();
   dir->Dir1->setPath(site() + "images");
   dir->txtDomainName->setText("changed.example");

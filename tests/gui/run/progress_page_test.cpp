@@ -1,7 +1,6 @@
 // The report step's progress page: its stage rows, its help topics and the
 // sliding meter.
 
-#include "core/base/app_vars.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/run/run_page_fixture.h"
 

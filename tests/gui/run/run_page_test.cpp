@@ -8,15 +8,19 @@
 
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "core/base/app_vars.h"
 #include "core/disk/run_lock.h"
 #include "core/run/run_counters.h"
+#include "core/run/run_sequence.h"
 #include "gui/browser/frmReport.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/run/frmProcess.h"
@@ -296,6 +300,59 @@ TEST_F(RunPageTest, ManyMessagesNeverHoldTheRun) {
   EXPECT_NE(log.find("File \"p2999.htm\" does not exist\r\n"), std::string::npos);
   // Messages shown after the run reach the user as before.
   EXPECT_NE(&UI(), nullptr);
+}
+
+// Answers as the desktop does: a question from another thread waits for the
+// window thread to answer it (here up to 5 s, and says so if it waited that
+// long instead of hanging).
+class WindowThreadUI : public RecordingUI {
+ public:
+  std::atomic<bool> waitedOut{false};
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override {
+    if (QThread::currentThread() == qApp->thread()) return RecordingUI::AskYesNo(title, text, icon);
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> got = answer->get_future();
+    QMetaObject::invokeMethod(
+        qApp, [this, answer, title, text, icon] { answer->set_value(RecordingUI::AskYesNo(title, text, icon)); },
+        Qt::QueuedConnection);
+    if (got.wait_for(5s) == std::future_status::ready) return got.get();
+    waitedOut = true;
+    return false;
+  }
+};
+
+// The interface outlives the page, which puts it back when its steps end.
+class RunPageExitTest : public RunPageTest {
+ protected:
+  WindowThreadUI desktop;
+};
+
+TEST_F(RunPageExitTest, AQuestionFromTheWalkDuringAnExitIsAnsweredNoWithoutWaiting) {
+  WriteFile(Site() + "index.htm", "<html>home</html>");
+  SetUserInterface(&desktop);
+  std::atomic<bool> walking{false}, exiting{false}, asked{false};
+  std::atomic<int> answer{-1};
+  RunPageHooks hooks;
+  hooks.Report = QuickReport;
+  hooks.ExpandPage = [&](const std::string&, const std::string&, RunControls&) {
+    walking = true;
+    while (!exiting) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);  // the window thread is waiting for the walk by now
+    answer = UI().AskYesNo("Tovalin", "Go on?") ? 1 : 0;
+    asked = true;
+  };
+  SetRunPageHooks(hooks);
+  QPointer<frmProcess> page = new frmProcess();
+  ASSERT_TRUE(WaitUntil([&] { return walking.load(); }));
+  // File > Exit while the walk goes on: the window thread waits for the walk.
+  exiting = true;
+  FinishRunBeforeExit();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(answer, 0);
+  EXPECT_FALSE(desktop.waitedOut);
+  EXPECT_TRUE(desktop.questions.empty());
+  EXPECT_NE(ReadFile(Store() + "run_messages.txt").find("Go on? (answered No)\r\n"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }));
 }
 
 TEST_F(RunPageTest, AnErrorInTheRunIsShownAndTheReportStillFollows) {

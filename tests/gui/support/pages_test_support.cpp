@@ -7,7 +7,6 @@
 
 #include "core/base/app_vars.h"
 #include "gui/browser/help_pages.h"
-#include "gui/frame/page_openers.h"
 #include "gui/pages/frmDirectory.h"
 #include "support/temp_dir.h"
 
@@ -32,13 +31,6 @@ void RemoveProjects(const std::string& app) {
 void PagesTest::SetUp() {
   UiTest::SetUp();
   StartUp();
-  SetPageOpener("frmKeywords", [] {
-    auto* page = new QWidget;
-    page->setObjectName("frmKeywords");
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->show();
-    return page;
-  });
   SetHelpPageOpener([this](const std::string& path) { helpPages.push_back(path); });
   // Only the root: the test machine's own volumes play no part.
   SetVolumeLister([] { return std::vector<std::string>{"/"}; });
@@ -47,7 +39,6 @@ void PagesTest::SetUp() {
 void PagesTest::TearDown() {
   SetVolumeLister(nullptr);
   SetHelpPageOpener(nullptr);
-  SetPageOpener("frmKeywords", nullptr);
   UiTest::TearDown();
 }
 

@@ -12,9 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <string>
-#include <vector>
 
-#include "core/base/user_interface.h"
 #include "support/temp_dir.h"
 #include "support/test_project.h"
 

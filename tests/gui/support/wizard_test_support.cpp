@@ -2,7 +2,6 @@
 
 #include "core/base/app_vars.h"
 #include "gui/browser/help_pages.h"
-#include "gui/frame/page_openers.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/wizard_windows.h"
 #include "support/temp_dir.h"
@@ -28,7 +27,6 @@ void WizardTest::SetUp() {
 
 void WizardTest::TearDown() {
   SetKeywordFileChooser(nullptr);
-  SetPageOpener("frmKeywords", nullptr);
   SetHelpPageOpener(nullptr);
   UiTest::TearDown();
 }
