@@ -1,6 +1,7 @@
 #include "core/base/error_report.h"
 
 #include <iostream>
+#include <system_error>
 #include <mutex>
 
 #include "core/base/app_vars.h"
@@ -15,6 +16,10 @@ std::string JoinErrorLines(const ErrorLines& lines) {
     text += "\r\n";
   }
   return text;
+}
+
+std::string SystemErrorText(int error) {
+  return error ? std::error_code(error, std::generic_category()).message() : std::string();
 }
 
 void ReportError(const ErrorLines& lines) { UI().ShowMessage("Tovalin", JoinErrorLines(lines)); }

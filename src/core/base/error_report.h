@@ -17,6 +17,10 @@ void ReportError(const ErrorLines& lines);
 // Builds the same text and writes it to standard error only.
 void DebugReport(const ErrorLines& lines);
 
+// The system's words for an error number ("Permission denied"), for the line
+// of an error report that names the cause; empty for 0.
+std::string SystemErrorText(int error);
+
 // Writes text to standard error in one piece: reports from several threads
 // never interleave.
 void WriteToStandardError(const std::string& text);

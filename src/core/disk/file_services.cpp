@@ -433,14 +433,27 @@ bool MakeDir(std::string_view path) {
   if (ifDirExists(folder)) return true;
   std::string current = "/";
   for (const auto& part : SplitComponents(folder)) {
-    if (part == "." || part == "..") return false;
+    if (part == "." || part == "..") {
+      errno = EINVAL;
+      return false;
+    }
     current += part;
     Kind kind = KindOf(current);
     if (kind == Kind::None) {
-      MakeDirLevel(current);
+      // errno is the cause a failed report names, so the look after the
+      // attempt must not overwrite it.
+      const bool made = MakeDirLevel(current);
+      const int error = errno;
       kind = KindOf(current);
+      if (kind == Kind::None) {
+        errno = made ? ENOENT : error;
+        return false;
+      }
     }
-    if (kind != Kind::Folder) return false;
+    if (kind != Kind::Folder) {
+      errno = ENOTDIR;
+      return false;
+    }
     current += '/';
   }
   return true;

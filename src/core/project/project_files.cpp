@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/random.h"
@@ -57,7 +59,9 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
     ::rmdir(siteFolder.c_str());
   };
   auto folderFailed = [&](const std::string& folder) {
-    ReportError({"An error occured while trying to create the directory:", folder, "", "btnNext_Click.frmCreate"});
+    const int error = errno;
+    ReportError({"An error occured while trying to create the directory:", folder, SystemErrorText(error),
+                 "btnNext_Click.frmCreate"});
     undo();
     return std::nullopt;
   };
@@ -66,8 +70,9 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
   if (!MakeDir(storeFolder)) return folderFailed(storeFolder);
 
   auto fileFailed = [&](ProjectFile file) {
-    ReportError({"An error occured while trying to write the file:", ProjectFilePath(*number, file), "",
-                 "btnNext_Click.frmCreate"});
+    const int error = errno;
+    ReportError({"An error occured while trying to write the file:", ProjectFilePath(*number, file),
+                 SystemErrorText(error), "btnNext_Click.frmCreate"});
     undo();
     return std::nullopt;
   };

@@ -1,5 +1,7 @@
 #include "core/project/settings.h"
 
+#include <cerrno>
+
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
@@ -57,9 +59,11 @@ int SaveVariableIn(std::string_view path, std::string_view name, std::string_vie
 }
 
 bool SaveVariableOrReport(std::string_view name, std::string_view value, int scope, std::string_view trail) {
+  errno = 0;
   if (SaveVariable(name, value, scope) == 0) return true;
-  ReportError({"Tovalin could not save the setting " + std::string(name) + ".", "", VariablesPath(scope), "",
-               std::string(trail)});
+  const int error = errno;
+  ReportError({"Tovalin could not save the setting " + std::string(name) + ".", "", VariablesPath(scope),
+               SystemErrorText(error), std::string(trail)});
   return false;
 }
 

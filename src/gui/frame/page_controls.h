@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QString>
 #include <string>
-#include <system_error>
 
 #include "gui/frame/picture_box.h"
 #include "gui/frame/twips.h"
@@ -99,12 +98,6 @@ inline QString FromCrLf(QString text) {
   return text;
 }
 inline QString FromCrLf(const std::string& text) { return FromCrLf(QString::fromStdString(text)); }
-
-// The system's words for an error number ("Permission denied"), for the line
-// of an error report that names the cause; empty for 0.
-inline std::string SystemErrorText(int error) {
-  return error ? std::error_code(error, std::generic_category()).message() : std::string();
-}
 
 // A rectangle given in twips, in pixels.
 constexpr QRect Twips(int left, int top, int width, int height) {

@@ -1,5 +1,7 @@
 #include "gui/pages/frmCorvane.h"
 
+#include <cerrno>
+
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/project/project.h"
@@ -51,9 +53,12 @@ void frmCorvane::Form_Load() {
 
 bool frmCorvane::SaveOption(const char* handler) {
   AppVars.UsingCorvane = chkUsingCorvane->isChecked();
+  errno = 0;
   if (!SaveUsingCorvane(AppVars.ProjNum, AppVars.UsingCorvane)) {
+    const int error = errno;
     ReportError({"Tovalin could not save the Corvane option.", "",
-                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Settings), "", std::string(handler) + ".frmCorvane"});
+                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Settings), SystemErrorText(error),
+                 std::string(handler) + ".frmCorvane"});
     return false;
   }
   return true;

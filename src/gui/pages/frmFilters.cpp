@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <cerrno>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -219,17 +220,22 @@ void frmFilters::btnResetList_Click() {
 
 void frmFilters::btnDone_Click() {
   FollowProject();
+  errno = 0;
   if (!SaveFilters(project_, Items())) {
+    const int error = errno;
     // The window stays open with the list, so nothing is lost.
-    ReportError({"Tovalin could not save your filters.", "", ProjectFilePath(project_, ProjectFile::Filters), "",
-                 "btnDone_Click.frmFilters"});
+    ReportError({"Tovalin could not save your filters.", "", ProjectFilePath(project_, ProjectFile::Filters),
+                 SystemErrorText(error), "btnDone_Click.frmFilters"});
     return;
   }
   saved_ = true;
   const std::string checkPath = AppVars.AppPath + "LastProjFilters.chk";
-  if (WriteTextFile(checkPath, project_, 1) != 0)
-    ReportError({"Tovalin could not note which project's filters were saved last.", "", checkPath, "",
-                 "btnDone_Click.frmFilters"});
+  errno = 0;
+  if (WriteTextFile(checkPath, project_, 1) != 0) {
+    const int error = errno;
+    ReportError({"Tovalin could not note which project's filters were saved last.", "", checkPath,
+                 SystemErrorText(error), "btnDone_Click.frmFilters"});
+  }
   Unload();
 }
 

@@ -122,8 +122,9 @@ TEST_F(ProjectFilesTest, FailedCreateReportsAndLeavesNoProjectFolderBehind) {
     EXPECT_EQ(CreateProject("Name", "example.com"), std::nullopt) << c.blocker;
     ASSERT_EQ(ui_.messages.size(), 1u) << c.blocker;
     EXPECT_EQ(ui_.messages[0].title, "Tovalin");
-    EXPECT_EQ(ui_.messages[0].text, JoinErrorLines({"An error occured while trying to create the directory:",
-                                                    app() + c.failedFolder, "", "btnNext_Click.frmCreate"}));
+    EXPECT_EQ(ui_.messages[0].text,
+              JoinErrorLines({"An error occured while trying to create the directory:", app() + c.failedFolder,
+                              "Not a directory", "btnNext_Click.frmCreate"}));
     EXPECT_EQ(Entries(), c.after) << c.blocker;
   }
 }

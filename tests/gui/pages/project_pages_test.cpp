@@ -286,8 +286,9 @@ TEST_F(ProjectPagesTest, CreateStaysWithTheReportWhenAFolderCannotBeMade) {
   EXPECT_EQ(Shown<frmCreate>("frmCreate"), create);
   EXPECT_EQ(OnlyWindow("frmDirectory"), nullptr);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, JoinErrorLines({"An error occured while trying to create the directory:",
-                                                  app() + "0001_store/", "", "btnNext_Click.frmCreate"}));
+  EXPECT_EQ(ui_.messages[0].text,
+            JoinErrorLines({"An error occured while trying to create the directory:", app() + "0001_store/",
+                            "Not a directory", "btnNext_Click.frmCreate"}));
   EXPECT_EQ(ProjectEntries(app()), std::vector<std::string>{"0001_store"});
   EXPECT_TRUE(AppVars.ProjNum.empty());
   EXPECT_TRUE(AppVars.ProjectMode.empty());
