@@ -21,6 +21,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/random.h"
 #include "core/disk/file_services.h"
+#include "core/project/project_files.h"
 #include "site_generator.h"
 #include "support/test_project.h"
 
@@ -50,9 +51,14 @@ int MakeProject(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (opt == "--name")
       project.name = value;
-    else if (opt == "--domain")
-      project.domain = value;
-    else if (opt == "--site")
+    else if (opt == "--domain") {
+      std::string problem;
+      project.domain = tovalin::CleanDomain(value, &problem);
+      if (project.domain->empty()) {
+        std::cerr << "tovalin-make-site: " << problem << "\n";
+        return 2;
+      }
+    } else if (opt == "--site")
       project.siteFolder = tovalin::AddSlash(value);
     else if (opt == "--keyword") {
       if (!project.keywords) project.keywords.emplace();
