@@ -23,6 +23,7 @@
 #include "core/links/walk_folder.h"
 #include "core/run/keyworded_names.h"
 #include "core/run/page_copies.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 
@@ -160,27 +161,11 @@ void ReplacePass(std::string& text, const std::string& find, std::size_t keep, s
   text = std::move(out);
 }
 
-// Domain-prefixed and /imgs values made relative to the page's folder, and a
-// doubled '>' after a quote mended. Patterns are found without regard to
-// letter case, in every quoting a value can have; only the domain and its
-// separator (the '/' before "imgs", the second '>') are replaced.
+// Domain-prefixed and /imgs values made relative to the page's folder as the
+// routing pass makes them (script and style text left alone), and a doubled
+// '>' after a quote mended.
 void FinishPasses(std::string& text, const std::string& prefix) {
-  const std::string& domain = AppVars.DomainName;
-  const std::size_t drop = domain.size() + 1;
-  static const std::string quotes[] = {"\"", "'", ""};
-  // At the site's root a value that names the root alone would come out
-  // empty or as a bare fragment or query: it names the root as "./".
-  if (prefix.empty() && !domain.empty() && FindLowered(text, LowerAscii(domain + "/"), 0) != std::string::npos) {
-    for (const std::string_view attr : {"src=", "href="})
-      for (const std::string_view q : {"\"", "'"})
-        for (const std::string_view end : {q, std::string_view("#"), std::string_view("?")})
-          ReplacePass(text, std::string(attr) + std::string(q) + domain + "/" + std::string(end),
-                      attr.size() + q.size(), drop, "./");
-  }
-  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
-  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
-  for (const auto& q : quotes) ReplacePass(text, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
-  ReplacePass(text, "\"/imgs", 1, 1, prefix);
+  if (std::string routed; RouteLinks(text, AppVars.DomainName, prefix, false, routed)) text = std::move(routed);
   ReplacePass(text, "\">>", 2, 1, "");
 }
 

@@ -96,18 +96,29 @@ std::string DepthPrefix(std::string_view path) {
 // case in the text itself: a lower-case copy of a big page would cost as much
 // memory as the page.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
+  std::string out;
+  if (!RouteLinks(text, domain, prefix, true, out)) return std::string(text);
+  return out;
+}
+
+bool RouteLinks(std::string_view text, std::string_view domain, std::string_view prefix, bool rootRelative,
+                std::string& out) {
   const std::string_view t = text;
   const std::string dom = LowerAscii(domain);
   const std::string domBack = dom + "\\";
   const std::string domSlash = dom + "/";
-  std::string out;
-  out.reserve(t.size() + 256);
+  bool changed = false;
   std::size_t copied = 0;  // t before this is in out
   auto at = [&t](std::size_t pos, std::string_view s) {
     return pos <= t.size() && t.size() - pos >= s.size() && EqualsNoCase(t.substr(pos, s.size()), s);
   };
   // Replaces the len bytes at pos by with.
   auto replace = [&](std::size_t pos, std::size_t len, std::string_view with) {
+    if (!changed) {
+      out.clear();
+      out.reserve(t.size() + 256);
+      changed = true;
+    }
     out.append(text, copied, pos - copied);
     out.append(with);
     copied = pos + len;
@@ -172,7 +183,7 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
     } else {
       pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
     }
-    pass(at(p, "/") && SingleSlashAt(t, p), 1);
+    if (rootRelative) pass(at(p, "/") && SingleSlashAt(t, p), 1);
     if (p == value) continue;  // untouched: its quote is looked at next
     if (!done && quote == '"' && at(p, "/imgs")) {
       replace(p, 1, prefix);
@@ -180,8 +191,8 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
     }
     i = p - 1;
   }
-  out.append(text, copied, std::string::npos);
-  return out;
+  if (changed) out.append(text, copied, std::string::npos);
+  return changed;
 }
 
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
