@@ -231,7 +231,9 @@ std::string DecodePercentEscapes(std::string_view text) {
   return out;
 }
 
-bool IsOwnHost(std::string_view authority) {
+bool IsOwnHost(std::string_view authority) { return IsOwnHost(authority, AppVars.DomainName); }
+
+bool IsOwnHost(std::string_view authority, std::string_view domainName) {
   if (authority.find('@') != std::string_view::npos) return false;
   std::string host = LowerAscii(authority);
   if (const std::size_t colon = host.rfind(':'); colon != std::string::npos) {
@@ -239,11 +241,15 @@ bool IsOwnHost(std::string_view authority) {
     if (!port.empty() && port != "80" && port != "443") return false;
     host.resize(colon);
   }
-  const std::string domain = LowerAscii(AppVars.DomainName);
+  const std::string domain = LowerAscii(domainName);
   return !domain.empty() && (host == domain || host == "www." + domain);
 }
 
 LinkBase ReadBaseHref(std::string_view rawValue, std::string_view pageFolder) {
+  return ReadBaseHref(rawValue, pageFolder, AppVars.DomainName);
+}
+
+LinkBase ReadBaseHref(std::string_view rawValue, std::string_view pageFolder, std::string_view domain) {
   LinkBase base;
   const std::string v = StripUrlBlanks(DecodeCharacterReferences(rawValue));
   const std::size_t pathEnd = std::min(v.find_first_of("?#"), v.size());
@@ -262,7 +268,7 @@ LinkBase ReadBaseHref(std::string_view rawValue, std::string_view pageFolder) {
   if (hostAt != std::string_view::npos) {
     const std::size_t hostEnd = AuthorityEnd(whole, hostAt, pathEnd);
     const bool web = scheme.empty() || EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https");
-    if (!web || !IsOwnHost(whole.substr(hostAt, hostEnd - hostAt))) return {LinkBase::Kind::Foreign, {}};
+    if (!web || !IsOwnHost(whole.substr(hostAt, hostEnd - hostAt), domain)) return {LinkBase::Kind::Foreign, {}};
     path = whole.substr(hostEnd, pathEnd - hostEnd);
     folder = "/";
   } else if (!path.empty() && IsSep(path[0])) {

@@ -34,6 +34,7 @@ std::string DecodePercentEscapes(std::string_view text);
 // host, lower-cased and without a ":80" or ":443" port, is AppVars.DomainName
 // or "www." and it. A user part or another port names another site.
 bool IsOwnHost(std::string_view authority);
+bool IsOwnHost(std::string_view authority, std::string_view domain);
 
 // Where a page's relative links resolve from.
 struct LinkBase {
@@ -45,6 +46,8 @@ struct LinkBase {
 // The href value of a page's <base> element, read against the page's folder
 // ("/" or "/sub/", as below the site root).
 LinkBase ReadBaseHref(std::string_view value, std::string_view pageFolder);
+// The same for the domain given.
+LinkBase ReadBaseHref(std::string_view value, std::string_view pageFolder, std::string_view domain);
 
 // Where the href value of the first <base> element of a lower-case page
 // (outside script and style) lies; nullopt when there is none.

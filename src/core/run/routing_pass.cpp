@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
 #include "core/links/folder_depth.h"
+#include "core/links/link_extraction.h"
+#include "core/links/link_reading.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/site_walk.h"
@@ -60,6 +63,23 @@ CodeSpan NextCode(std::string_view t, std::size_t from) {
   return {};
 }
 
+// Where the href value of the first <base> element outside script and style
+// lies in t.
+std::optional<ValueSpan> BaseHrefIn(std::string_view t, CodeSpan code) {
+  for (std::size_t at = FindNoCase(t, "<base"); at != std::string_view::npos; at = FindNoCase(t, "<base", at + 1)) {
+    if (at + 5 < t.size() && !IsTagEnd(t[at + 5])) continue;
+    while (code.end <= at) code = NextCode(t, code.end);
+    if (code.start <= at) continue;
+    const std::size_t close = t.find('>', at);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (auto span = FindHrefValue(t.substr(at, close - at + 1))) {
+      span->start += at;
+      return span;
+    }
+  }
+  return std::nullopt;
+}
+
 struct Item {
   std::string path;
   bool leaveBinary = false;
@@ -101,7 +121,7 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
   return out;
 }
 
-bool RouteLinks(std::string_view text, std::string_view domain, std::string_view prefix, bool rootRelative,
+bool RouteLinks(std::string_view text, std::string_view domain, std::string_view pagePrefix, bool rootRelative,
                 std::string& out) {
   const std::string_view t = text;
   const std::string dom = LowerAscii(domain);
@@ -134,6 +154,18 @@ bool RouteLinks(std::string_view text, std::string_view domain, std::string_view
   std::size_t nextQuote = next('"', 0);
   std::size_t nextEquals = next('=', 0);
   CodeSpan code = NextCode(t, 0);
+  // Under a <base> inside the site, the page's links resolve from the base's
+  // folder: a root value made relative must climb from there. The base's own
+  // value resolves from the page.
+  std::string basePrefix(pagePrefix);
+  std::size_t baseValue = std::string_view::npos;
+  if (const auto span = BaseHrefIn(t, code)) {
+    baseValue = span->start;
+    const LinkBase b = ReadBaseHref(t.substr(span->start, span->length),
+                                    "/" + StringMulti(static_cast<int>(pagePrefix.size() / 3), "_/"), domain);
+    if (b.kind == LinkBase::Kind::Site)
+      basePrefix = StringMulti(static_cast<int>(std::count(b.folder.begin(), b.folder.end(), '/')) - 1, "../");
+  }
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (nextQuote < i) nextQuote = next('"', i);
     if (nextEquals < i) nextEquals = next('=', i);
@@ -146,7 +178,7 @@ bool RouteLinks(std::string_view text, std::string_view domain, std::string_view
     }
     if (t[i] == '"') {
       if (at(i + 1, "/imgs")) {
-        replace(i + 1, 1, prefix);
+        replace(i + 1, 1, basePrefix);
         ++i;
       }
       continue;
@@ -170,6 +202,7 @@ bool RouteLinks(std::string_view text, std::string_view domain, std::string_view
     // prefix in front, no later pass can match this value.
     std::size_t p = value;
     bool done = false;
+    const std::string_view prefix = value == baseValue ? pagePrefix : std::string_view(basePrefix);
     auto pass = [&](bool matches, std::size_t len) {
       if (done || !matches) return;
       const bool nothingLeft = prefix.empty() && endsAt(p + len);

@@ -87,6 +87,15 @@ TEST(RouteTextTest, RootLinksNameTheSamePlaceAndCodeIsLeftAlone) {
       }
     }
   }
+  // Under a <base> in the site, root values climb from the base's folder;
+  // the base's own value from the page's.
+  const std::pair<const char*, const char*> based[] = {
+      {R"(<base href="/a/b/"><a href="/x.htm">)", R"(<base href="../a/b/"><a href="../../x.htm">)"},
+      {R"(<base href="c/"><a href="/x.htm"><img src="/imgs/i.gif">)",
+       R"(<base href="c/"><a href="../../x.htm"><img src="../../imgs/i.gif">)"},
+      {R"(<base href="http://www.example.com/"><a href="/">)", R"(<base href="http://www.example.com/"><a href="./">)"},
+  };
+  for (const auto& [page, routed] : based) EXPECT_EQ(RouteText(page, "example.com", "../"), routed) << page;
   // The script element's own src is an attribute, not code.
   EXPECT_EQ(RouteText("<script src=\"/js/a.js\"></script>", "example.com", "../"),
             "<script src=\"../js/a.js\"></script>");
