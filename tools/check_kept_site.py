@@ -216,6 +216,17 @@ def reaches(root, page_rel, link, domain, base=None, case_free=False):
     if base is FOREIGN and not re.match(rb"^(https?:)?[/\\\\]{2}", link, re.I):
         return None
     parts = [p for p in os.path.dirname(page_rel).split(b"/") if p] if base in (None, FOREIGN) else base
+    # A site's pages and their copies name the same files many times over.
+    key = (root, tuple(parts), link, domain, case_free)
+    if key not in VERDICTS:
+        VERDICTS[key] = resolves(root, parts, link, domain, case_free)
+    return VERDICTS[key]
+
+
+VERDICTS = {}
+
+
+def resolves(root, parts, link, domain, case_free):
     found = resolve_path(link, parts, domain, case_free)
     if found is None:
         return None

@@ -310,7 +310,8 @@ std::optional<ValueSpan> FindBaseHref(std::string_view lower) {
   return std::nullopt;
 }
 
-LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base) {
+LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base,
+                     std::unordered_map<std::string, bool>* known) {
   LinkReading r;
   r.value = StripUrlBlanks(DecodeCharacterReferences(rawValue));
   r.hadReferences = rawValue.find('&') != std::string_view::npos && DecodeCharacterReferences(rawValue) != rawValue;
@@ -354,7 +355,15 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
     std::size_t first = 0;
     while (first < path.size() && !IsSep(path[first])) ++first;
     const bool dotted = path.find('.') != std::string_view::npos;
-    const bool named = (dotted || IsSep(path.back())) && ExistsIn(folder, path.substr(0, first));
+    bool named = false;
+    if (dotted || IsSep(path.back())) {
+      const std::string key = std::string(folder) + '/' + std::string(path.substr(0, first));
+      std::optional<bool> seen;
+      if (known)
+        if (const auto it = known->find(key); it != known->end()) seen = it->second;
+      named = seen ? *seen : ExistsIn(folder, path.substr(0, first));
+      if (known && !seen) known->emplace(key, named);
+    }
     if (!named) {
       if (const std::size_t host = DomainPrefix(path); host != 0) {
         r.form = LinkReading::Form::DomainNoScheme;

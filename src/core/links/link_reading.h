@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
@@ -88,7 +89,10 @@ struct LinkReading {
 // its name holds ("http.server.html"); otherwise one that starts with the
 // domain ("www.example.com/a.htm") names the domain's root, and one whose
 // path holds a domain ending is external.
-LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base);
+// known: what earlier links of the same page found on disk (a page may name
+// one file thousands of times), or nullptr.
+LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base,
+                     std::unordered_map<std::string, bool>* known = nullptr);
 
 // The value to write for a link read as reading, pointed at a new file
 // (encodedName, ready for a link) beside its target. file: the target's

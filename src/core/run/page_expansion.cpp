@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/app_vars.h"
@@ -221,6 +222,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
   const std::string pageFolder = "/" + *relative;
   LinkBase base;
+  std::unordered_map<std::string, bool> known;  // names the page's links found, or not
   if (const auto baseSpan = FindBaseHref(lower))
     base = ReadBaseHref(raw.Substr(lower, baseSpan->start, baseSpan->length), pageFolder);
   PageCopies copies;
@@ -269,7 +271,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
     // The value as a browser reads it, in the page's own letter case.
     const LinkReading reading =
-        ReadLink(span ? raw.Substr(lower, span->start, span->length) : std::string(), pageFolder, base);
+        ReadLink(span ? raw.Substr(lower, span->start, span->length) : std::string(), pageFolder, base, &known);
     switch (reading.kind) {
       case LinkReading::Kind::Ignored: continue;
       case LinkReading::Kind::External:

@@ -235,12 +235,17 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
   // per page would cost more than the whole rewrite.
   const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
     if (leaveBinary && IsBinaryText(bytes)) return false;
-    std::string routed = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
     // A file that ends with CR LF already (a page the expansion wrote, or a
     // file routed before) gets none more: routing twice gives what routing
-    // once gives.
+    // once gives. A file the passes leave as it is is not copied (a big
+    // page would be held twice).
+    std::string routed;
+    if (!RouteLinks(bytes, AppVars.DomainName, DepthPrefix(path), true, routed)) {
+      if (EndsWith(bytes, "\r\n")) return false;
+      bytes += "\r\n";
+      return true;
+    }
     if (!EndsWith(routed, "\r\n")) routed += "\r\n";
-    if (routed == bytes) return false;
     bytes = std::move(routed);
     return true;
   });
