@@ -355,8 +355,12 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
     std::size_t first = 0;
     while (first < path.size() && !IsSep(path[first])) ++first;
     const bool dotted = path.find('.') != std::string_view::npos;
+    const std::size_t host = DomainPrefix(path);
+    const bool ending = dotted && host == 0 && hasDomainExtension(LowerAscii(path));
+    // The disk decides only where the text alone would send the link
+    // elsewhere: a name of the site is the site's whatever it holds.
     bool named = false;
-    if (dotted || IsSep(path.back())) {
+    if ((dotted || IsSep(path.back())) && (!dotted || host != 0 || ending)) {
       const std::string key = std::string(folder) + '/' + std::string(path.substr(0, first));
       std::optional<bool> seen;
       if (known)
@@ -365,13 +369,13 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
       if (known && !seen) known->emplace(key, named);
     }
     if (!named) {
-      if (const std::size_t host = DomainPrefix(path); host != 0) {
+      if (host != 0) {
         r.form = LinkReading::Form::DomainNoScheme;
         r.pathAt = host;
         folder = "/";
       } else if (!dotted) {
         return r;  // Ignored, as a name relative to the page without '.' always was
-      } else if (hasDomainExtension(LowerAscii(path))) {
+      } else if (ending) {
         r.kind = LinkReading::Kind::External;
         return r;
       }
