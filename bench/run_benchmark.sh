@@ -4,12 +4,13 @@
 # each with tovalin-run, copies the new site with cp -r (warm cache), and then
 # expands single big pages: 1 MB with ~95,000 "href=t.htm " in one tag, 1.1 MB
 # with a script block of 20,000 "href" keys, 1 MB of "href" with no "<", and a
-# 225 MB page with one link. It prints the figures and the targets:
+# 225 MB page with one link, alone and linked from the page it links to. It
+# prints the figures and the targets:
 #   run time <= 1.5 x the cp -r time of the same new site, at every size;
 #   time per page at the largest size <= 1.25 x that at the smallest;
 #   peak resident memory < 64 MiB at every size;
 #   each 1 MB page expanded in under 1 s;
-#   the 225 MB page's peak resident memory <= 3 x its size.
+#   the 225 MB page's peak resident memory <= 3 x its size, linked or not.
 # It exits 1 when a target is missed, 2 when it cannot run.
 #
 # Usage: bench/run_benchmark.sh [--no-20000] [--no-big-pages] [--no-sites] [BUILD_DIR] [PAGES...]
@@ -71,8 +72,8 @@ limit=${TOVALIN_BENCH_LIMIT:-30}
 site_limit=1800
 huge_bytes=$((225 * 1024 * 1024))
 big_kinds=()
-((with_big)) && big_kinds=(single-tag json no-tag huge)
-declare -A big_bytes=([single-tag]=1048576 [json]=1100000 [no-tag]=1048576 [huge]=$huge_bytes)
+((with_big)) && big_kinds=(single-tag json no-tag huge huge-linked)
+declare -A big_bytes=([single-tag]=1048576 [json]=1100000 [no-tag]=1048576 [huge]=$huge_bytes [huge-linked]=$huge_bytes)
 
 # Disk space: a site page, its new copy and the cp -r copy of it, and up to 20
 # keyworded copies of 4 KiB each, twice (new site and cp -r); the big pages
@@ -249,9 +250,11 @@ if ((${#sizes[@]} >= 2)); then
     1.25 le "$how"
 fi
 for kind in "${big_kinds[@]}"; do
-  if [ "$kind" = huge ]; then
+  if [ "$kind" = huge ] || [ "$kind" = huge-linked ]; then
     mib=$(awk -v b="${big_sizes[$kind]}" 'BEGIN { printf "%.0f", 3 * b / 1048576 }')
-    check "peak RSS of the 225 MB page, MiB (run ${big_s[$kind]} s)" \
+    what="the 225 MB page"
+    [ "$kind" = huge ] || what="the linked 225 MB page"
+    check "peak RSS of $what, MiB (run ${big_s[$kind]} s)" \
       "$(awk -v k="${big_kib[$kind]}" 'BEGIN { printf "%.1f", k / 1024 }')" "$mib" le "${big_state[$kind]}"
   else
     check "run time of the $kind page, s" "${big_s[$kind]}" 1.0 lt "${big_state[$kind]}"

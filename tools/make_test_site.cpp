@@ -2,7 +2,7 @@
 //   [--broken N] [--media N] [--bytes N] [--per-folder N] [--max-per-folder N]
 //   [--subfolders N] [--domain D] [--seed N] [--big KIND]
 // Writes a test site into FOLDER (which must not exist yet). With --big, the
-// site is one page of that kind (single-tag, json, no-tag, huge) of about
+// site is one page of that kind (single-tag, json, no-tag, huge, huge-linked) of about
 // --bytes bytes, and the page its links name.
 //
 // tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT]
@@ -21,6 +21,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/random.h"
 #include "core/disk/file_services.h"
+#include "core/project/project_files.h"
 #include "site_generator.h"
 #include "support/test_project.h"
 
@@ -50,9 +51,14 @@ int MakeProject(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (opt == "--name")
       project.name = value;
-    else if (opt == "--domain")
-      project.domain = value;
-    else if (opt == "--site")
+    else if (opt == "--domain") {
+      std::string problem;
+      project.domain = tovalin::CleanDomain(value, &problem);
+      if (project.domain->empty()) {
+        std::cerr << "tovalin-make-site: " << problem << "\n";
+        return 2;
+      }
+    } else if (opt == "--site")
       project.siteFolder = tovalin::AddSlash(value);
     else if (opt == "--keyword") {
       if (!project.keywords) project.keywords.emplace();
@@ -82,7 +88,7 @@ int MakeProject(int argc, char** argv) {
 const char* const kUsage =
     "usage: tovalin-make-site FOLDER [--pages N] [--internal N] [--external N] [--broken N]"
     " [--media N] [--bytes N] [--per-folder N] [--max-per-folder N] [--subfolders N] [--domain D]"
-    " [--seed N] [--big single-tag|json|no-tag|huge]\n"
+    " [--seed N] [--big single-tag|json|no-tag|huge|huge-linked]\n"
     "       tovalin-make-site --project APP NUMBER [--name TEXT] [--domain TEXT] [--site FOLDER]"
     " [--keyword TEXT]... [--keywords-per-name TEXT] [--corvane on|off] [--filter TEXT]...\n";
 
@@ -155,10 +161,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   using tovalin::sitegen::BigPage;
-  const std::map<std::string, BigPage> kinds = {
-      {"single-tag", BigPage::SingleTag}, {"json", BigPage::Json}, {"no-tag", BigPage::NoTag}, {"huge", BigPage::Huge}};
+  const std::map<std::string, BigPage> kinds = {{"single-tag", BigPage::SingleTag},
+                                                {"json", BigPage::Json},
+                                                {"no-tag", BigPage::NoTag},
+                                                {"huge", BigPage::Huge},
+                                                {"huge-linked", BigPage::HugeLinked}};
   if (!big.empty() && !kinds.count(big)) {
-    std::cerr << "tovalin-make-site: --big takes single-tag, json, no-tag or huge, not " << big << "\n";
+    std::cerr << "tovalin-make-site: --big takes single-tag, json, no-tag, huge or huge-linked, not " << big << "\n";
     return 2;
   }
   try {

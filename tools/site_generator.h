@@ -179,8 +179,9 @@ inline Site GenerateSite(const std::filesystem::path& root, const SiteSpec& spec
 
 // Single pages whose shape makes one page costly: many hits in one tag, a
 // script block full of "href" keys, "href" with no tag at all, and a huge page
-// with a single link.
-enum class BigPage { SingleTag, Json, NoTag, Huge };
+// with a single link, on its own or linked from the page it links to (so that
+// the run copies it too).
+enum class BigPage { SingleTag, Json, NoTag, Huge, HugeLinked };
 
 struct BigPageFacts {
   std::size_t bytes = 0;
@@ -193,7 +194,11 @@ inline BigPageFacts GenerateBigPage(const std::filesystem::path& root, BigPage k
                                     std::uint64_t seed = 1) {
   std::mt19937_64 rng(seed);
   auto word = [&rng] { return std::string(detail::kWords[rng() % std::size(detail::kWords)]); };
-  detail::Write(root / "t.htm", "<html><head><title>Target</title></head><body><p>target page</p></body></html>\r\n");
+  detail::Write(root / "t.htm",
+                kind == BigPage::HugeLinked
+                    ? "<html><head><title>Target</title></head><body><p><a href=\"index.htm\">the "
+                      "big page</a></p></body></html>\r\n"
+                    : "<html><head><title>Target</title></head><body><p>target page</p></body></html>\r\n");
 
   BigPageFacts facts;
   std::string page;
@@ -230,7 +235,8 @@ inline BigPageFacts GenerateBigPage(const std::filesystem::path& root, BigPage k
         ++facts.hrefs;
       }
       break;
-    case BigPage::Huge: {
+    case BigPage::Huge:
+    case BigPage::HugeLinked: {
       // Written in blocks: the page may be far larger than the generator needs
       // to hold.
       const std::filesystem::path path = root / "index.htm";

@@ -86,7 +86,9 @@ std::optional<TagBounds> PageScanner::TagBoundsAt(std::size_t pos) {
 std::optional<ValueSpan> PageScanner::LinkSpanAt(std::size_t pos) {
   if (pos >= text_.size() || text_.size() - pos <= 4) return std::nullopt;
   std::size_t f = pos + 4;
-  while (f < text_.size() && (text_[f] == '=' || text_[f] == ' ')) ++f;
+  // Blanks around the '=' are those of HTML: tab, CR, LF and form feed too.
+  auto skipped = [](char c) { return c == '=' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  while (f < text_.size() && skipped(text_[f])) ++f;
   if (f >= text_.size()) return std::nullopt;
 
   const char first = text_[f];

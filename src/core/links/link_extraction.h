@@ -42,7 +42,7 @@ struct TagBounds {
 std::optional<TagBounds> TagBoundsAt(std::string_view text, std::size_t pos);
 
 // The link value of the "href" hit at pos (pos is the 'h') lies as follows.
-// From pos + 4 every '=' and space is skipped (no '=' is required: after
+// From pos + 4 every '=' and blank (space, tab, CR, LF, form feed) is skipped (no '=' is required: after
 // "hreflang" the value starts at the 'l'). A value opened by '"' or '\'' runs
 // to the next such quote anywhere later in the text, also past the tag's '>'.
 // Any other value starts with that character and ends before the next space

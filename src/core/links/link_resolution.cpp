@@ -234,7 +234,17 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
   return path;
 }
 
-std::optional<std::string> SitePathBelowRoot(std::string_view below) { return PathBelowRoot(AppVars.SiteDir, below); }
+std::optional<std::string> SitePathBelowRoot(std::string_view below) {
+  // A '#' or '?' that a name holds comes back from its placeholder.
+  if (below.find_first_of(std::string_view("\x01\x02", 2)) == std::string_view::npos)
+    return PathBelowRoot(AppVars.SiteDir, below);
+  std::string name(below);
+  for (char& c : name) {
+    if (c == kHashInName) c = '#';
+    if (c == kQueryInName) c = '?';
+  }
+  return PathBelowRoot(AppVars.SiteDir, name);
+}
 
 std::string ScanForAnIndexFile(std::string_view dir) {
   AppVars.TracePoint = "top of ScanForAnIndexFile";

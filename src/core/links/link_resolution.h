@@ -31,6 +31,10 @@ namespace tovalin {
 
 inline constexpr std::string_view kAboveSiteRoot = "0";
 inline constexpr std::string_view kFolderMissing = "*err*3";
+// A '#' or '?' inside a name, where the link model must not take it for the
+// start of a fragment or query (see ReadLink).
+inline constexpr char kHashInName = '\x01';
+inline constexpr char kQueryInName = '\x02';
 
 // Occurrences of find in text, ignoring ASCII case; each search starts one
 // byte after the previous hit, so overlapping ones count ("aaa" holds "aa"
@@ -80,7 +84,8 @@ std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA);
 // the path climbs above root, holds a NUL byte, or root is not absolute.
 // Nothing may touch the disk for a refused path.
 std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below);
-// PathBelowRoot(AppVars.SiteDir, below).
+// PathBelowRoot(AppVars.SiteDir, below), kHashInName and kQueryInName read
+// as the characters they keep.
 std::optional<std::string> SitePathBelowRoot(std::string_view below);
 
 // The full path of the first name of frmLists.ListIndexes that is a file in

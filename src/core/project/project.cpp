@@ -8,6 +8,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
+#include "core/project/project_files.h"
 #include "core/project/settings.h"
 
 namespace tovalin {
@@ -43,6 +44,8 @@ Project LoadProject(const std::string& number) {
   project.number = number;
   project.name = Value(path(ProjectFile::Name));
   project.domain = Value(path(ProjectFile::Domain));
+  // Older versions stored the domain as typed ("http://www.Example.com/").
+  if (std::string clean = CleanDomain(project.domain); !clean.empty()) project.domain = std::move(clean);
   project.siteFolder = Value(path(ProjectFile::SiteFolder));
 
   if (FileExists(path(ProjectFile::Keywords))) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "core/base/app_vars.h"
@@ -30,11 +31,48 @@ bool CanList(const std::string& folder) {
 
 }  // namespace
 
-std::string CleanDomain(std::string_view typed) {
-  std::string domain = StripString(typed, "http://", 1);
-  domain = StripString(domain, "www.", 1);
-  domain = StripString(domain, "/", 0);
-  return StripString(domain, "\\", 0);
+std::string CleanDomain(std::string_view typed, std::string* problem) {
+  if (problem) problem->clear();
+  auto refuse = [&](std::string why) {
+    if (problem) *problem = std::move(why);
+    return std::string();
+  };
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  std::string_view s = typed;
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  // Schemes in any letter case, as often as they were typed.
+  for (;;) {
+    std::size_t i = 0;
+    while (i < s.size() &&
+           (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
+      ++i;
+    if (i == 0 || i >= s.size() || s[i] != ':' || !std::isalpha(static_cast<unsigned char>(s[0]))) break;
+    if (EqualsNoCase(s.substr(0, i), "file"))
+      return refuse("A file address is not a domain name.  Type the domain of your site, such as example.com.");
+    if (s.substr(i + 1, 2) != "//") break;  // "example.com:8080": a port, not a scheme
+    s.remove_prefix(i + 3);
+  }
+  while (s.size() >= 4 && EqualsNoCase(s.substr(0, 4), "www.")) s.remove_prefix(4);
+  s = s.substr(0, s.find_first_of("/\\?#"));
+  if (const std::size_t at = s.rfind('@'); at != std::string_view::npos) s.remove_prefix(at + 1);
+  if (const std::size_t colon = s.find(':'); colon != std::string_view::npos) s = s.substr(0, colon);
+  while (!s.empty() && s.back() == '.') s.remove_suffix(1);
+  std::string domain = LowerAscii(s);
+  if (domain.empty()) return domain;  // nothing typed, or nothing but a scheme, "www." or a path
+  for (char c : domain) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                    static_cast<unsigned char>(c) >= 0x80;
+    if (!ok)
+      return refuse("\"" + std::string(typed) +
+                    "\" is not a domain name: a domain holds letters, digits, hyphens and dots only, such as "
+                    "example.com.");
+  }
+  if (domain.front() == '.' || domain.find("..") != std::string::npos)
+    return refuse("\"" + std::string(typed) +
+                  "\" is not a domain name.  Type the domain of your site, such as "
+                  "example.com.");
+  return domain;
 }
 
 std::optional<std::string> FirstFreeProjectNumber() {

@@ -13,9 +13,13 @@
 
 namespace tovalin {
 
-// The domain as typed without a leading "http://" and "www." and without a
-// trailing "/" and "\" (in that order, case-sensitive).
-std::string CleanDomain(std::string_view typed);
+// The domain a user typed, as the project stores it: blanks around it, any
+// scheme ("https://", "HTTP://"), a leading "www.", a path, a user part and a
+// port taken off, and lower case ("HTTPS://www.Example.com:8080/a/" gives
+// "example.com"). Empty text when nothing is left; empty text with *problem
+// telling why for a value that is still no host name (blanks inside, a
+// "file:" address).
+std::string CleanDomain(std::string_view typed, std::string* problem = nullptr);
 
 // The lowest project number, from "0001" on, whose new-site folder
 // <App>/NNNN/ does not exist; nullopt when every number the counter can reach

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/app_vars.h"
@@ -16,11 +17,13 @@
 #include "core/links/folder_depth.h"
 #include "core/links/link_classification.h"
 #include "core/links/link_extraction.h"
+#include "core/links/link_reading.h"
 #include "core/links/link_records.h"
 #include "core/links/link_resolution.h"
 #include "core/links/walk_folder.h"
 #include "core/run/keyworded_names.h"
 #include "core/run/page_copies.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 
@@ -158,18 +161,11 @@ void ReplacePass(std::string& text, const std::string& find, std::size_t keep, s
   text = std::move(out);
 }
 
-// Domain-prefixed and /imgs values made relative to the page's folder, and a
-// doubled '>' after a quote mended. Patterns are found without regard to
-// letter case, in every quoting a value can have; only the domain and its
-// separator (the '/' before "imgs", the second '>') are replaced.
+// Domain-prefixed and /imgs values made relative to the page's folder as the
+// routing pass makes them (script and style text left alone), and a doubled
+// '>' after a quote mended.
 void FinishPasses(std::string& text, const std::string& prefix) {
-  const std::string& domain = AppVars.DomainName;
-  const std::size_t drop = domain.size() + 1;
-  static const std::string quotes[] = {"\"", "'", ""};
-  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "\\", 4 + q.size(), drop, prefix);
-  for (const auto& q : quotes) ReplacePass(text, "src=" + q + domain + "/", 4 + q.size(), drop, prefix);
-  for (const auto& q : quotes) ReplacePass(text, "href=" + q + domain + "/", 5 + q.size(), drop, prefix);
-  ReplacePass(text, "\"/imgs", 1, 1, prefix);
+  if (std::string routed; RouteLinks(text, AppVars.DomainName, prefix, false, routed)) text = std::move(routed);
   ReplacePass(text, "\">>", 2, 1, "");
 }
 
@@ -182,20 +178,6 @@ std::optional<std::string> RelativeFolder(const std::string& folder) {
       !EqualsNoCase(std::string_view(*normal).substr(0, root.size()), root))
     return std::nullopt;
   return normal->substr(root.size());
-}
-
-// A value written for a link that was resolved to its domain-based or
-// root-relative form points from the page's own folder: the domain (or the
-// leading separator) gives way to the page's "../" prefix, whatever the
-// quoting around the value.
-std::string RelativeToPage(const std::string& head, const std::string& prefix) {
-  const std::string& domain = AppVars.DomainName;
-  auto isSep = [](char c) { return c == '/' || c == '\\'; };
-  if (!domain.empty() && head.size() > domain.size() && EqualsNoCase(head.substr(0, domain.size()), domain) &&
-      isSep(head[domain.size()]))
-    return prefix + head.substr(domain.size() + 1);
-  if (!head.empty() && isSep(head[0]) && (head.size() == 1 || !isSep(head[1]))) return prefix + head.substr(1);
-  return head;
 }
 
 }  // namespace
@@ -237,6 +219,11 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   ScriptAndStyle scripts(lower);
   PageScanner scanner(lower);
   const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
+  const std::string pageFolder = "/" + *relative;
+  LinkBase base;
+  std::unordered_map<std::string, bool> known;  // names the page's links found, or not
+  if (const auto baseSpan = FindBaseHref(lower))
+    base = ReadBaseHref(raw.Substr(lower, baseSpan->start, baseSpan->length), pageFolder);
   PageCopies copies;
   std::string page;  // the new page: the raw text with the rewritten link values
   page.reserve(lower.size() + lower.size() / 8);
@@ -260,60 +247,62 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
 
     const auto bounds = scanner.TagBoundsAt(hit);
     if (!bounds) continue;  // no tag around this hit
+    // A <base> element's href says where links resolve from; it is no link.
+    if (IsBaseTag(lower, bounds->start)) continue;
     const auto span = scanner.LinkSpanAt(hit);
-    std::string link = span ? lower.substr(span->start, span->length) : std::string();
-    std::string backslashLink = ReplaceAll(link, "/", "\\");
-    std::string verdict;  // the domain-based form of a relative link
-    const bool relativeLink = StartsWith(backslashLink, "\\") || StartsWith(link, ".");
-    if (relativeLink) verdict = ResolveRelativeLink(link);
+    const std::string link = span ? lower.substr(span->start, span->length) : std::string();
+    // A record holds a relative link in its domain-based form.
+    const bool relativeLink = StartsWith(link, "\\") || StartsWith(link, "/") || StartsWith(link, ".");
+    const std::string verdict = relativeLink ? ResolveRelativeLink(link) : std::string();
 
     // The tag is only needed for a record: lower case, spaces around '='
     // thinned, a resolved link in place of the one found.
     auto recordTag = [&]() {
       std::string tag =
           StripSpacesAroundEquals(std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
-      if (!relativeLink || verdict == kAboveSiteRoot) return tag;
+      if (!relativeLink || verdict == kAboveSiteRoot || StartsWith(verdict, "\\") || StartsWith(verdict, "//"))
+        return tag;
       // Which "href" of its tag this hit is: the value to change is this one's.
       const auto hitIndex = static_cast<std::size_t>(
           StrCount(std::string_view(lower).substr(bounds->start, hit - bounds->start), "href"));
       return ReplaceHrefValue(tag, hitIndex, verdict);
     };
 
-    if (relativeLink) {
-      if (verdict == kAboveSiteRoot) {
-        records.Broken(recordTag());
+    // The value as a browser reads it, in the page's own letter case.
+    const LinkReading reading =
+        ReadLink(span ? raw.Substr(lower, span->start, span->length) : std::string(), pageFolder, base, &known);
+    switch (reading.kind) {
+      case LinkReading::Kind::Ignored: continue;
+      case LinkReading::Kind::External:
+        ++Counters().LinksExternalCnt;
+        records.External(recordTag());
+        continue;
+      case LinkReading::Kind::AboveRoot: records.Broken(recordTag()); continue;
+      case LinkReading::Kind::AsToday: {
+        // A scheme without a host: judged on its text, never rewritten.
+        const std::string backslashLink = ReplaceAll(link, "/", "\\");
+        const int kind = isLinkInternal(backslashLink);
+        if (kind == kLinkExternal) {
+          ++Counters().LinksExternalCnt;
+          records.External(recordTag());
+        } else if (kind == kLinkInternal && isLinkBroken(backslashLink) == kLinkBroken) {
+          records.Broken(recordTag());
+        }
         continue;
       }
-      link = verdict;
-      backslashLink = ReplaceAll(link, "/", "\\");
+      case LinkReading::Kind::Site: break;
     }
 
-    const int kind = isLinkInternal(backslashLink);
-    if (kind == kLinkExternal) {
-      ++Counters().LinksExternalCnt;
-      records.External(recordTag());
-      continue;
-    }
-    if (kind != kLinkInternal) continue;
-    // The file part does not depend on the link's slashes; only a link that
-    // holds both kinds is looked at again, for the report that gives.
-    const bool mixedSlashes = link.find('/') != std::string::npos && link.find('\\') != std::string::npos;
-    // The link in the page's own letter case, of the same form as link: a
-    // resolved link in its resolved form.
-    std::string asLinked = span ? raw.Substr(lower, span->start, span->length) : link;
-    if (relativeLink) {
-      std::string resolved = mixedSlashes ? verdict : ResolveRelativeLink(asLinked);
-      asLinked = EqualsNoCase(resolved, verdict) ? std::move(resolved) : verdict;
-    }
+    const std::string target = LowerAscii(reading.target);
+    const std::string backslashTarget = ReplaceAll(target, "/", "\\");
     std::string file;    // the link's file part, as the broken-link test found it
     std::string source;  // and the target it found on disk
-    if (isLinkBroken(backslashLink, &file, &source, ReplaceAll(asLinked, "/", "\\")) == kLinkBroken) {
+    if (isLinkBroken(backslashTarget, &file, &source, ReplaceAll(reading.target, "/", "\\")) == kLinkBroken) {
       records.Broken(recordTag());
       continue;
     }
     std::size_t mediaRow = 0;
-    const int media = mixedSlashes ? isLinkMedia(link, &mediaRow, &file) : isFileMedia(file, &mediaRow);
-    if (media == kLinkMedia) {
+    if (isFileMedia(file, &mediaRow) == kLinkMedia) {
       CountMediaLink(mediaRow);
       continue;
     }
@@ -324,25 +313,24 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     // a tag gets one rewrite (a second "href" of it is script text, such as
     // an onclick that sets location.href).
     if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end) continue;
-    const std::string newName = GetNewKeywordedFilename(file);
+    std::string fileName = file;  // as the disk has it: '#' and '?' back in
+    for (char& c : fileName) {
+      if (c == kHashInName) c = '#';
+      if (c == kQueryInName) c = '?';
+    }
+    const std::string newName = GetNewKeywordedFilename(fileName);
     if (newName.empty()) continue;
-    // The value keeps the page's letter case (a query, a fragment).
-    const auto split =
-        SplitLinkAtName(file, asLinked, raw.Substr(lower, bounds->start, bounds->end - bounds->start + 1));
-    if (!split) continue;
     std::string finalName, diskFolder;
-    if (CreateNewlyKeywordedFile(link, newName, file, &finalName, mixedSlashes ? nullptr : &source, &diskFolder) != 0)
-      continue;
+    if (CreateNewlyKeywordedFile(backslashTarget, newName, file, &finalName, &source, &diskFolder) != 0) continue;
 
     const std::size_t keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
     Counters().KeywordsAdded += keywords;
     ++Counters().PagesAdded;
-    raw.AppendTo(page, lower, cursor, span->start - cursor);
     // The folders as the disk names them, so the link works where names
     // differ by letter case.
-    std::string value = RelativeToPage(MatchSegmentCase(split->head, diskFolder), prefix);
-    value += EncodeNameForLink(finalName);
-    value += split->rest;
+    std::string value = WrittenLinkValue(reading, file, EncodeNameForLink(finalName), diskFolder, prefix,
+                                         base.kind == LinkBase::Kind::Page);
+    raw.AppendTo(page, lower, cursor, span->start - cursor);
     page.append(value);
     copies.Add(span->start, span->start + span->length, std::move(value), raw.Substr(lower, span->start, span->length),
                keywords);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
 #include "core/links/folder_depth.h"
+#include "core/links/link_extraction.h"
+#include "core/links/link_reading.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/site_walk.h"
@@ -27,6 +30,55 @@ namespace {
 // A '/' that ends a replaced part must not be followed by another: "//host/x"
 // is a protocol-relative link to another host, and "..//host/x" nonsense.
 bool SingleSlashAt(std::string_view t, std::size_t slash) { return slash + 1 >= t.size() || t[slash + 1] != '/'; }
+
+// The code of a script or style element: from the '>' of its opening tag on
+// to the end of its closing tag (or of the text when it is never closed).
+struct CodeSpan {
+  std::size_t start = std::string_view::npos;
+  std::size_t end = std::string_view::npos;
+};
+
+bool IsTagEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// The first script or style element whose opening tag starts at or after from.
+CodeSpan NextCode(std::string_view t, std::size_t from) {
+  constexpr auto npos = std::string_view::npos;
+  while (from < t.size()) {
+    const void* hit = std::memchr(t.data() + from, '<', t.size() - from);
+    if (!hit) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    from = at + 1;
+    for (const std::string_view name : {std::string_view("script"), std::string_view("style")}) {
+      const std::size_t after = at + 1 + name.size();
+      if (after > t.size() || !EqualsNoCase(t.substr(at + 1, name.size()), name)) continue;
+      if (after < t.size() && !IsTagEnd(t[after])) continue;
+      const std::size_t gt = t.find('>', after);
+      if (gt == npos) return {t.size(), t.size()};
+      const std::string closing = "</" + std::string(name);
+      const std::size_t close = FindNoCase(t, closing, gt + 1);
+      const std::size_t closeGt = close == npos ? npos : t.find('>', close);
+      return {gt + 1, closeGt == npos ? t.size() : closeGt + 1};
+    }
+  }
+  return {};
+}
+
+// Where the href value of the first <base> element outside script and style
+// lies in t.
+std::optional<ValueSpan> BaseHrefIn(std::string_view t, CodeSpan code) {
+  for (std::size_t at = FindNoCase(t, "<base"); at != std::string_view::npos; at = FindNoCase(t, "<base", at + 1)) {
+    if (at + 5 < t.size() && !IsTagEnd(t[at + 5])) continue;
+    while (code.end <= at) code = NextCode(t, code.end);
+    if (code.start <= at) continue;
+    const std::size_t close = t.find('>', at);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (auto span = FindHrefValue(t.substr(at, close - at + 1))) {
+      span->start += at;
+      return span;
+    }
+  }
+  return std::nullopt;
+}
 
 struct Item {
   std::string path;
@@ -54,26 +106,41 @@ std::string DepthPrefix(std::string_view path) {
 // same as running them in order. At every "src=" and "href=" (with a double
 // quote, an apostrophe or no quote) the passes for that attribute are tried in
 // order on the value, and a later one sees what an earlier one left; every
-// double quote followed by "/imgs" gets the prefix before "imgs". The page
-// expansion makes domain-prefixed links relative whatever their quoting; so
-// does this pass, or a page would work from one folder depth only. Patterns
-// are compared without regard to case in the text itself: a lower-case copy
-// of a big page would cost as much memory as the page.
+// double quote followed by "/imgs" gets the prefix before "imgs". A
+// root-relative value is made relative in a "src" as in an "href". A value
+// that would come out empty, or as a bare query or fragment, names the same
+// folder as "./" would: it becomes "./", "./?q", "./#x". The code of script
+// and style elements is left alone. The page expansion makes domain-prefixed
+// links relative whatever their quoting; so does this pass, or a page would
+// work from one folder depth only. Patterns are compared without regard to
+// case in the text itself: a lower-case copy of a big page would cost as much
+// memory as the page.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
+  std::string out;
+  if (!RouteLinks(text, domain, prefix, true, out)) return std::string(text);
+  return out;
+}
+
+bool RouteLinks(std::string_view text, std::string_view domain, std::string_view pagePrefix, bool rootRelative,
+                std::string& out) {
   const std::string_view t = text;
   const std::string dom = LowerAscii(domain);
   const std::string domBack = dom + "\\";
   const std::string domSlash = dom + "/";
-  std::string out;
-  out.reserve(t.size() + 256);
+  bool changed = false;
   std::size_t copied = 0;  // t before this is in out
   auto at = [&t](std::size_t pos, std::string_view s) {
     return pos <= t.size() && t.size() - pos >= s.size() && EqualsNoCase(t.substr(pos, s.size()), s);
   };
-  // Replaces the len bytes at pos by the prefix.
-  auto replace = [&](std::size_t pos, std::size_t len) {
+  // Replaces the len bytes at pos by with.
+  auto replace = [&](std::size_t pos, std::size_t len, std::string_view with) {
+    if (!changed) {
+      out.clear();
+      out.reserve(t.size() + 256);
+      changed = true;
+    }
     out.append(text, copied, pos - copied);
-    out.append(prefix);
+    out.append(with);
     copied = pos + len;
   };
 
@@ -86,14 +153,32 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
   };
   std::size_t nextQuote = next('"', 0);
   std::size_t nextEquals = next('=', 0);
+  CodeSpan code = NextCode(t, 0);
+  // Under a <base> inside the site, the page's links resolve from the base's
+  // folder: a root value made relative must climb from there. The base's own
+  // value resolves from the page.
+  std::string basePrefix(pagePrefix);
+  std::size_t baseValue = std::string_view::npos;
+  if (const auto span = BaseHrefIn(t, code)) {
+    baseValue = span->start;
+    const LinkBase b = ReadBaseHref(t.substr(span->start, span->length),
+                                    "/" + StringMulti(static_cast<int>(pagePrefix.size() / 3), "_/"), domain);
+    if (b.kind == LinkBase::Kind::Site)
+      basePrefix = StringMulti(static_cast<int>(std::count(b.folder.begin(), b.folder.end(), '/')) - 1, "../");
+  }
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (nextQuote < i) nextQuote = next('"', i);
     if (nextEquals < i) nextEquals = next('=', i);
     i = std::min(nextQuote, nextEquals);
     if (i >= t.size()) break;
+    while (code.end <= i) code = NextCode(t, code.end);
+    if (code.start <= i) {
+      i = code.end - 1;  // script or style text: code, not links
+      continue;
+    }
     if (t[i] == '"') {
       if (at(i + 1, "/imgs")) {
-        replace(i + 1, 1);
+        replace(i + 1, 1, basePrefix);
         ++i;
       }
       continue;
@@ -103,35 +188,44 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
     const bool href = i >= 4 && at(i - 4, "href");
     if (!src && !href) continue;
     std::size_t value = i + 1;
-    const bool doubleQuote = value < t.size() && t[value] == '"';
-    if (value < t.size() && (t[value] == '"' || t[value] == '\'')) ++value;
+    const char quote = value < t.size() && (t[value] == '"' || t[value] == '\'') ? t[value] : '\0';
+    if (quote) ++value;
+    // Whether the value ends at q, or only a query or fragment follows.
+    auto endsAt = [&](std::size_t q) {
+      if (q >= t.size()) return true;
+      const char c = t[q];
+      if (c == '?' || c == '#') return true;
+      return quote ? c == quote : c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    };
 
     // p: where the value goes on in t. Once a pass has put a non-empty
     // prefix in front, no later pass can match this value.
     std::size_t p = value;
     bool done = false;
+    const std::string_view prefix = value == baseValue ? pagePrefix : std::string_view(basePrefix);
     auto pass = [&](bool matches, std::size_t len) {
       if (done || !matches) return;
-      replace(p, len);
+      const bool nothingLeft = prefix.empty() && endsAt(p + len);
+      replace(p, len, nothingLeft ? std::string_view("./") : prefix);
       p += len;
-      done = !prefix.empty();
+      done = nothingLeft || !prefix.empty();
     };
     if (src) {
       pass(at(p, domBack), domBack.size());
       pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
     } else {
       pass(at(p, domSlash) && SingleSlashAt(t, p + dom.size()), domSlash.size());
-      pass(at(p, "/") && SingleSlashAt(t, p), 1);
     }
+    if (rootRelative) pass(at(p, "/") && SingleSlashAt(t, p), 1);
     if (p == value) continue;  // untouched: its quote is looked at next
-    if (!done && doubleQuote && at(p, "/imgs")) {
-      replace(p, 1);
+    if (!done && quote == '"' && at(p, "/imgs")) {
+      replace(p, 1, prefix);
       p += 1;
     }
     i = p - 1;
   }
-  out.append(text, copied, std::string::npos);
-  return out;
+  if (changed) out.append(text, copied, std::string::npos);
+  return changed;
 }
 
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
@@ -141,12 +235,17 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
   // per page would cost more than the whole rewrite.
   const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
     if (leaveBinary && IsBinaryText(bytes)) return false;
-    std::string routed = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
     // A file that ends with CR LF already (a page the expansion wrote, or a
     // file routed before) gets none more: routing twice gives what routing
-    // once gives.
+    // once gives. A file the passes leave as it is is not copied (a big
+    // page would be held twice).
+    std::string routed;
+    if (!RouteLinks(bytes, AppVars.DomainName, DepthPrefix(path), true, routed)) {
+      if (EndsWith(bytes, "\r\n")) return false;
+      bytes += "\r\n";
+      return true;
+    }
     if (!EndsWith(routed, "\r\n")) routed += "\r\n";
-    if (routed == bytes) return false;
     bytes = std::move(routed);
     return true;
   });

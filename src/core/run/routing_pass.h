@@ -16,8 +16,16 @@ class RunControls;
 std::string DepthPrefix(std::string_view path);
 
 // The text with the five link passes applied for the domain and the depth
-// prefix, patterns found without regard to letter case.
+// prefix, patterns found without regard to letter case. A value left naming
+// the root alone becomes "./" (never empty or a bare anchor); script and
+// style text is left alone.
 std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix);
+
+// RouteText into out, which it fills only when something changed (true);
+// without rootRelative, root-relative values are left as they are (the
+// passes that finish an expanded page).
+bool RouteLinks(std::string_view text, std::string_view domain, std::string_view prefix, bool rootRelative,
+                std::string& out);
 
 // Rewrites one file of the new site, named as its folder lists it, in place,
 // ending it with CR LF when it does not end so already; a file the passes

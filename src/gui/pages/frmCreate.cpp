@@ -68,9 +68,10 @@ void frmCreate::btnNext_Click() {
     return;
   }
   // A domain that is nothing but "http://", "www." or slashes is no domain.
-  const std::string domain = CleanDomain(typedDomain);
+  std::string problem;
+  const std::string domain = CleanDomain(typedDomain, &problem);
   if (domain.empty()) {
-    ShowHelp("Domain Name", kNoDomainText);
+    ShowHelp("Domain Name", problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
     return;
   }
   // On a failure the report has been shown and nothing is left on disk; the

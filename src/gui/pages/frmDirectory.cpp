@@ -161,9 +161,11 @@ void frmDirectory::btnNext_Click() {
   }
   if (!SaveSiteFolder(AppVars.ProjNum, AppVars.SiteDir)) return;
 
-  const std::string domain = CleanDomain(txtDomainName->text().toStdString());
+  const std::string typedDomain = txtDomainName->text().toStdString();
+  std::string problem;
+  const std::string domain = CleanDomain(typedDomain, &problem);
   if (domain.empty()) {
-    ShowHelp("Domain Name", kNoDomainText);
+    ShowHelp("Domain Name", problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
     return;
   }
   AppVars.DomainName = domain;

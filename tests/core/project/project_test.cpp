@@ -58,6 +58,26 @@ TEST(ProjectTest, ReadsTheStoreAsThePagesDo) {
   }
 }
 
+// A domain stored as typed by an older version is read cleaned; one that is
+// no host name stays as stored, for the site-folder page to show.
+TEST(ProjectTest, StoredDomainIsReadCleaned) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"example.com", "example.com"},
+      {"HTTPS://www.Example.com/", "example.com"},
+      {"http://docs.python.org/3/", "docs.python.org"},
+      {"my site", "my site"},
+      {"", ""},
+  };
+  for (const auto& [stored, read] : cases) {
+    AppFixture fx;
+    AppVars.AppPath = fx.app.path();
+    const std::string store = fx.app.path() + "0003_store/";
+    MakeFolders(store);
+    WriteFile(store + "0003.dom", std::string(stored) + "[]\r\n");
+    EXPECT_EQ(LoadProject("0003").domain, read) << stored;
+  }
+}
+
 TEST(ProjectTest, ListsAreReadAsTheRunReadsThem) {
   struct Case {
     const char* file;  // nullptr: no file

@@ -53,12 +53,64 @@ TEST(RouteTextTest, FivePassesKeepTheTextsOwnBytes) {
   for (const auto& c : cases) EXPECT_EQ(RouteText(c.text, "Example.com", c.prefix), c.routed) << c.text;
 }
 
-// The five passes the plain way, one after the other over the whole text,
-// each for the three quotings, patterns found ignoring letter case and only
-// the domain part replaced; RouteText must give the same in one scan.
+// Root-relative values keep naming the same place: the root itself becomes
+// "./" at the root, never an empty value or a bare anchor; src is treated as
+// href; script and style text is code and keeps its bytes.
+TEST(RouteTextTest, RootLinksNameTheSamePlaceAndCodeIsLeftAlone) {
+  struct Case {
+    std::string value, atRoot, oneDeep;
+  };
+  const Case values[] = {
+      {"/", "./", "../"},
+      {"/#x", "./#x", "../#x"},
+      {"/?q=1", "./?q=1", "../?q=1"},
+      {"/a.htm", "a.htm", "../a.htm"},
+      {"example.com/", "./", "../"},
+      {"example.com/#x", "./#x", "../#x"},
+  };
+  for (const auto& v : values) {
+    for (const char* attr : {"href", "src"}) {
+      const std::string tag = "<a " + std::string(attr) + "=\"" + v.value + "\">";
+      EXPECT_EQ(RouteText(tag, "example.com", ""), "<a " + std::string(attr) + "=\"" + v.atRoot + "\">") << tag;
+      EXPECT_EQ(RouteText(tag, "example.com", "../"), "<a " + std::string(attr) + "=\"" + v.oneDeep + "\">") << tag;
+    }
+    for (const std::string& code :
+         {"<script>x.innerHTML='<a href=\"" + v.value + "\">';var s=\"/imgs/a.gif\";</script>",
+          "<STYLE type=text/css>a{b:url(\"" + v.value + "\")} i[href=\"" + v.value + "\"]{}</Style>"}) {
+      for (const char* prefix : {"", "../"}) {
+        const std::string page = code + "<a href=\"" + v.value + "\">";
+        const std::string routed = RouteText(page, "example.com", prefix);
+        EXPECT_EQ(routed.substr(0, code.size()), code) << page;
+        EXPECT_EQ(routed.substr(code.size()),
+                  "<a href=\"" + (std::string(prefix).empty() ? v.atRoot : v.oneDeep) + "\">")
+            << page;
+      }
+    }
+  }
+  // Under a <base> in the site, root values climb from the base's folder;
+  // the base's own value from the page's.
+  const std::pair<const char*, const char*> based[] = {
+      {R"(<base href="/a/b/"><a href="/x.htm">)", R"(<base href="../a/b/"><a href="../../x.htm">)"},
+      {R"(<base href="c/"><a href="/x.htm"><img src="/imgs/i.gif">)",
+       R"(<base href="c/"><a href="../../x.htm"><img src="../../imgs/i.gif">)"},
+      {R"(<base href="http://www.example.com/"><a href="/">)", R"(<base href="http://www.example.com/"><a href="./">)"},
+  };
+  for (const auto& [page, routed] : based) EXPECT_EQ(RouteText(page, "example.com", "../"), routed) << page;
+  // The script element's own src is an attribute, not code.
+  EXPECT_EQ(RouteText("<script src=\"/js/a.js\"></script>", "example.com", "../"),
+            "<script src=\"../js/a.js\"></script>");
+  // A script never closed runs to the end of the text.
+  EXPECT_EQ(RouteText("<script>a='<a href=\"/\">'", "example.com", ""), "<script>a='<a href=\"/\">'");
+}
+
+// The passes the plain way, one after the other over the whole text, each
+// for the three quotings, patterns found ignoring letter case and only the
+// domain part replaced; a root-relative value is made relative in "src" as in
+// "href", and at the root a value left empty (or a bare query or fragment)
+// gets "./". RouteText must give the same in one scan.
 std::string FivePassesInTurn(std::string_view text, const std::string& dom, const std::string& pre) {
   // At every match of from, the bytes after its first keep are replaced.
-  auto replaceAll = [](std::string& t, const std::string& from, std::size_t keep, const std::string& to) {
+  auto replaceAll = [&pre](std::string& t, const std::string& from, std::size_t keep, const std::string& q) {
     const std::string lower = LowerAscii(t);
     const std::string find = LowerAscii(from);
     std::string out;
@@ -66,8 +118,10 @@ std::string FivePassesInTurn(std::string_view text, const std::string& dom, cons
     for (std::size_t hit = lower.find(find); hit != std::string::npos; hit = lower.find(find, pos)) {
       const std::size_t after = hit + find.size();
       const bool protocolRelative = find.back() == '/' && after < t.size() && t[after] == '/';
+      const bool ends = after >= t.size() || t[after] == '?' || t[after] == '#' ||
+                        (q.empty() ? t[after] == ' ' || t[after] == '>' : t[after] == q[0]);
       out.append(t, pos, protocolRelative ? after - pos : hit + keep - pos);
-      if (!protocolRelative) out.append(to);
+      if (!protocolRelative) out.append(pre.empty() && ends ? "./" : pre);
       pos = after;
     }
     out.append(t, pos, std::string::npos);
@@ -75,12 +129,22 @@ std::string FivePassesInTurn(std::string_view text, const std::string& dom, cons
   };
   std::string t(text);
   const std::string quotes[] = {"\"", "'", ""};
-  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "\\", 4 + q.size(), pre);
-  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "/", 4 + q.size(), pre);
-  for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", 5 + q.size(), pre);
-  for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", 5 + q.size(), pre);
-  replaceAll(t, "\"/imgs", 1, pre + "imgs");
-  return t;
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "\\", 4 + q.size(), q);
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + dom + "/", 4 + q.size(), q);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", 5 + q.size(), q);
+  for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", 5 + q.size(), q);
+  for (const auto& q : quotes) replaceAll(t, "src=" + q + "/", 4 + q.size(), q);
+  // "/imgs" never comes out empty.
+  const std::string lower = LowerAscii(t);
+  std::string out;
+  std::size_t pos = 0;
+  for (std::size_t hit = lower.find("\"/imgs"); hit != std::string::npos; hit = lower.find("\"/imgs", pos)) {
+    out.append(t, pos, hit + 1 - pos);
+    out.append(pre);
+    pos = hit + 2;
+  }
+  out.append(t, pos, std::string::npos);
+  return out;
 }
 
 TEST(RouteTextTest, OneScanGivesWhatThePassesInTurnGive) {

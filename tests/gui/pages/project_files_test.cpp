@@ -28,27 +28,44 @@ class ProjectFilesTest : public UiTest {
   std::vector<std::string> Entries() const { return ProjectEntries(app()); }
 };
 
-TEST(CleanDomainTest, StripsSchemeWwwAndTrailingSlashesInOrder) {
-  const std::pair<const char*, const char*> cases[] = {
+TEST(CleanDomainTest, KeepsTheHostNameAndRefusesWhatIsNone) {
+  struct Case {
+    const char* typed;
+    const char* cleaned;
+    bool problem = false;  // refused with a message of its own
+  };
+  const Case cases[] = {
       {"example.com", "example.com"},
       {"http://www.example.com/", "example.com"},
       {"http://example.com", "example.com"},
       {"www.example.com", "example.com"},
       {"http://http://www.www.example.com//", "example.com"},
-      {"example.com\\/", "example.com"},  // "/" goes first, then "\"
-      {"example.com/\\", "example.com/"},
-      {"HTTP://WWW.Example.COM", "HTTP://WWW.Example.COM"},  // case-sensitive
-      {"https://example.com", "https://example.com"},        // only "http://" is removed
-      {"www.http://example.com", "http://example.com"},      // scheme is looked for first
-      {" example.com ", " example.com "},
+      {"example.com\\/", "example.com"},
+      {"HTTP://WWW.Example.COM", "example.com"},
+      {"https://example.com", "example.com"},
+      {"HtTpS://Docs.Python.org/3/library/", "docs.python.org"},
+      {" \texample.com \r\n", "example.com"},
+      {"example.com:8080", "example.com"},
+      {"https://user@example.com:443/a?b#c", "example.com"},
+      {"sub.example.co.uk.", "sub.example.co.uk"},
+      // Nothing left.
       {"http://", ""},
       {"www.", ""},
       {"/", ""},
-      {"http://www.\\\\//", ""},
-      {"http://www.//\\", "//"},
       {"", ""},
+      {"   ", ""},
+      // Refused: blanks inside, a file address, no host name.
+      {"my site.com", "", true},
+      {"file:///home/me/site", "", true},
+      {"FILE:/x", "", true},
+      {"..example.com", "", true},
+      {"exa\"mple.com", "", true},
   };
-  for (const auto& [typed, cleaned] : cases) EXPECT_EQ(CleanDomain(typed), cleaned) << "typed: " << typed;
+  for (const auto& c : cases) {
+    std::string problem;
+    EXPECT_EQ(CleanDomain(c.typed, &problem), c.cleaned) << "typed: " << c.typed;
+    EXPECT_EQ(!problem.empty(), c.problem) << "typed: " << c.typed;
+  }
 }
 
 TEST_F(ProjectFilesTest, NumberIsTheLowestWithoutANewSiteFolder) {

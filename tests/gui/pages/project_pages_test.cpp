@@ -9,6 +9,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
+#include "core/project/project_files.h"
 #include "gui/pages/frmCreate.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywords.h"
@@ -407,6 +408,30 @@ TEST_F(SiteFolderPageTest, RefusesADomainThatCleansToNothingAfterSavingTheFolder
     dir->Unload();
     Settle();
   }
+}
+
+TEST_F(SiteFolderPageTest, DomainIsCleanedOrRefusedWithItsReason) {
+  for (const char* typed : {"my site.example", "file:///home/me/site"}) {
+    SCOPED_TRACE(typed);
+    auto* dir = Open<frmDirectory>();
+    ASSERT_TRUE(dir->Dir1->setPath(site()));
+    dir->txtDomainName->setText(typed);
+    Click(dir->btnNext);
+    EXPECT_EQ(Shown<frmDirectory>("frmDirectory"), dir);
+    std::string problem;
+    CleanDomain(typed, &problem);
+    ASSERT_FALSE(problem.empty());
+    EXPECT_EQ(dir->textHBText->text(), QString::fromStdString(problem));
+    EXPECT_EQ(ReadFile(app() + "0001_store/0001.dom"), "site.example[]\r\n");
+    dir->Unload();
+    Settle();
+  }
+  auto* dir = Open<frmDirectory>();
+  ASSERT_TRUE(dir->Dir1->setPath(site()));
+  dir->txtDomainName->setText(" HTTPS://WWW.Other.Example:443/docs/ ");
+  Click(dir->btnNext);
+  EXPECT_EQ(ReadFile(app() + "0001_store/0001.dom"), "other.example[]\r\n");
+  EXPECT_EQ(AppVars.DomainName, "other.example");
 }
 
 TEST_F(SiteFolderPageTest, HelpTopicsAndLabels) {
