@@ -7,7 +7,9 @@
 // project going on: a message on standard error, exit status 2, nothing
 // written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies
 // are finished, its report says it is incomplete); the exit status is then
-// 128 + the signal's number. Files that could not be written or read: 1.
+// 128 + the signal's number (a signal after the walk lets the run finish).
+// Files that could not be written or read, a walk or report step stopped by
+// an error: 1.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
   StderrProgress progress;
   RunDriver driver(controls);
   driver.StartWalk();
-  if (driver.WaitWalk() == RunOutcome::Refused) return 2;
+  const RunOutcome walked = driver.WaitWalk();
+  if (walked == RunOutcome::Refused) return 2;
   driver.StartReport(progress);
   driver.WaitReport();
 
@@ -148,12 +151,15 @@ int main(int argc, char** argv) {
             << "Broken Links Found: " << v.LinksBrokenCnt << "\n"
             << "Media Links Found: " << v.LinksMedia << "\n"
             << "Media Files Found: " << v.MediaFilesFound << "\n";
-  const std::string problems = RunProblemSummary();
+  // Every failure went to standard error as it came; no file lists them.
+  const std::string problems = RunProblemSummary("");
   if (!problems.empty()) std::cerr << "tovalin-run: " << problems << "\n";
-  if (const int sig = gStopSignal.load()) {
+  const int sig = gStopSignal.load();
+  if (sig && walked == RunOutcome::Cancelled && !Counters().StoppedByError) {
     std::cerr << "tovalin-run: the run was stopped by " << strsignal(sig) << " and is incomplete; run it again to "
               << "expand the whole site\n";
     return 128 + sig;
   }
-  return progress.failed || v.WriteErrors || v.ReadErrors ? 1 : 0;
+  if (sig) std::cerr << "tovalin-run: " << strsignal(sig) << " came after the walk had ended; the new site is whole\n";
+  return progress.failed || Counters().StoppedByError || v.WriteErrors || v.ReadErrors ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
 #include "core/project/list_files.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_counters.h"
 
 namespace tovalin {
@@ -113,9 +115,14 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void ShowCopyError(const std::string& source, const std::string& dest) {
+void ShowCopyError(const std::string& source, const std::string& dest, int error) {
   UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
-  ++Counters().WriteErrors;
+  // A source that went or changed since it was found is not a write that
+  // failed (kVanishedSource).
+  if (error == kVanishedSource)
+    Counters().CountFailure(false, "pages to copy that vanished or changed while the run read them", ENOENT);
+  else
+    Counters().CountFailure(true, "copies that could not be written", error);
 }
 
 // The folder of a file found on disk below the site folder, as the disk
@@ -135,7 +142,7 @@ std::string DiskFolderBelowSite(const std::string& found, const std::string& lin
 void ReportFailedCopies() {
   for (const auto& failed : TakeFailedCopies()) {
     ReportError({"Unable to copy file:", failed.source, "to file:", failed.destination, "", "CopyFile.FileHandle"});
-    ShowCopyError(failed.source, failed.destination);
+    ShowCopyError(failed.source, failed.destination, failed.error);
   }
 }
 
@@ -297,9 +304,10 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (diskFolder) *diskFolder = below;
   const auto destFolder = PathBelowRoot(NewSitePath(), below);
   if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
+    const int error = destFolder ? errno : ENAMETOOLONG;
     DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
                  "CreateNewlyKeywordedFile.temp"});
-    ++Counters().WriteErrors;
+    Counters().CountFailure(true, "folders of the new site that could not be made", error);
     return 1;
   }
 
@@ -311,14 +319,16 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (!IsInsideRoot(NewSitePath(), dest)) return 1;
   // The copy itself finds a name taken (one lookup less per copy).
   int copied;
-  while ((copied = CopyFoundFileToFreeName(*source, dest)) == 2) {
+  // Routed as it is written while the run does so (see RouteAsWritten).
+  const CopyTransform route = CopyRouting(dest);
+  while ((copied = CopyFoundFileToFreeName(*source, dest, route)) == 2) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
   }
 
   if (copied != 0) {
-    ShowCopyError(*source, dest);
+    ShowCopyError(*source, dest, errno);
     return 1;
   }
   if (finalName) *finalName = name;

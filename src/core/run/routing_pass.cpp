@@ -4,10 +4,13 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -134,22 +137,58 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
   return out;
 }
 
+std::string RoutedBytes(std::string_view bytes, std::string_view prefix) {
+  std::string routed = RouteText(bytes, AppVars.DomainName, prefix);
+  if (!EndsWith(routed, "\r\n")) routed += "\r\n";
+  return routed;
+}
+
+namespace {
+std::atomic<const RunControls*> gRouting{nullptr};
+std::atomic<bool> gRoutedAsWritten{false};
+}  // namespace
+
+RouteAsWritten::RouteAsWritten(const RunControls& controls) {
+  gRouting = &controls;
+  gRoutedAsWritten = true;
+}
+RouteAsWritten::~RouteAsWritten() { gRouting = nullptr; }
+
+bool RoutingAsWritten() { return gRouting.load() != nullptr; }
+bool NewSiteRoutedAsWritten() { return gRoutedAsWritten.load(); }
+void ForgetRoutedAsWritten() { gRoutedAsWritten = false; }
+
+CopyTransform CopyRouting(const std::string& destination) {
+  const RunControls* controls = gRouting.load();
+  if (!controls) return {};
+  // As the pass decides for the file: by its name, or, without filters, by
+  // its bytes.
+  const bool useFilters = controls->UseFileExtensionFilters;
+  const std::size_t slash = destination.find_last_of('/');
+  const std::string_view name = std::string_view(destination).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (useFilters && !PassesFilter(name, controls->Filters())) return {};
+  return [prefix = DepthPrefix(destination),
+          leaveBinary = !useFilters](std::string_view bytes) -> std::optional<std::string> {
+    if (leaveBinary && IsBinaryText(bytes)) return std::nullopt;
+    return RoutedBytes(bytes, prefix);
+  };
+}
+
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
   // Only the new site is ever rewritten.
   if (!IsInsideRoot(NewSitePath(), path)) return false;
-  // In place: the new site is the program's own output, and a temporary file
-  // per page would cost more than the whole rewrite.
-  const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
-    if (leaveBinary && IsBinaryText(bytes)) return false;
-    std::string routed = RouteText(bytes, AppVars.DomainName, DepthPrefix(path));
-    // A file that ends with CR LF already (a page the expansion wrote, or a
-    // file routed before) gets none more: routing twice gives what routing
-    // once gives.
-    if (!EndsWith(routed, "\r\n")) routed += "\r\n";
-    if (routed == bytes) return false;
-    bytes = std::move(routed);
-    return true;
-  });
+  RewriteResult result = RewriteResult::Failed;
+  try {
+    result = RewriteFile(path, [&](std::string& bytes) {
+      if (leaveBinary && IsBinaryText(bytes)) return false;
+      std::string routed = RoutedBytes(bytes, DepthPrefix(path));
+      if (routed == bytes) return false;
+      bytes = std::move(routed);
+      return true;
+    });
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;  // this file is left as it was; the pass goes on
+  }
   switch (result) {
     case RewriteResult::Written: return true;
     case RewriteResult::Unchanged: return false;
@@ -161,7 +200,7 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
     }
     case RewriteResult::Failed: break;
   }
-  ++Counters().WriteErrors;
+  Counters().CountFailure(true, "files that could not be written", errno);
   std::lock_guard<std::mutex> lock(ReportMutex());
   ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
   return false;

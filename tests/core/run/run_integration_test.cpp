@@ -109,7 +109,7 @@ class RunIntegrationTest : public ::testing::Test {
     std::map<std::string, std::string> before(appBefore.begin(), appBefore.end());
     for (const auto& [rel, bytes] : Snapshot(fx.app.path())) {
       if (StartsWith(rel, "0001/") || StartsWith(rel, "0001_store/")) {
-        EXPECT_EQ(rel.find("/."), std::string::npos) << "left over: " << rel;
+        EXPECT_EQ(rel.find("/.tovalin"), std::string::npos) << "left over: " << rel;
         continue;
       }
       auto it = before.find(rel);
@@ -232,7 +232,10 @@ TEST_F(RunIntegrationTest, HandMadeSiteWithOddNamesAndEntries) {
   for (const char* rel : {"Index.HTM", "About Us.htm", "Products/index.htm", "Products/Item One.html"})
     EXPECT_TRUE(fs::is_regular_file(n + rel)) << rel;
   EXPECT_EQ(ReadFile(n + "imgs/Logo.GIF"), "GIF89a\0\x01"s);
-  for (const char* rel : {".draft.htm", ".git", "pipe.htm", "Loop", "outside", "secret.htm"})
+  // A hidden file goes as it is; version control, devices and links that
+  // loop or lead out do not.
+  EXPECT_TRUE(fs::is_regular_file(n + ".draft.htm"));
+  for (const char* rel : {".git", "pipe.htm", "Loop", "outside", "secret.htm"})
     EXPECT_FALSE(fs::exists(n + rel)) << rel;
   for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_FALSE(StartsWith(bytes, "SECRET")) << rel;
   EXPECT_TRUE(StartsWith(ReadFile(n + "Products/Item One.html"), "<img src=\"../imgs/Logo.GIF\">"));
@@ -495,7 +498,14 @@ TEST_F(RunIntegrationTest, FoldersAndPagesThatCannotBeReadAreReportedAndCounted)
   EXPECT_NE(shown.find("Unable to read folder:"), std::string::npos);
   EXPECT_NE(shown.find(s + "locked/"), std::string::npos);
   EXPECT_NE(shown.find(s + "secret.htm"), std::string::npos);
-  EXPECT_NE(RunProblemSummary().find("2 files or folders of the site could not be read"), std::string::npos);
+  // Each failure with its own cause.
+  const std::string summary = RunProblemSummary();
+  EXPECT_NE(summary.find("files or folders of the site that could not be read: 1 (Permission denied)"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("pages of the site that could not be read: 1 (Permission denied)"), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("could not be written"), std::string::npos) << summary;
 }
 
 TEST_F(RunIntegrationTest, ExitDuringARunFinishesItsQueuedCopiesFirst) {
