@@ -596,5 +596,126 @@ TEST_F(RunIntegrationTest, AFolderPastThePathLimitIsReportedAndCounted) {
   RemoveAll(NewSitePath());
 }
 
+TEST_F(RunIntegrationTest, HiddenFilesEmptyFoldersAndLinksThatStayInTheSiteReachTheNewSite) {
+  TempDir outside;
+  WriteFile(outside.path() + "mark.htm", "OUTSIDE-MARK");
+  const std::string s = site.path();
+  WriteFile(s + "index.htm", "<a href=\"alias.htm\">a</a> <a href=\"latest/p.htm\">p</a> <a href=\"v2/p.htm\">v</a>");
+  WriteFile(s + "real.htm", "real");
+  WriteFile(s + "v2/p.htm", "<a href=\"/index.htm\">home</a>");
+  WriteFile(s + ".htaccess", "Options -Indexes\n");
+  WriteFile(s + ".well-known/security.txt", "Contact: x\n");
+  WriteFile(s + ".git/HEAD", "ref: main\n");
+  fs::create_directory(s + "empty");
+  fs::create_symlink("real.htm", s + "alias.htm");
+  fs::create_directory_symlink("v2", s + "latest");
+  fs::create_directory_symlink(fs::relative(outside.path(), s), s + "out");
+  fs::create_symlink("gone.htm", s + "dangling.htm");
+  fs::create_directory_symlink(".", s + "v2/up");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const std::string n = NewSitePath();
+  EXPECT_EQ(ReadFile(n + ".htaccess"), "Options -Indexes\n");
+  EXPECT_EQ(ReadFile(n + ".well-known/security.txt"), "Contact: x\n");
+  EXPECT_TRUE(fs::is_directory(n + "empty"));
+  EXPECT_TRUE(fs::is_regular_file(n + "alias.htm"));
+  EXPECT_TRUE(fs::is_regular_file(n + "latest/p.htm"));
+  for (const char* rel : {".git", "out", "dangling.htm", "v2/up"}) EXPECT_FALSE(fs::exists(n + rel)) << rel;
+  for (const auto& [rel, bytes] : Snapshot(fx.app.path()))
+    EXPECT_EQ(bytes.find("OUTSIDE-MARK"), std::string::npos) << rel;
+  // Links to the link targets got copies, which are there (the index's three,
+  // and one from each of v2/p.htm and its twin latest/p.htm).
+  EXPECT_EQ(Counters().PagesAdded, 5u);
+  EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
+  ExpectLinksResolve({});
+  const std::string summary = RunProblemSummary();
+  for (const char* named : {".git", "out", "dangling.htm", "v2/up"})
+    EXPECT_NE(summary.find(named), std::string::npos) << named << " in " << summary;
+}
+
+TEST_F(RunIntegrationTest, EachRunWritesANewSiteOfItsOwnAndASeedRepeatsIt) {
+  sitegen::SiteSpec spec;
+  spec.pages = 30;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 600;
+  sitegen::GenerateSite(site.path(), spec);
+  std::set<std::string> siteFiles;
+  for (const auto& [rel, bytes] : Snapshot(site.path())) siteFiles.insert(rel);
+  // A file of an older run and one a killed run left.
+  WriteFile(NewSitePath() + "gone-from-the-site.htm", "old");
+  WriteFile(NewSitePath() + ".tovalin-99999-1", "half");
+
+  std::vector<Files> runs;
+  for (const auto& keywords : std::vector<std::vector<std::string>>{{"rates", "mortgage", "home", "refinance"},
+                                                                    {"alpha", "beta", "gamma"},
+                                                                    {"rates", "mortgage", "home", "refinance"}}) {
+    frmLists.lstKeywords = keywords;
+    SeedRandom(7);
+    ASSERT_EQ(Run(), RunOutcome::Finished);
+    runs.push_back(Snapshot(NewSitePath()));
+    std::size_t copies = 0;
+    for (const auto& [rel, bytes] : runs.back()) {
+      const std::string name = rel.substr(rel.find_last_of('/') + 1);
+      if (siteFiles.count(rel)) continue;
+      ++copies;
+      EXPECT_TRUE(name.size() > 7 && name[6] == '-') << "not of this run: " << rel;
+    }
+    EXPECT_EQ(copies, Counters().PagesAdded);
+  }
+  EXPECT_EQ(runs[2], runs[0]);
+  EXPECT_NE(runs[1], runs[0]);
+}
+
+TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
+  FaultsOff off;
+  sitegen::SiteSpec spec;
+  spec.pages = 30;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 3000;
+  sitegen::GenerateSite(site.path(), spec);
+  // The disk fills part-way through about half the files (every page is
+  // longer than the limit).
+  auto cut = [](std::string_view path) { return std::hash<std::string_view>{}(path) % 2 == 1; };
+  disk::SetWriteFault([&](std::string_view path) -> std::size_t { return cut(path) ? 1000 : std::string::npos; });
+  SeedRandom(7);
+  Run();
+  disk::SetWriteFault({});
+  EXPECT_GT(Counters().WriteErrors, 0u);
+  std::size_t pages = 0;
+  for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
+    if (!EndsWith(rel, ".htm") && !EndsWith(rel, ".html")) continue;
+    // A torn page would hold just the bytes the disk took; whole ones end so.
+    if (cut(NewSitePath() + rel)) {
+      EXPECT_LT(bytes.size(), 1000u) << "cut short yet there: " << rel;
+    }
+    ++pages;
+    EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos) << rel;
+  }
+  EXPECT_GT(pages, 0u);
+}
+
+TEST_F(RunIntegrationTest, TheStoreSwappedForALinkNeverLetsTheRunRemoveFilesElsewhere) {
+  TempDir other;
+  const std::string record = std::string(kExternalLinksFiles);
+  WriteFile(other.path() + record, "keep");
+  WriteFile(other.path() + "report.html", "keep");
+  WriteFile(StorePath() + record, "old");
+  const std::string store = StorePath().substr(0, StorePath().size() - 1);
+  {
+    ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
+    fs::rename(store, store + "-aside");
+    fs::create_directory_symlink(other.path(), store);
+    EXPECT_TRUE(DeleteLinkRecords());
+    RemoveFile(StorePath() + "report.html");
+  }
+  EXPECT_EQ(ReadFile(other.path() + record), "keep");
+  EXPECT_EQ(ReadFile(other.path() + "report.html"), "keep");
+  // The records went from the store itself, wherever it now is.
+  EXPECT_FALSE(fs::exists(store + "-aside/" + record));
+  fs::remove(store);
+  fs::rename(store + "-aside", store);
+}
+
 }  // namespace
 }  // namespace tovalin::test
