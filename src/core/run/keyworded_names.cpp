@@ -137,6 +137,19 @@ std::string DiskFolderBelowSite(const std::string& found, const std::string& lin
   return found.substr(site.size(), slash + 1 - site.size());
 }
 
+// A hidden file, or any file below a hidden folder (.well-known/), goes into
+// the new site as it is, under its own name: a link to it keeps its target.
+bool IsHiddenBelow(std::string_view folder, std::string_view name) {
+  if (IsHiddenName(name)) return true;
+  while (!folder.empty()) {
+    const std::size_t slash = folder.find('/');
+    if (IsHiddenName(folder.substr(0, slash))) return true;
+    if (slash == std::string_view::npos) break;
+    folder.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReportFailedCopies() {
@@ -301,6 +314,7 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   // The new site keeps the site's own names: the copy goes to the folder
   // that holds its source, spelled as on disk.
   const std::string below = DiskFolderBelowSite(*source, folder);
+  if (IsHiddenBelow(below, std::string_view(*source).substr(source->find_last_of('/') + 1))) return 1;
   if (diskFolder) *diskFolder = below;
   const auto destFolder = PathBelowRoot(NewSitePath(), below);
   if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
