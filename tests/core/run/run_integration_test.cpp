@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "core/links/link_records.h"
 #include "core/project/startup.h"
 #include "core/run/page_expansion.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
@@ -721,6 +723,106 @@ TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
     EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos) << rel;
   }
   EXPECT_GT(pages, 0u);
+}
+
+// Runs work in a child process that the write-fault seam kills (SIGKILL) as
+// it is about to write the nth file (other threads may be writing theirs);
+// true when it died so.
+bool KilledAtWrite(int nth, const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::atomic<int> writes{0};
+    disk::SetWriteFault([&](std::string_view) -> std::size_t {
+      if (++writes == nth) ::raise(SIGKILL);
+      return std::string::npos;
+    });
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWhole) {
+  FaultsOff off;
+  sitegen::SiteSpec spec;
+  spec.pages = 60;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 20000;
+  sitegen::GenerateSite(site.path(), spec);
+
+  // The pass over a new site written as the site is (an older run's).
+  fs::copy(site.path(), NewSitePath(), fs::copy_options::recursive);
+  const Files old = Snapshot(NewSitePath());
+  ASSERT_TRUE(KilledAtWrite(25, [&] { RouteNav(NewSitePath(), controls); }));
+  std::size_t routed = 0, untouched = 0;
+  for (const auto& [rel, bytes] : old) {
+    const std::string now = ReadFile(NewSitePath() + rel);
+    const std::string routedBytes = RoutedBytes(bytes, DepthPrefix(NewSitePath() + rel));
+    if (now == bytes)
+      ++untouched;
+    else if (now == routedBytes)
+      ++routed;
+    else
+      ADD_FAILURE() << "torn: " << rel;
+  }
+  EXPECT_GT(routed, 0u);
+  EXPECT_GT(untouched, 0u);
+
+  // A run routes as it writes: killed part-way, each page and copy there is
+  // whole and routed; the next run replaces them all.
+  for (const int nth : {40, 400}) {
+    SCOPED_TRACE(nth);
+    ASSERT_TRUE(KilledAtWrite(nth, [&] { RunExpansion(controls, {}); }));
+    std::size_t pages = 0;
+    for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
+      if (!EndsWith(rel, ".htm")) continue;
+      ++pages;
+      EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos)
+          << "cut short: " << rel;
+      EXPECT_EQ(RoutedBytes(bytes, DepthPrefix(NewSitePath() + rel)), bytes) << "not routed: " << rel;
+    }
+    EXPECT_GT(pages, 0u);
+    EXPECT_EQ(Run(), RunOutcome::Finished);
+    EXPECT_EQ(KeywordedCopies(NewSitePath()), Counters().PagesAdded);
+    ExpectLinksResolve({"missing-"});
+  }
+}
+
+TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough) {
+  TempDir backup;
+  const std::string s = site.path();
+  WriteFile(s + "index.htm", "<a href=\"/a/p.htm\">p</a>");
+  WriteFile(s + "a/p.htm", "<a href=\"http://example.com/index.htm\">home</a> <a href=\"http://other.org/\">o</a>");
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  // A backup of the project made with hard links (cp -al), and a page of the
+  // new site as an older run left it, unrouted, also linked from the backup.
+  const std::string n = NewSitePath();
+  WriteFile(n + "old.htm", "<a href=\"/index.htm\">home</a>");
+  for (const std::string& folder : {n, StorePath()})
+    for (const auto& [rel, bytes] : Snapshot(folder)) {
+      const std::string to = backup.path() + folder.substr(fx.app.path().size()) + rel;
+      MakeFolders(to.substr(0, to.find_last_of('/') + 1));
+      fs::create_hard_link(folder + rel, to);
+    }
+  const Files saved = Snapshot(backup.path());
+  ASSERT_GT(saved.size(), 5u);
+
+  RouteNav(n, controls);
+  EXPECT_EQ(ReadFile(n + "old.htm"), "<a href=\"index.htm\">home</a>\r\n");
+  EXPECT_EQ(Snapshot(backup.path()), saved);
+  // A run removes the last new site and writes records and reports anew.
+  frmLists.lstKeywords = {"alpha", "beta"};
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  EXPECT_EQ(Snapshot(backup.path()), saved);
+  // Records appended to a file that another name shares.
+  const std::string record = StorePath() + kExternalLinksFiles;
+  ASSERT_TRUE(fs::exists(record));
+  fs::create_hard_link(record, backup.path() + "shared.sav");
+  const std::string before = ReadFile(record);
+  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "x.htm[]", "<a href=x>[]"));
+  EXPECT_EQ(ReadFile(backup.path() + "shared.sav"), before);
+  EXPECT_GT(ReadFile(record).size(), before.size());
 }
 
 TEST_F(RunIntegrationTest, TheStoreSwappedForALinkNeverLetsTheRunRemoveFilesElsewhere) {
