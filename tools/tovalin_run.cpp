@@ -22,6 +22,7 @@
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
 #include "core/driver/run_driver.h"
+#include "core/driver/run_ending.h"
 #include "core/project/list_files.h"
 #include "core/project/project.h"
 #include "core/project/settings.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
   const RunOutcome walked = driver.WaitWalk();
   if (walked == RunOutcome::Refused) return 2;
   driver.StartReport(progress);
-  driver.WaitReport();
+  const bool reported = driver.WaitReport();
 
   const CounterValues v = Counters().Snapshot();
   std::cout << "Files Processed: " << v.FilesCnt << "\n"
@@ -151,15 +152,7 @@ int main(int argc, char** argv) {
             << "Broken Links Found: " << v.LinksBrokenCnt << "\n"
             << "Media Links Found: " << v.LinksMedia << "\n"
             << "Media Files Found: " << v.MediaFilesFound << "\n";
-  // Every failure went to standard error as it came; no file lists them.
-  const std::string problems = RunProblemSummary("");
-  if (!problems.empty()) std::cerr << "tovalin-run: " << problems << "\n";
-  const int sig = gStopSignal.load();
-  if (sig && walked == RunOutcome::Cancelled && !Counters().StoppedByError) {
-    std::cerr << "tovalin-run: the run was stopped by " << strsignal(sig) << " and is incomplete; run it again to "
-              << "expand the whole site\n";
-    return 128 + sig;
-  }
-  if (sig) std::cerr << "tovalin-run: " << strsignal(sig) << " came after the walk had ended; the new site is whole\n";
-  return progress.failed || Counters().StoppedByError || v.WriteErrors || v.ReadErrors ? 1 : 0;
+  const RunEnding end = EndOfRun(walked, reported && !progress.failed, gStopSignal.load());
+  std::cerr << end.message;
+  return end.status;
 }
