@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs tovalin-run where things go wrong, and checks what each run leaves:
-# a 20 MB tmpfs as the new site, a read-only new-site folder, kill -9 at random
-# moments followed by a second run, SIGTERM, two runs at once, and a site
-# folder swapped for a symbolic link while the run goes on. After each: the
-# site is unchanged, nothing outside the project's folders changed, the record
-# files are in step, the counters match the files and the links to copies
-# (after a whole run, every link) reach files (tools/chaos_check.py).
+# a small tmpfs as the new site (the disk fills while pages and copies are
+# written), a read-only new-site folder, kill -9 at random moments followed by
+# a second run (also on a site of 140 KB pages), SIGTERM, two runs at once, a
+# site folder and the store swapped for symbolic links while the run goes on,
+# a hard-linked backup of the project, hidden files and links inside the site.
+# After each: the site is unchanged, nothing outside the project's folders
+# changed, the record files are in step, the counters match the files, every
+# page is whole and routed, and the links to copies (after a whole run, every
+# link) reach files (tools/chaos_check.py).
 # Needs root (mount). Not part of the test run.
 # Usage: tools/chaos.sh BIN_DIR [PAGES]   (BIN_DIR: the build's bin/)
 set -uo pipefail
@@ -17,9 +20,14 @@ tools=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/tovalin-chaos.XXXXXX)
 logs=$(mktemp -d /tmp/tovalin-chaos-logs.XXXXXX)
 app=$work/app
+store=$app/0001_store
 site=$work/site
+bigsite=$work/bigsite
 outside=$work/outside
+otherstore=$work/otherstore
+undo=()  # commands that put back what a case swapped
 cleanup() {
+  for u in "${undo[@]}"; do eval "$u"; done
   mountpoint -q "$app/0001" 2> /dev/null && umount "$app/0001"
   rm -rf "$work" "$logs"
 }
@@ -34,11 +42,32 @@ bad() {
 }
 
 "$bin/tovalin-make-site" "$site" --pages "$pages" --per-folder 50 --bytes 3000 > /dev/null
-mkdir -p "$outside/inner"
-echo "OUTSIDE-MARK <a href=\"inner.htm\">x</a>" > "$outside/page.htm"
-echo "OUTSIDE-MARK" > "$outside/inner/inner.htm"
+"$bin/tovalin-make-site" "$bigsite" --pages 120 --per-folder 30 --bytes 140000 --internal 6 > /dev/null
+first=$(cd "$site" && find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' ! -name imgs ! -name media | sort | head -1 | cut -c3-)
+first_page=$(cd "$site/$first" && ls ./*.htm | head -1 | cut -c3-)
 # The folder to swap: the last one the walk reaches.
 swapped=$(cd "$site" && find . -mindepth 1 -maxdepth 1 -type d | sort | tail -1 | cut -c3-)
+
+# Hidden files, an empty folder and links, in-site or not; the home page links
+# to the in-site ones and to a page of a hidden folder.
+printf 'Options -Indexes\n' > "$site/.htaccess"
+mkdir "$site/.well-known" "$site/.git" "$site/empty"
+printf '<a href="/index.htm">home</a>\n' > "$site/.well-known/x.htm"
+printf 'ref: refs/heads/main\n' > "$site/.git/HEAD"
+ln -s index.htm "$site/alias.htm"
+ln -s "$first" "$site/latest"
+ln -s ../outside "$site/out"
+ln -s gone.htm "$site/dangling.htm"
+sed -i "s|</body></HTML>|<a href=\"alias.htm\">a</a> <a href=\".well-known/x.htm\">w</a> <a href=\"latest/$first_page\">l</a></body></HTML>|" \
+  "$site/index.htm"
+
+# Bait: files outside the site named as the swapped folder's pages, and record
+# files and reports outside the store; no run may read or touch them.
+mkdir -p "$outside" "$otherstore"
+for f in "$site/$swapped"/*; do echo "OUTSIDE-MARK <a href=\"inner.htm\">x</a>" > "$outside/$(basename "$f")"; done
+for f in ExternalLinksFiles.sav ExternalLinksLinks.sav BrokenLinksFiles.sav BrokenLinksLinks.sav report.html; do
+  echo "OTHER-STORE" > "$otherstore/$f"
+done
 
 tree_sum() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }
 # Everything in the work folder but the project's two folders.
@@ -47,62 +76,82 @@ outside_sum() {
     sort -z | xargs -0 md5sum)
 }
 site_before=$(tree_sum "$site")
+bigsite_before=$(tree_sum "$bigsite")
 
+# new_project [SITE]
 new_project() {
   mountpoint -q "$app/0001" 2> /dev/null && umount "$app/0001"
   rm -rf "$app"
-  "$bin/tovalin-make-site" --project "$app" 1 --name Chaos --domain example.com --site "$site" \
+  "$bin/tovalin-make-site" --project "$app" 1 --name Chaos --domain example.com --site "${1:-$site}" \
     --keyword rates --keyword mortgage --keyword refinance --keyword home
   (cd "$bin" && cp ./*.lst ./*.html "$app/")
   outside_before=$(outside_sum)
 }
 
-# run NAME [ARGS]: tovalin-run in the background; its pid in $run_pid.
+# start_run NAME: tovalin-run in the background; its pid in $run_pid.
 start_run() {
   "$bin/tovalin-run" "$app" 0001 > "$logs/$1.out" 2> "$logs/$1.err" &
   run_pid=$!
 }
 finish_run() {
-  wait "$run_pid"
+  wait "$run_pid" 2> /dev/null
   run_rc=$?
 }
-random_sleep() {  # between $1 and $2 seconds, in milliseconds' steps
+random_sleep() {  # between $1 and $2 milliseconds
   local ms=$((RANDOM % ($2 - $1 + 1) + $1))
   sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
 }
+
+# ms_of_run SITE: how long a whole run of SITE takes, in milliseconds (the
+# kills and swaps below come at moments within it).
+ms_of_run() {
+  new_project "$1" > /dev/null
+  local from
+  from=$(date +%s%N)
+  "$bin/tovalin-run" "$app" 0001 > /dev/null 2>&1
+  echo $((($(date +%s%N) - from) / 1000000))
+}
+site_ms=$(ms_of_run "$site")
+bigsite_ms=$(ms_of_run "$bigsite")
+echo "chaos.sh: a whole run takes $site_ms ms ($pages pages), $bigsite_ms ms (120 pages of 140 KB)"
 
 begin_case() {
   echo "== $*"
   case_failed=0
 }
 end_case() {
-  [ "$(tree_sum "$site")" = "$site_before" ] && ok "the site is unchanged" || bad "the site changed"
+  [ "$(tree_sum "$site")" = "$site_before" ] && [ "$(tree_sum "$bigsite")" = "$bigsite_before" ] &&
+    ok "the site is unchanged" || bad "the site changed"
   [ "$(outside_sum)" = "$outside_before" ] && ok "nothing outside the project's folders changed" ||
     bad "something outside the project's folders changed"
+  grep -rqi "outside-mark\|other-store" "$app/0001" "$store" && bad "the project holds text from outside" ||
+    ok "no text from outside the project's folders in it"
   if [ "$case_failed" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
 check() {  # check NAME [chaos_check options]
   local name=$1
   shift
-  if python3 "$tools/chaos_check.py" "$app/0001" "$app/0001_store" "$logs/$name.out" "$@"; then
-    ok "records in step, counters match the files, links reach files"
+  if python3 "$tools/chaos_check.py" "$app/0001" "$store" "$logs/$name.out" "$@"; then
+    ok "chaos_check $*"
   else
     bad "chaos_check $*"
   fi
 }
-copies_now() { find "$app/0001" -name '[0-9][0-9][0-9][0-9][0-9][0-9]-*' -type f | wc -l; }
 
-begin_case "a 20 MB tmpfs as the new site"
-new_project
-mount -t tmpfs -o size=20m tmpfs "$app/0001"
-start_run tmpfs
-finish_run
-[ "$run_rc" -eq 1 ] && ok "exit status 1" || bad "exit status $run_rc, not 1"
-grep -q "could not be written" "$logs/tmpfs.err" && ok "the end says what could not be written" ||
-  bad "no summary of what could not be written"
-check tmpfs --records-match
-umount "$app/0001"
-end_case
+for spec in "20m $site" "40m $bigsite"; do
+  read -r size which <<< "$spec"
+  begin_case "a $size tmpfs as the new site of $(basename "$which") (the disk fills while pages are written)"
+  new_project "$which"
+  mount -t tmpfs -o "size=$size" tmpfs "$app/0001"
+  start_run "tmpfs$size"
+  finish_run
+  [ "$run_rc" -eq 1 ] && ok "exit status 1" || bad "exit status $run_rc, not 1"
+  grep -q "could not be written: [0-9]* (No space left on device)" "$logs/tmpfs$size.err" &&
+    ok "the end says what could not be written, and why" || bad "no summary of what could not be written"
+  check "tmpfs$size" --records-match --whole
+  umount "$app/0001"
+  end_case
+done
 
 begin_case "a read-only new-site folder"
 new_project
@@ -116,43 +165,55 @@ check readonly --records-match
 umount "$app/0001"
 end_case
 
-for i in 1 2 3 4 5; do
-  begin_case "kill -9 at a random moment ($i), then a second run"
-  new_project
-  start_run "killed$i"
-  random_sleep 20 1500
-  kill -9 "$run_pid"
-  finish_run
-  cut_short=0
-  [ -e "$app/0001_store/.tovalin.lock" ] && cut_short=1
-  earlier=$(copies_now)
-  start_run "again$i"
+# killed NAME SITE FROM TO: kill -9 between FROM and TO ms into a run, check
+# what it left, then a second run.
+killed() {
+  local name=$1 which=$2
+  new_project "$which"
+  start_run "$name"
+  random_sleep "$3" "$4"
+  kill -9 "$run_pid" 2> /dev/null || ok "(the run had ended before the kill)"
+  finish_run 2> /dev/null
+  local cut_short=0
+  [ -e "$store/.tovalin.lock" ] && cut_short=1
+  check "$name" --only-whole
+  start_run "$name-again"
   finish_run
   [ "$run_rc" -eq 0 ] && ok "the second run ends with 0" || bad "the second run: exit status $run_rc"
   if [ "$cut_short" -eq 1 ]; then
-    grep -q "did not finish" "$logs/again$i.err" && ok "the second run says the first did not finish" ||
+    grep -q "did not finish" "$logs/$name-again.err" && ok "the second run says the first did not finish" ||
       bad "the second run said nothing of the first"
   else
     ok "(the first run was killed before it began)"
   fi
-  grep -q "incomplete" "$app/0001_store/report.html" && bad "the second run's report says incomplete" ||
+  grep -q "incomplete" "$store/report.html" && bad "the second run's report says incomplete" ||
     ok "the second run's report is whole"
-  check "again$i" --all --records-match --earlier "$earlier"
+  check "$name-again" --all --records-match --whole
+}
+
+for i in 1 2 3 4 5; do
+  begin_case "kill -9 at a random moment ($i), then a second run"
+  killed "killed$i" "$site" 20 "$site_ms"
+  end_case
+done
+for i in 1 2 3; do
+  begin_case "kill -9 while 140 KB pages and their copies are written ($i), then a second run"
+  killed "bigkilled$i" "$bigsite" 20 "$bigsite_ms"
   end_case
 done
 
 begin_case "SIGTERM during the run"
 new_project
 start_run term
-random_sleep 200 400
+random_sleep 100 $((site_ms * 2 / 3))
 kill -TERM "$run_pid"
 finish_run
 if [ "$run_rc" -eq 143 ]; then
   ok "exit status 143"
   grep -q "incomplete" "$logs/term.err" && ok "a message says the run is incomplete" || bad "no message"
-  grep -q "incomplete" "$app/0001_store/report.html" && ok "the report says it is incomplete" ||
+  grep -q "incomplete" "$store/report.html" && ok "the report says it is incomplete" ||
     bad "the report does not say it is incomplete"
-  check term --records-match
+  check term --records-match --whole
 else
   [ "$run_rc" -eq 0 ] && ok "(the run ended before the signal)" || bad "exit status $run_rc"
 fi
@@ -171,22 +232,70 @@ grep -q "another run" "$logs/second.err" && ok "and says why" || bad "no message
 run_pid=$first_pid
 finish_run
 [ "$run_rc" -eq 0 ] && ok "the first run ends with 0" || bad "the first run: exit status $run_rc"
-check first --all --records-match
+check first --all --records-match --whole
 end_case
 
 begin_case "a site folder swapped for a symbolic link to an outside folder during the run"
 new_project
 start_run swap
-random_sleep 100 600
+random_sleep 50 $((site_ms / 2))
 mv "$site/$swapped" "$work/aside"
 ln -s "$outside" "$site/$swapped"
+undo+=("rm -f '$site/$swapped'; mv '$work/aside' '$site/$swapped'")
 finish_run
-rm "$site/$swapped"
-mv "$work/aside" "$site/$swapped"
+eval "${undo[-1]}"
+unset 'undo[-1]'
 [ "$run_rc" -le 1 ] && ok "exit status $run_rc" || bad "exit status $run_rc"
-grep -rlq "outside-mark" "$app/0001" && bad "the new site holds text from outside the site" ||
-  ok "no text from outside the site"
-check swap --records-match
+check swap --records-match --whole
+end_case
+
+begin_case "the store swapped for a symbolic link to another folder during the run"
+new_project
+start_run storeswap
+random_sleep 0 $((site_ms / 3))
+mv "$store" "$work/store-aside"
+ln -s "$otherstore" "$store"
+undo+=("rm -f '$store'; mv '$work/store-aside' '$store'")
+finish_run
+eval "${undo[-1]}"
+unset 'undo[-1]'
+[ "$run_rc" -le 2 ] && ok "exit status $run_rc$(tail -c 300 "$logs/storeswap.err" | tr '\r\n' '  ' | sed 's/^/: /')" ||
+  bad "exit status $run_rc"
+end_case
+
+begin_case "a backup of the project made with hard links, then another run"
+new_project
+start_run linked
+finish_run
+cp -al "$app/0001" "$work/backup-site"
+cp -al "$store" "$work/backup-store"
+outside_before=$(outside_sum)
+start_run linked-again
+finish_run
+[ "$run_rc" -eq 0 ] && ok "exit status 0" || bad "exit status $run_rc"
+check linked-again --all --records-match --whole
+rm -rf "$work/backup-site" "$work/backup-store"
+outside_before=$(outside_sum)
+end_case
+
+begin_case "hidden files, an empty folder and links inside and outside the site"
+new_project
+start_run hidden
+finish_run
+[ "$run_rc" -eq 0 ] && ok "exit status 0" || bad "exit status $run_rc"
+n=$app/0001
+cmp -s "$site/.htaccess" "$n/.htaccess" && cmp -s "$site/.well-known/x.htm" "$n/.well-known/x.htm" &&
+  ok "hidden files kept as they are" || bad "hidden files missing or changed"
+[ -d "$n/empty" ] && ok "the empty folder made" || bad "no empty folder"
+[ -f "$n/alias.htm" ] && [ ! -L "$n/alias.htm" ] && [ -f "$n/latest/$first_page" ] && [ ! -L "$n/latest" ] &&
+  ok "in-site links copied under their own names" || bad "in-site links missing"
+[ -z "$(find "$n/.well-known" -name '[0-9][0-9][0-9][0-9][0-9][0-9]-*')" ] && ok "no copy in a hidden folder" ||
+  bad "a keyworded copy in a hidden folder"
+for gone in .git out dangling.htm; do
+  [ ! -e "$n/$gone" ] && tr -d '\r' < "$logs/hidden.err" | grep -q ": $gone$" && ok "$gone left out and named" ||
+    bad "$gone: in the new site, or not named"
+done
+check hidden --all --records-match --whole
 end_case
 
 echo "chaos.sh: $passed cases passed, $failed failed ($pages pages)"

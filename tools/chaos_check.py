@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Checks what a tovalin-run left, for tools/chaos.sh.
 
-chaos_check.py NEW_SITE STORE OUT [--all] [--earlier N] [--records-match]
+chaos_check.py NEW_SITE STORE OUT [--all] [--records-match] [--whole | --only-whole]
 
 - the two record files of each kind hold the same number of whole records;
 - "Pages added to site" (from OUT, the run's standard output) is the number
-  of keyworded copies in NEW_SITE, less N copies an earlier run left;
+  of keyworded copies in NEW_SITE (a run writes a new site of its own);
 - every link of every page to a keyworded copy reaches a file (with --all,
   every link that stays in the site and is not one of the generated site's
   broken links, "missing-");
 - no hidden temporary (".tovalin-*") and no run lock is left;
 - with --records-match, "External Links Found" and "Broken Links Found" equal
-  the records.
+  the records;
+- with --whole, every page outside hidden folders is whole (it ends as the
+  generated pages end) and routed (no href or src value starts with a single
+  "/"); --only-whole checks just that (after a kill, when OUT is empty).
 Prints what it found; exit status 1 when a check fails.
 """
 import os
@@ -50,6 +53,38 @@ def hrefs(page):
         links.append(page[start:end])
         at = lower.find("href=", at + 1)
     return links
+
+
+def values(page, attribute):
+    """The values of attribute ("href=", "src=") in page, in any letter case."""
+    found = []
+    for m in re.finditer(re.escape(attribute), page, re.IGNORECASE):
+        start = m.end()
+        if start < len(page) and page[start] in "\"'":
+            end = page.find(page[start], start + 1)
+            found.append(page[start + 1:end if end != -1 else len(page)])
+        else:
+            found.append(re.split(r"[ >]", page[start:], 1)[0])
+    return found
+
+
+def torn_or_unrouted(rel, data):
+    """Why the page at rel (outside hidden folders) is cut short or holds root
+    links, or None."""
+    if any(part.startswith(".") for part in rel.split(os.sep)):
+        return None
+    if "</body></HTML>" not in data[-40:]:
+        return "%s is cut short (%d bytes)" % (rel, len(data))
+    if any(v.startswith("/") and not v.startswith("//") for v in values(data, "href=") + values(data, "src=")):
+        return "%s is not routed" % rel
+    return None
+
+
+def pages_of(new_site):
+    for root, dirs, files in os.walk(new_site):
+        for name in files:
+            if name.lower().endswith((".htm", ".html")):
+                yield os.path.join(root, name)
 
 
 def reach(page_rel, link, domain):
@@ -103,7 +138,17 @@ def main():
     new_site, store, out = args[0], args[1], args[2]
     every = "--all" in args
     records_match = "--records-match" in args
-    earlier = int(args[args.index("--earlier") + 1]) if "--earlier" in args else 0
+    whole = "--whole" in args or "--only-whole" in args
+    if "--only-whole" in args:
+        bad = []
+        for path in pages_of(new_site):
+            why = torn_or_unrouted(os.path.relpath(path, new_site), open(path, "rb").read().decode("latin-1"))
+            if why:
+                bad.append(why)
+        print("  checked: every page whole and routed" + ("" if not bad else ", %d not" % len(bad)))
+        for f in bad[:20]:
+            print("  FAIL " + f)
+        return 1 if bad else 0
     global INDEX_NAMES
     INDEX_NAMES = index_names(os.path.dirname(os.path.abspath(store)))
     site = open(os.path.join(store, os.path.basename(os.path.abspath(store))[:4] + ".dir"),
@@ -144,7 +189,6 @@ def main():
     for name in os.listdir(store):
         if name.startswith(".tovalin"):
             leftovers.append(os.path.join(store, name))
-    copies -= earlier
     if leftovers:
         failures.append("left behind: " + ", ".join(leftovers[:5]))
     added = counters.get("Pages added to site")
@@ -157,6 +201,9 @@ def main():
     for path in pages:
         rel = os.path.relpath(path, new_site)
         text = open(path, "rb").read().decode("latin-1")
+        why = torn_or_unrouted(rel, text) if whole else None
+        if why:
+            failures.append(why)
         for link in hrefs(text):
             if "missing-" in link.lower():
                 continue

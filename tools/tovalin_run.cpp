@@ -7,7 +7,9 @@
 // project going on: a message on standard error, exit status 2, nothing
 // written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies
 // are finished, its report says it is incomplete); the exit status is then
-// 128 + the signal's number. Files that could not be written or read: 1.
+// 128 + the signal's number (a signal after the walk lets the run finish).
+// Files that could not be written or read, a walk or report step stopped by
+// an error: 1.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +21,8 @@
 #include "core/base/random.h"
 #include "core/disk/file_services.h"
 #include "core/driver/run_driver.h"
+#include "core/driver/run_ending.h"
+#include "core/project/list_files.h"
 #include "core/project/project.h"
 #include "core/project/settings.h"
 #include "core/project/startup.h"
@@ -133,9 +137,10 @@ int main(int argc, char** argv) {
   StderrProgress progress;
   RunDriver driver(controls);
   driver.StartWalk();
-  if (driver.WaitWalk() == RunOutcome::Refused) return 2;
+  const RunOutcome walked = driver.WaitWalk();
+  if (walked == RunOutcome::Refused) return 2;
   driver.StartReport(progress);
-  driver.WaitReport();
+  const bool reported = driver.WaitReport();
 
   const CounterValues v = Counters().Snapshot();
   std::cout << "Files Processed: " << v.FilesCnt << "\n"
@@ -146,12 +151,7 @@ int main(int argc, char** argv) {
             << "Broken Links Found: " << v.LinksBrokenCnt << "\n"
             << "Media Links Found: " << v.LinksMedia << "\n"
             << "Media Files Found: " << v.MediaFilesFound << "\n";
-  const std::string problems = RunProblemSummary();
-  if (!problems.empty()) std::cerr << "tovalin-run: " << problems << "\n";
-  if (const int sig = gStopSignal.load()) {
-    std::cerr << "tovalin-run: the run was stopped by " << strsignal(sig) << " and is incomplete; run it again to "
-              << "expand the whole site\n";
-    return 128 + sig;
-  }
-  return progress.failed || v.WriteErrors || v.ReadErrors ? 1 : 0;
+  const RunEnding end = EndOfRun(walked, reported && !progress.failed, gStopSignal.load());
+  std::cerr << end.message;
+  return end.status;
 }

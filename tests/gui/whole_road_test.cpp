@@ -199,7 +199,7 @@ class WholeRoadTest : public UiTest {
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->lblProjName->text(), "Mortgage Site");
     EXPECT_EQ(confirm->lblOrigSiteDir->text().toStdString(), Site());
-    EXPECT_EQ(confirm->lblNewSiteDir->text().toStdString(), NewSite());
+    EXPECT_EQ(confirm->lblNewSiteDir->text().toStdString(), NewSite() + "\n(the last new site there will be replaced)");
     EXPECT_EQ(confirm->lblDomainName->text(), "example.com");
     EXPECT_EQ(KeywordItems(confirm->lstKeywords), (std::vector<std::string>{"rates", "mortgage", "refinance"}));
     EXPECT_EQ(confirm->lblTotalKeywords->text(), "3");

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/disk/disk_entries.h"
 
@@ -63,6 +64,7 @@ struct Job {
   std::function<void(const std::vector<std::uint64_t>&)> step;
   std::vector<std::uint64_t> tickets;
   std::size_t holds = 0;  // of a step or a fetched copy
+  mutable int error = 0;  // why the copy failed (errno)
   std::size_t Size() const { return bytes ? bytes->size() : holds; }
   std::string_view Folder() const { return std::string_view(path).substr(0, nameAt); }
   const char* Name() const { return path.c_str() + nameAt; }
@@ -119,12 +121,27 @@ class FolderHandles {
 
 // The new file, under its name only once it is whole (another file of that
 // name is never replaced).
+// A failure here (also running out of memory) fails the copy, never the
+// thread.
 bool Write(int dir, const Job& job) {
-  if (dir < 0) return false;
-  const std::shared_ptr<const std::string> bytes = job.fetch ? job.fetch() : job.bytes;
-  if (!bytes) return false;
-  return disk::MakeNewFileAt(
-      dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *bytes, job.path); }, job.path);
+  if (dir < 0) {
+    job.error = errno;
+    return false;
+  }
+  try {
+    const std::shared_ptr<const std::string> bytes = job.fetch ? job.fetch() : job.bytes;
+    if (!bytes) {
+      job.error = -1;  // the source went or changed since it was found (kVanishedSource)
+      return false;
+    }
+    if (disk::MakeNewFileAt(
+            dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *bytes, job.path); }, job.path))
+      return true;
+    job.error = errno;
+  } catch (const std::bad_alloc&) {
+    job.error = ENOMEM;
+  }
+  return false;
 }
 
 bool IsCopy(const Job& job) { return !job.step && !job.path.empty(); }
@@ -350,7 +367,15 @@ class Writer {
     std::vector<std::uint64_t> failed;
     for (std::uint64_t t : job.tickets)
       if (failedTickets_.count(t)) failed.push_back(t);
-    job.step(failed);
+    // A step that throws must not end the writer (nor the program): its
+    // failure is kept for the run, which stops on it.
+    try {
+      job.step(failed);
+    } catch (const std::exception& e) {
+      NoteWorkerFailure(e.what());
+    } catch (...) {
+      NoteWorkerFailure("an unknown error");
+    }
   }
 
   // For a folder whose slot is in use.
@@ -387,7 +412,7 @@ class Writer {
       std::sort(lost.begin(), lost.end(), [](const Job* a, const Job* b) { return a->ticket < b->ticket; });
       std::vector<Failed> failed;
       for (const Job* job : lost) {
-        failed.push_back({job->source, job->path});
+        failed.push_back({job->source, job->path, job->error});
         failedTickets_.insert(job->ticket);
       }
       for (const Job& job : batch) {
@@ -486,5 +511,20 @@ void WaitIfPendingAt(std::string_view path) { TheWriter().WaitIfPendingAt(path);
 void Begin() { TheWriter().Begin(); }
 void Finish() { TheWriter().Finish(); }
 std::vector<Failed> TakeFailed() { return TheWriter().TakeFailed(); }
+
+namespace {
+std::mutex gWorkerMutex;
+std::string gWorkerFailure;
+}  // namespace
+
+void NoteWorkerFailure(const std::string& what) {
+  std::lock_guard<std::mutex> lock(gWorkerMutex);
+  if (gWorkerFailure.empty()) gWorkerFailure = what.empty() ? "an unknown error" : what;
+}
+
+std::string TakeWorkerFailure() {
+  std::lock_guard<std::mutex> lock(gWorkerMutex);
+  return std::exchange(gWorkerFailure, std::string());
+}
 
 }  // namespace tovalin::copy_queue

@@ -60,7 +60,13 @@ void Finish();
 
 struct Failed {
   std::string source, destination;
+  int error = 0;  // errno
 };
 std::vector<Failed> TakeFailed();
+
+// A failure on a writing thread that must stop the run (its text); the first
+// one is kept until taken (empty when there was none).
+void NoteWorkerFailure(const std::string& what);
+std::string TakeWorkerFailure();
 
 }  // namespace tovalin::copy_queue

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct Root {
   std::string path;  // ends in '/'
   int fd;
   int id;
+  bool followLinks;  // reads may follow links that stay beneath it
 };
 
 std::shared_mutex gRootsMutex;
@@ -53,9 +55,9 @@ std::string_view WithoutTrailingSlashes(std::string_view path) {
   return path;
 }
 
-// Calls f(rootFd, relative) for a path at or below a root (relative is "."
-// for the root itself), or f(AT_FDCWD, path) for any other path. The roots
-// stay open meanwhile.
+// Calls f(rootFd, relative, follow) for a path at or below a root (relative
+// is "." for the root itself), or f(AT_FDCWD, path, false) for any other path.
+// The roots stay open meanwhile.
 template <typename F>
 auto WithRoot(const std::string& path, F f) {
   if (gAnyRoots.load(std::memory_order_acquire)) {
@@ -70,21 +72,32 @@ auto WithRoot(const std::string& path, F f) {
       std::string rel = path.size() > best->path.size() ? path.substr(best->path.size()) : std::string();
       rel = std::string(WithoutTrailingSlashes(rel));
       if (rel.empty() || rel == "/") rel = ".";
-      return f(best->fd, rel);
+      return f(best->fd, rel, best->followLinks);
     }
   }
-  return f(AT_FDCWD, path);
+  return f(AT_FDCWD, path, false);
+}
+
+// Opens that only look: a root whose links may be followed is followed for
+// these, never for a write.
+bool ReadOnlyFlags(int flags) {
+  return (flags & O_PATH) || ((flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC)));
 }
 
 // rel beneath dir, no symbolic link in any component, ".." never above dir.
-int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode) {
+// With follow (a read below a root that allows it), links are followed as
+// long as every step stays beneath dir: the kernel refuses any other, also
+// an absolute link.
+int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode, bool follow = false) {
   flags |= O_CLOEXEC;
   const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  follow = follow && ReadOnlyFlags(flags);
+  if (follow) flags &= ~O_NOFOLLOW;
   if (gHaveOpenat2.load(std::memory_order_relaxed) && !gForceWalk.load(std::memory_order_relaxed)) {
     open_how how{};
     how.flags = static_cast<std::uint64_t>(flags);
     how.mode = creates ? mode : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    how.resolve = follow ? RESOLVE_BENEATH : RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const long fd = ::syscall(SYS_openat2, dir, rel.c_str(), &how, sizeof how);
     if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
     gHaveOpenat2 = false;
@@ -114,6 +127,7 @@ int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode) {
     }
     at = next;
   }
+  // Without openat2 no link is followed, not even below a root that allows it.
   const int fd = ::openat(at, parts.back().c_str(), flags | (parts.back() == "." ? 0 : O_NOFOLLOW), mode);
   const int saved = errno;
   if (at != dir) ::close(at);
@@ -147,7 +161,7 @@ class FolderHandles {
  public:
   ~FolderHandles() { Clear(); }
   // An O_PATH handle of folder rel beneath dir, or -1; fresh skips the cache.
-  int Get(int dir, const std::string& rel, bool fresh) {
+  int Get(int dir, const std::string& rel, bool fresh, bool follow) {
     const std::uint64_t epoch = gHandlesEpoch.load(std::memory_order_acquire);
     if (epoch != epoch_) {
       Clear();
@@ -156,7 +170,7 @@ class FolderHandles {
     Key key{dir, rel};
     if (!fresh)
       if (auto it = handles_.find(key); it != handles_.end()) return it->second;
-    const int fd = OpenBeneath(dir, rel, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0);
+    const int fd = OpenBeneath(dir, rel, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, follow);
     if (fd < 0) return -1;
     if (auto it = handles_.find(key); it != handles_.end()) {
       ::close(it->second);
@@ -190,15 +204,25 @@ class FolderHandles {
 
 // lstat of rel (no ".." in its last name) beneath dir through a handle of
 // its folder; false with errno as lstat gives it.
-bool StatBeneath(int dir, const std::string& rel, struct stat& st) {
+bool StatBeneath(int dir, const std::string& rel, struct stat& st, bool follow) {
   thread_local FolderHandles handles;
   const std::size_t slash = rel.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : rel.substr(0, slash);
   const char* name = rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
   for (const bool fresh : {false, true}) {
-    const int at = handles.Get(dir, folder, fresh);
+    const int at = handles.Get(dir, folder, fresh, follow);
     if (at < 0) return false;
-    if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!follow || !S_ISLNK(st.st_mode)) return true;
+      // A link: what it reaches beneath the root, or the link itself (Other)
+      // when it dangles, loops or leads out.
+      const int fd = OpenBeneath(dir, rel, O_PATH, 0, true);
+      if (fd < 0) return true;
+      struct stat target;
+      if (::fstat(fd, &target) == 0) st = target;
+      ::close(fd);
+      return true;
+    }
     if (errno != ENOENT) return false;
   }
   return false;
@@ -219,9 +243,10 @@ bool LinkTemporary(int fd, int dir, const char* name) {
 
 }  // namespace
 
-Confinement::Confinement(const std::vector<std::string>& roots) {
+Confinement::Confinement(const std::vector<std::string>& roots, const std::vector<std::string>& followLinksIn) {
   std::unique_lock<std::shared_mutex> lock(gRootsMutex);
   for (const std::string& root : roots) {
+    const bool follow = std::find(followLinksIn.begin(), followLinksIn.end(), root) != followLinksIn.end();
     std::string path(WithoutTrailingSlashes(root));
     // The root itself is taken as it is named now; below it, nothing follows a link.
     const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -231,7 +256,7 @@ Confinement::Confinement(const std::vector<std::string>& roots) {
     }
     if (path.back() != '/') path += '/';
     const int id = gNextId++;
-    gRoots.push_back({std::move(path), fd, id});
+    gRoots.push_back({std::move(path), fd, id, follow});
     ids_.push_back(id);
   }
   gAnyRoots = !gRoots.empty();
@@ -261,20 +286,20 @@ void ForceComponentWalk(bool on) {
 
 int Open(const std::string& path, int flags, mode_t mode) {
   if ((flags & (O_PATH | O_ACCMODE | O_CREAT)) == O_RDONLY && ReadFails(path)) return -1;
-  return WithRoot(path, [&](int dir, const std::string& rel) {
+  return WithRoot(path, [&](int dir, const std::string& rel, bool follow) {
     if (dir == AT_FDCWD) return ::open(rel.c_str(), flags | O_CLOEXEC, mode);
-    return OpenBeneath(dir, rel, flags, mode);
+    return OpenBeneath(dir, rel, flags, mode, follow);
   });
 }
 
 Kind KindOf(const std::string& path, struct stat& st) {
   const std::string bare(WithoutTrailingSlashes(path));
-  const bool ok = WithRoot(bare, [&](int dir, const std::string& rel) {
+  const bool ok = WithRoot(bare, [&](int dir, const std::string& rel, bool follow) {
     if (dir == AT_FDCWD) return ::lstat(rel.c_str(), &st) == 0;
     const std::size_t last = rel.rfind('/') + 1;  // 0 when there is no '/'
     const std::string_view name = std::string_view(rel).substr(last);
-    if (!name.empty() && name != "." && name != "..") return StatBeneath(dir, rel, st);
-    const int fd = OpenBeneath(dir, rel, O_PATH | O_NOFOLLOW, 0);
+    if (!name.empty() && name != "." && name != "..") return StatBeneath(dir, rel, st, follow);
+    const int fd = OpenBeneath(dir, rel, O_PATH | O_NOFOLLOW, 0, follow);
     if (fd < 0) return false;
     const bool got = ::fstat(fd, &st) == 0;
     ::close(fd);
@@ -325,6 +350,51 @@ bool Rename(const std::string& from, const std::string& to) {
   if (toDir >= 0) ::close(toDir);
   errno = saved;
   return done;
+}
+
+namespace {
+
+// Empties the folder open as dir (which it closes); the first failure's errno
+// in *error.
+void RemoveContentsOf(int dir, int& error) {
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    if (!error) error = errno;
+    ::close(dir);
+    return;
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int at = ::dirfd(listing);
+  for (const std::string& name : names) {
+    if (::unlinkat(at, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+    if (errno != EISDIR && errno != EPERM) {
+      if (!error) error = errno;
+      continue;
+    }
+    const int sub = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) {
+      if (!error) error = errno;
+      continue;
+    }
+    RemoveContentsOf(sub, error);
+    if (::unlinkat(at, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && !error) error = errno;
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+bool RemoveContents(const std::string& folder) {
+  const int dir = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (dir < 0) return false;
+  int error = 0;
+  RemoveContentsOf(dir, error);
+  errno = error;
+  return error == 0;
 }
 
 bool IsOwnTemporary(std::string_view name) { return name.substr(0, 9) == ".tovalin-"; }
@@ -395,10 +465,12 @@ std::optional<std::vector<Entry>> ListEntries(const std::string& folder) {
       case DT_DIR: kind = Kind::Folder; break;
       case DT_UNKNOWN: {
         struct stat st;
-        kind = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindFromMode(st.st_mode)
-                                                                                     : Kind::None;
+        kind = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? Kind::None
+               : S_ISLNK(st.st_mode)                                                 ? Kind::Link
+                                                                                     : KindFromMode(st.st_mode);
         break;
       }
+      case DT_LNK: kind = Kind::Link; break;
       default: kind = Kind::Other; break;
     }
     if (kind != Kind::None) entries.push_back({std::move(name), kind});

@@ -23,8 +23,10 @@ namespace tovalin::disk {
 class Confinement {
  public:
   // Roots that are not real folders (missing, or a link) are left out and
-  // named by Missing().
-  explicit Confinement(const std::vector<std::string>& roots);
+  // named by Missing(). Below the roots named in followLinksIn too, a read
+  // follows a symbolic link whose every step stays beneath that root (a
+  // web server's site folder); writes there still refuse every link.
+  explicit Confinement(const std::vector<std::string>& roots, const std::vector<std::string>& followLinksIn = {});
   ~Confinement();
   Confinement(const Confinement&) = delete;
   Confinement& operator=(const Confinement&) = delete;
@@ -45,15 +47,22 @@ void ForceComponentWalk(bool on);
 // open(2) of path, confined as above; O_CLOEXEC is added. -1 and errno.
 int Open(const std::string& path, int flags, mode_t mode = 0666);
 
-enum class Kind { None, File, Folder, Other };
+// Link: a symbolic link, as a listing names it (KindOf never says Link).
+enum class Kind { None, File, Folder, Other, Link };
 
-// What stands at path itself (a symbolic link is Other; a trailing '/' is
+// What stands at path itself (a symbolic link is Other, except below a root
+// that follows links, where it is what it reaches; a trailing '/' is
 // ignored), with lstat's answer.
 Kind KindOf(const std::string& path, struct stat& st);
 Kind KindOf(const std::string& path);
 
 bool MakeFolder(const std::string& path);
 bool Unlink(const std::string& path);
+// Removes everything inside folder, the folder itself staying, through
+// handles of each folder in turn: a link is removed as a link and never
+// followed, and a folder swapped for a link meanwhile is not entered. False
+// (errno of the first failure) when something stayed.
+bool RemoveContents(const std::string& folder);
 // Renames from to to (replacing a file there).
 bool Rename(const std::string& from, const std::string& to);
 

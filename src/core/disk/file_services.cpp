@@ -350,21 +350,6 @@ std::optional<Resolved> Resolve(std::string_view path) {
   return found;
 }
 
-// WriteAll at offset 0 of a file whose own offset has moved (it was read).
-bool WriteAllFromStart(int fd, std::string_view bytes) {
-  off_t at = 0;
-  while (!bytes.empty()) {
-    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string AddSlash(std::string_view path) {
@@ -544,7 +529,7 @@ class BufferedSink final : public FileSink {
 RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
   const std::string target(path);
   // No symbolic link, and never wait on a pipe.
-  int fd = disk::Open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  int fd = disk::Open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return RewriteResult::Missing;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -575,14 +560,11 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
     ::close(fd);
     return RewriteResult::Unchanged;
   }
-  // Written over the old bytes, cut only when shorter: truncating to nothing
-  // first makes ext4 flush the new data at close, as a rename over it does.
-  // (A hidden file and a rename per file made the routing pass ten times
-  // slower; a run stopped part-way leaves its mark, and the next run writes
-  // every page again.)
-  bool ok = disk::FaultLimit(target) >= bytes.size() && WriteAllFromStart(fd, bytes);
-  if (ok && have > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  ok = (::close(fd) == 0) && ok;
+  ::close(fd);
+  // A new file renamed over the old one: killed or out of room half-way, the
+  // name still holds the old file whole, and a hard link made elsewhere to
+  // the old file (a backup) keeps its bytes.
+  const bool ok = ReplaceWhole(target, [&](int out) { return WriteAll(out, bytes, target); });
   return ok ? RewriteResult::Written : RewriteResult::Failed;
 }
 
@@ -591,11 +573,6 @@ RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   copy_queue::WaitIfPendingAt(path);
   return WriteWholeFileNow(path, bytes);
-}
-
-bool RemoveFile(std::string_view path) {
-  copy_queue::WaitIfPendingAt(path);
-  return disk::Unlink(std::string(path)) || errno == ENOENT;
 }
 
 bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill) {
@@ -641,7 +618,14 @@ void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tick
   }
   copy_queue::QueueStep(path, std::move(tickets), holds,
                         [path, build = std::move(build), done = std::move(done)](const FailedTickets& failed) {
-                          done(WriteWholeFileNow(path, build(failed)));
+                          bool written = false;
+                          try {
+                            written = WriteWholeFileNow(path, build(failed));
+                          } catch (const std::bad_alloc&) {
+                            copy_queue::NoteWorkerFailure("out of memory while writing " + path);
+                            errno = ENOMEM;
+                          }
+                          done(written);
                         });
 }
 
@@ -909,10 +893,13 @@ KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st) {
   return bytes;
 }
 
+KeptBytes::Bytes Transformed(const KeptBytes::Bytes& bytes, const CopyTransform& transform);
+
 // CopyFoundFileToFreeName while copies are queued: 0 queued, 2 name taken;
 // nullopt when the plain copy must do it (a large or odd source, something
 // other than a file in the way, a folder still to be made).
-std::optional<int> QueueFoundCopy(const std::string& found, std::string_view destination) {
+std::optional<int> QueueFoundCopy(const std::string& found, std::string_view destination,
+                                  const CopyTransform& transform) {
   const std::size_t slash = destination.find_last_of('/');
   if (slash == std::string_view::npos || slash + 1 == destination.size()) return std::nullopt;
   const std::string_view folder = destination.substr(0, slash + 1);
@@ -929,19 +916,25 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
     return std::nullopt;
   }
   if (KeptBytes::Bytes bytes = Kept().Get(found, st)) {
-    copy_queue::Queue(found, folder, name, std::move(bytes));
+    if (!transform) {
+      copy_queue::Queue(found, folder, name, std::move(bytes));
+    } else {
+      // Made on the writer, off the walk's path.
+      copy_queue::QueueFetched(found, folder, name, bytes->size(),
+                               [bytes, transform]() { return Transformed(bytes, transform); });
+    }
     return 0;
   }
   if (static_cast<std::size_t>(st.st_size) > KeptBytes::kMaxFile) return std::nullopt;
   // Read on the writer, off the walk's path: on a big site most sources are
   // not kept. The copy is of the file the lookup found, or it fails.
   copy_queue::QueueFetched(found, folder, name, static_cast<std::size_t>(st.st_size),
-                           [found, seen = st]() -> KeptBytes::Bytes {
+                           [found, seen = st, transform]() -> KeptBytes::Bytes {
                              struct stat now;
                              KeptBytes::Bytes bytes = ReadToKeep(found, now);
                              if (!bytes || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return nullptr;
                              Kept().Keep(found, now, bytes);
-                             return bytes;
+                             return Transformed(bytes, transform);
                            });
   return 0;
 }
@@ -954,25 +947,67 @@ namespace {
 thread_local std::uint64_t lastQueued = 0;
 }  // namespace
 
-int CopyFoundFileToFreeName(std::string_view found, std::string_view destination) {
+namespace {
+
+// The bytes transform makes of bytes, shared.
+KeptBytes::Bytes Transformed(const KeptBytes::Bytes& bytes, const CopyTransform& transform) {
+  if (!bytes || !transform) return bytes;
+  auto made = transform(*bytes);
+  if (!made) return bytes;
+  return std::make_shared<const std::string>(std::move(*made));
+}
+
+// CopyFoundFileToFreeName with a transform, made at once: the source read
+// whole, its transform written as a new file. 0, 1 (reported) or 2.
+int CopyTransformedNow(std::string_view found, std::string_view destination, const CopyTransform& transform) {
+  copy_queue::WaitIfPendingAt(destination);
+  auto bytes = LoadFile(found);
+  if (!bytes) {
+    if (!FileExists(found)) {
+      ++AppVars.BrokenLinksCount;
+      return 1;
+    }
+  } else {
+    if (auto made = transform(*bytes)) *bytes = std::move(*made);
+    const std::string dest(destination);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (disk::WriteNewFile(dest, *bytes)) return 0;
+      if (errno == EEXIST) {
+        if (KindOf(dest) == Kind::File) return 2;
+        break;
+      }
+      const std::size_t slash = destination.find_last_of('/');
+      if (errno != ENOENT || slash == std::string_view::npos || !MakeDir(destination.substr(0, slash + 1))) break;
+    }
+  }
+  ReportError(
+      {"Unable to copy file:", std::string(found), "to file:", std::string(destination), "", "CopyFile.FileHandle"});
+  return 1;
+}
+
+}  // namespace
+
+int CopyFoundFileToFreeName(std::string_view found, std::string_view destination, const CopyTransform& transform) {
   lastQueued = 0;
   if (copy_queue::Active()) {
-    if (const auto result = QueueFoundCopy(std::string(found), destination)) {
+    if (const auto result = QueueFoundCopy(std::string(found), destination, transform)) {
       if (*result == 0) lastQueued = copy_queue::LastTicket();
       return *result;
     }
   }
+  if (transform) return CopyTransformedNow(found, destination, transform);
   return CopyInto(found, destination, true, true);
 }
 
 std::uint64_t LastQueuedCopy() { return lastQueued; }
 
 struct ConfineRun::Impl {
-  explicit Impl(const std::vector<std::string>& roots) : confinement(roots) {}
+  Impl(const std::vector<std::string>& roots, const std::vector<std::string>& follow) : confinement(roots, follow) {}
   disk::Confinement confinement;
 };
 
-ConfineRun::ConfineRun(const std::vector<std::string>& roots) : impl_(new Impl(roots)) {}
+ConfineRun::ConfineRun(const std::vector<std::string>& roots, const std::vector<std::string>& followLinksIn)
+    : impl_(new Impl(roots, followLinksIn)) {}
 ConfineRun::~ConfineRun() { delete impl_; }
 const std::vector<std::string>& ConfineRun::Missing() const { return impl_->confinement.Missing(); }
 
@@ -987,10 +1022,12 @@ void FinishDeferredCopies() {
   ::malloc_trim(0);
 }
 
+std::string TakeWorkerFailure() { return copy_queue::TakeWorkerFailure(); }
+
 std::vector<FailedCopy> TakeFailedCopies() {
   std::vector<FailedCopy> out;
   for (auto& failed : copy_queue::TakeFailed())
-    out.push_back({std::move(failed.source), std::move(failed.destination)});
+    out.push_back({std::move(failed.source), std::move(failed.destination), failed.error});
   return out;
 }
 
@@ -1008,6 +1045,14 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
   }
   std::string line(text);
   line += "\r\n";
+  if (st.st_nlink > 1) {
+    // Another name shares this file (a backup made with hard links): the
+    // record is replaced by a file of its own, never written through.
+    ::close(fd);
+    auto old = LoadFile(path);
+    if (!old) return 1;
+    return ReplaceWhole(path, [&](int out) { return WriteAll(out, *old + line, path); }) ? 0 : 1;
+  }
   bool ok = WriteAll(fd, line, path);
   ok = (::close(fd) == 0) && ok;
   return ok ? 0 : 1;
@@ -1032,6 +1077,39 @@ std::optional<std::vector<disk::Entry>> FolderEntries(std::string_view folder, s
 }
 
 }  // namespace
+
+bool RemoveFile(std::string_view path) {
+  copy_queue::WaitIfPendingAt(path);
+  return disk::Unlink(std::string(path)) || errno == ENOENT;
+}
+
+bool EmptyFolder(std::string_view folder) {
+  copy_queue::WaitIfPendingIn(folder);
+  return disk::RemoveContents(std::string(folder));
+}
+
+std::vector<FolderEntry> ListFolderEntries(std::string_view folder, bool* unreadable) {
+  std::vector<FolderEntry> out;
+  std::string base;
+  auto entries = FolderEntries(folder, base, unreadable);
+  if (!entries) return out;
+  for (auto& entry : *entries) {
+    if (entry.kind == Kind::Other || entry.kind == Kind::None) continue;
+    FolderEntry e{std::move(entry.name), FolderEntry::Kind::Other, entry.kind == Kind::Link};
+    struct stat st;
+    switch (KindOf(base + e.name, st)) {
+      case Kind::File: e.kind = FolderEntry::Kind::File; break;
+      case Kind::Folder: e.kind = FolderEntry::Kind::Folder; break;
+      default: e.kind = e.link ? FolderEntry::Kind::Unreachable : FolderEntry::Kind::Other; break;
+    }
+    if (e.kind == FolderEntry::Kind::Other) continue;  // a device, a pipe
+    e.dev = st.st_dev;
+    e.ino = st.st_ino;
+    out.push_back(std::move(e));
+  }
+  std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return out;
+}
 
 std::vector<std::string> ListFiles(std::string_view folder, bool* unreadable) {
   std::vector<std::string> files;

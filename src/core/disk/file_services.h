@@ -64,7 +64,10 @@ int CopyFile(std::string_view source, std::string_view destination);
 // taken: as CopyFile, but 2 (nothing written, nothing reported) when a regular
 // file has that name already, which spares a lookup before every copy to a new
 // name. The source is opened as it is named, without another lookup.
-int CopyFoundFileToFreeName(std::string_view found, std::string_view destination);
+// transform, when given, makes the copy's bytes from the source's (nullopt:
+// the source's bytes as they are).
+using CopyTransform = std::function<std::optional<std::string>(std::string_view bytes)>;
+int CopyFoundFileToFreeName(std::string_view found, std::string_view destination, const CopyTransform& transform = {});
 
 // A bulk run's copies to free names: between BeginDeferredCopies and
 // FinishDeferredCopies, CopyFoundFileToFreeName takes the name at once (and
@@ -77,8 +80,15 @@ void BeginDeferredCopies();
 void FinishDeferredCopies();
 struct FailedCopy {
   std::string source, destination;
+  int error = 0;  // errno: why it failed, or kVanishedSource
 };
+// A failed copy's error when its source went or changed after it was found.
+inline constexpr int kVanishedSource = -1;
 std::vector<FailedCopy> TakeFailedCopies();
+// A failure on a thread of the file services (memory ran out while a page
+// was written, say) that must stop the run: its text, then empty until the
+// next one. The run asks after each file.
+std::string TakeWorkerFailure();
 
 // Lookups reuse handles of the folders they looked in lately; a walk calls
 // this as it enters a folder, so what another program changed meanwhile is
@@ -90,7 +100,10 @@ void LookAfresh();
 // while the run goes on). Folders that are not there are left out.
 class ConfineRun {
  public:
-  explicit ConfineRun(const std::vector<std::string>& roots);
+  // Below the roots also named in followLinksIn, reads follow a symbolic link
+  // whose every step stays beneath that root, as a web server does in its
+  // site folder; every other link is refused there too.
+  explicit ConfineRun(const std::vector<std::string>& roots, const std::vector<std::string>& followLinksIn = {});
   ~ConfineRun();
   // The roots that were not there (missing, or a symbolic link).
   const std::vector<std::string>& Missing() const;
@@ -133,10 +146,6 @@ std::optional<std::string> LoadFile(std::string_view path);
 // True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
-// Removes the file (or symbolic link) at path, never what a link points at.
-// True when nothing is there afterwards, also when nothing was.
-bool RemoveFile(std::string_view path);
-
 // A file read a piece at a time, for files that need not be held whole.
 class FileSource {
  public:
@@ -169,13 +178,33 @@ class FileSink {
 // or a write fails. True on success.
 bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill);
 
-// Rewrites the regular file at exactly path (not through a symbolic link) in
-// place: change gets its bytes and edits them, returning false to leave the
-// file as it is. For rewriting the many files of a new site, where a lookup,
-// a temporary file and a rename per file cost more than the rewrite. A failed
-// write can leave the file part old, part new.
+// Rewrites the regular file at exactly path (not through a symbolic link):
+// change gets its bytes and edits them, returning false to leave the file as
+// it is. The new bytes go to a new file renamed into place, so the name holds
+// the old file or the new one whole, and another hard link to the old file
+// keeps the old bytes.
 enum class RewriteResult { Missing, Unchanged, Written, Failed };
 RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change);
+
+// Removes the file at exactly path (a link there as a link); true when it is
+// gone, also when it was not there. errno tells why not.
+bool RemoveFile(std::string_view path);
+// Removes everything inside folder, which stays; a link is removed, never
+// followed. True when it is empty; errno tells why not.
+bool EmptyFolder(std::string_view folder);
+
+// Every entry of folder, hidden ones too, in name order: what a walk that
+// copies a whole folder sees. A symbolic link is what it reaches (where
+// reads follow links, see ConfineRun), or Unreachable when it dangles, loops
+// or leads where reads may not go.
+struct FolderEntry {
+  enum class Kind { File, Folder, Unreachable, Other };
+  std::string name;
+  Kind kind;
+  bool link = false;
+  std::uint64_t dev = 0, ino = 0;  // what it is on disk
+};
+std::vector<FolderEntry> ListFolderEntries(std::string_view folder, bool* unreadable = nullptr);
 
 // Names (without folder) of the regular, non-hidden files in folder, in name
 // order; empty when the folder is missing. *unreadable tells a folder that is

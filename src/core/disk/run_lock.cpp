@@ -42,10 +42,24 @@ std::unique_ptr<ProjectRunLock> ProjectRunLock::Take(const std::string& store, R
       ::close(fd);
       continue;
     }
+    // Another name for the same file (a hard link made meanwhile) would be
+    // written through: a file of its own is made instead.
+    if (held.st_nlink > 1) {
+      ::close(fd);
+      if (!disk::Unlink(path)) return nullptr;
+      continue;
+    }
     // A file with something in it was left by a run that is gone.
     interrupted = held.st_size > 0;
     const std::string mark = "running " + std::to_string(::getpid()) + "\r\n";
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, mark.data(), mark.size(), 0) != static_cast<ssize_t>(mark.size())) {
+      ::close(fd);
+      return nullptr;
+    }
+    // The folder is kept open so that the mark goes from this folder, even
+    // once the run's confinement has ended.
+    const int folder = disk::Open(store, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    if (folder < 0) {
       ::close(fd);
       return nullptr;
     }
@@ -54,13 +68,18 @@ std::unique_ptr<ProjectRunLock> ProjectRunLock::Take(const std::string& store, R
       gHeld.insert(store);
     }
     result = Result::Taken;
-    return std::unique_ptr<ProjectRunLock>(new ProjectRunLock(path, fd));
+    return std::unique_ptr<ProjectRunLock>(new ProjectRunLock(path, fd, folder, held.st_ino));
   }
   return nullptr;
 }
 
 ProjectRunLock::~ProjectRunLock() {
-  disk::Unlink(path_);  // under the lock, so no other run holds this file
+  // Under the lock, so no other run holds this file; only the file that is
+  // the lock goes.
+  struct stat st;
+  if (::fstatat(folder_, kRunLockName, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == ino_)
+    ::unlinkat(folder_, kRunLockName, 0);
+  ::close(folder_);
   ::close(fd_);
   std::lock_guard<std::mutex> lock(gHeldMutex);
   gHeld.erase(path_.substr(0, path_.size() - std::string(kRunLockName).size()));

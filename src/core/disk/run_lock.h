@@ -6,6 +6,8 @@
 // there (and gets the lock) knows that the last run was cut short.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -26,9 +28,12 @@ class ProjectRunLock {
   static bool HeldFor(const std::string& store);
 
  private:
-  ProjectRunLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ProjectRunLock(std::string path, int fd, int folder, ino_t ino)
+      : path_(std::move(path)), fd_(fd), folder_(folder), ino_(ino) {}
   std::string path_;
   int fd_;
+  int folder_;
+  ino_t ino_;
 };
 
 inline constexpr const char* kRunLockName = ".tovalin.lock";

@@ -8,11 +8,12 @@
 #include "core/disk/file_services.h"
 #include "core/report/report_generation.h"
 #include "core/run/page_expansion.h"
+#include "core/run/run_counters.h"
 
 namespace tovalin {
 
 bool RunReportStep(ReportProgress& progress, RunControls& controls) {
-  ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
+  ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()}, {AppVars.SiteDir});
   return GenerateReport(progress, RunReportStepHooks(controls));
 }
 
@@ -32,9 +33,18 @@ RunOutcome RunDriver::Walk() {
   }
   // The lock is taken here rather than in RunExpansion so that it lasts
   // until the report step has finished.
-  if (!CheckRunFolders() || !(lock_ = TakeProjectRun())) {
+  if (!CheckRunFolders()) {
     controls_.MarkRefused();
     return RunOutcome::Refused;
+  }
+  if (!ifDirExists(NewSitePath())) MakeDir(NewSitePath());
+  {
+    // The lock file is made through the confined store, as every write is.
+    ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()}, {AppVars.SiteDir});
+    if (confine.Missing().empty() && !(lock_ = TakeProjectRun())) {
+      controls_.MarkRefused();
+      return RunOutcome::Refused;
+    }
   }
   RunHooks hooks;
   hooks.ExpandPage = steps_.ExpandPage ? steps_.ExpandPage : PageHandler(do_the_file);
@@ -55,8 +65,10 @@ void RunDriver::StartWalk(std::function<void(RunOutcome)> ended) {
     try {
       outcome = Walk();
     } catch (const std::exception& e) {
+      Counters().StopOnError(e.what());
       ReportError({"The expansion stopped because of an error.", "", e.what(), "", "Timer1_Timer.frmProcess"});
     } catch (...) {
+      Counters().StopOnError({});
       ReportError({"The expansion stopped because of an error.", "", "", "Timer1_Timer.frmProcess"});
     }
     // The walk stopped early: what it did stays, and the report that may

@@ -217,7 +217,8 @@ ReportStepHooks RunReportStepHooks(RunControls& controls) {
   ReportStepHooks hooks;
   hooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
   hooks.RouteNav = [&controls](const std::string& folder) {
-    RouteNav(folder, controls);
+    // A walk that wrote every file routed left the pass nothing to do.
+    if (!NewSiteRoutedAsWritten()) RouteNav(folder, controls);
     return true;
   };
   return hooks;

@@ -1,5 +1,6 @@
 #include "core/run/keyworded_names.h"
 
+#include <cerrno>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +13,7 @@
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
 #include "core/project/list_files.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_counters.h"
 
 namespace tovalin {
@@ -85,9 +87,14 @@ bool StartsWithDomain(std::string_view link, std::string_view domain) {
 
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
 
-void ShowCopyError(const std::string& source, const std::string& dest) {
+void ShowCopyError(const std::string& source, const std::string& dest, int error) {
   UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
-  ++Counters().WriteErrors;
+  // A source that went or changed since it was found is not a write that
+  // failed (kVanishedSource).
+  if (error == kVanishedSource)
+    Counters().CountFailure(false, "pages to copy that vanished or changed while the run read them", ENOENT);
+  else
+    Counters().CountFailure(true, "copies that could not be written", error);
 }
 
 // The folder of a file found on disk below the site folder, as the disk
@@ -102,12 +109,25 @@ std::string DiskFolderBelowSite(const std::string& found, const std::string& lin
   return found.substr(site.size(), slash + 1 - site.size());
 }
 
+// A hidden file, or any file below a hidden folder (.well-known/), goes into
+// the new site as it is, under its own name: a link to it keeps its target.
+bool IsHiddenBelow(std::string_view folder, std::string_view name) {
+  if (IsHiddenName(name)) return true;
+  while (!folder.empty()) {
+    const std::size_t slash = folder.find('/');
+    if (IsHiddenName(folder.substr(0, slash))) return true;
+    if (slash == std::string_view::npos) break;
+    folder.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReportFailedCopies() {
   for (const auto& failed : TakeFailedCopies()) {
     ReportError({"Unable to copy file:", failed.source, "to file:", failed.destination, "", "CopyFile.FileHandle"});
-    ShowCopyError(failed.source, failed.destination);
+    ShowCopyError(failed.source, failed.destination, failed.error);
   }
 }
 
@@ -266,12 +286,14 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   // The new site keeps the site's own names: the copy goes to the folder
   // that holds its source, spelled as on disk.
   const std::string below = DiskFolderBelowSite(*source, folder);
+  if (IsHiddenBelow(below, std::string_view(*source).substr(source->find_last_of('/') + 1))) return 1;
   if (diskFolder) *diskFolder = below;
   const auto destFolder = PathBelowRoot(NewSitePath(), below);
   if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
+    const int error = destFolder ? errno : ENAMETOOLONG;
     DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
                  "CreateNewlyKeywordedFile.temp"});
-    ++Counters().WriteErrors;
+    Counters().CountFailure(true, "folders of the new site that could not be made", error);
     return 1;
   }
 
@@ -283,14 +305,16 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   if (!IsInsideRoot(NewSitePath(), dest)) return 1;
   // The copy itself finds a name taken (one lookup less per copy).
   int copied;
-  while ((copied = CopyFoundFileToFreeName(*source, dest)) == 2) {
+  // Routed as it is written while the run does so (see RouteAsWritten).
+  const CopyTransform route = CopyRouting(dest);
+  while ((copied = CopyFoundFileToFreeName(*source, dest, route)) == 2) {
     name = ReplaceRandomNumber(name);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
   }
 
   if (copied != 0) {
-    ShowCopyError(*source, dest);
+    ShowCopyError(*source, dest, errno);
     return 1;
   }
   if (finalName) *finalName = name;

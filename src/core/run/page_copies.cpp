@@ -1,6 +1,7 @@
 #include "core/run/page_copies.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
@@ -74,7 +75,7 @@ void PageCopies::WritePage(const std::string& target, std::string page, Finish f
   };
   WriteWholeFileAfterCopies(target, Tickets(), holds, std::move(build), [target](bool written) {
     if (written) return;
-    ++Counters().WriteErrors;
+    Counters().CountFailure(true, "files that could not be written", errno);
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
   });
 }

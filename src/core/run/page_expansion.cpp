@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -68,7 +71,8 @@ class PageRecords {
 
   static void Append(const char* filesName, const char* linksName, const Pairs& pairs) {
     if (pairs.files.empty()) return;
-    if (!AppendRecordPairs(filesName, linksName, pairs.files, pairs.links)) ++Counters().WriteErrors;
+    if (!AppendRecordPairs(filesName, linksName, pairs.files, pairs.links))
+      Counters().CountFailure(true, "link records that could not be appended", errno);
   }
 
   std::string page_;
@@ -197,7 +201,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   }
   auto loaded = LoadFile(pagePath);
   if (!loaded) {
-    ++Counters().ReadErrors;
+    Counters().CountFailure(false, "pages of the site that could not be read", errno);
     ReportError({"Unable to read file:", pagePath, "", "do_the_file.frmProcess"});
     return;
   }
@@ -344,15 +348,18 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   // The page is in page now; its text is not held twice while it is finished.
   frmLists.RichTextBox2 = std::string();
   // Finished when written, after its copies: may run after this page is left.
-  const auto finish = [prefix](std::string& text) {
+  const auto finish = [prefix, route = RoutingAsWritten()](std::string& text) {
     FinishPasses(text, prefix);
     text += "\r\n";
+    // Written once, as the routing pass would leave it.
+    if (!route) return;
+    if (std::optional<std::string> routed = RoutedIfChanged(text, prefix)) text = std::move(*routed);
   };
 
   const std::string targetFolder = NewSitePath() + *relative;
   const std::string target = targetFolder + name;
   if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
-    ++Counters().WriteErrors;
+    Counters().CountFailure(true, "files that could not be written", target.size() >= PATH_MAX ? ENAMETOOLONG : errno);
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
   } else {
     // Written once the copies it links to are made (see PageCopies).

@@ -4,10 +4,13 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -228,27 +231,70 @@ bool RouteLinks(std::string_view text, std::string_view domain, std::string_view
   return changed;
 }
 
+std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_view prefix) {
+  // A file the passes leave as it is is not copied: a big page would be held
+  // twice.
+  std::string routed;
+  if (!RouteLinks(bytes, AppVars.DomainName, prefix, true, routed)) {
+    if (EndsWith(bytes, "\r\n")) return std::nullopt;
+    routed.reserve(bytes.size() + 2);
+    routed.assign(bytes);
+  }
+  if (!EndsWith(routed, "\r\n")) routed += "\r\n";
+  return routed;
+}
+
+std::string RoutedBytes(std::string_view bytes, std::string_view prefix) {
+  std::optional<std::string> routed = RoutedIfChanged(bytes, prefix);
+  return routed ? std::move(*routed) : std::string(bytes);
+}
+
+namespace {
+std::atomic<const RunControls*> gRouting{nullptr};
+std::atomic<bool> gRoutedAsWritten{false};
+}  // namespace
+
+RouteAsWritten::RouteAsWritten(const RunControls& controls) {
+  gRouting = &controls;
+  gRoutedAsWritten = true;
+}
+RouteAsWritten::~RouteAsWritten() { gRouting = nullptr; }
+
+bool RoutingAsWritten() { return gRouting.load() != nullptr; }
+bool NewSiteRoutedAsWritten() { return gRoutedAsWritten.load(); }
+void ForgetRoutedAsWritten() { gRoutedAsWritten = false; }
+
+CopyTransform CopyRouting(const std::string& destination) {
+  const RunControls* controls = gRouting.load();
+  if (!controls) return {};
+  // As the pass decides for the file: by its name, or, without filters, by
+  // its bytes.
+  const bool useFilters = controls->UseFileExtensionFilters;
+  const std::size_t slash = destination.find_last_of('/');
+  const std::string_view name = std::string_view(destination).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (useFilters && !PassesFilter(name, controls->Filters())) return {};
+  return [prefix = DepthPrefix(destination),
+          leaveBinary = !useFilters](std::string_view bytes) -> std::optional<std::string> {
+    if (leaveBinary && IsBinaryText(bytes)) return std::nullopt;
+    return RoutedIfChanged(bytes, prefix);
+  };
+}
+
 bool RouteTheFile(const std::string& path, bool leaveBinary) {
   // Only the new site is ever rewritten.
   if (!IsInsideRoot(NewSitePath(), path)) return false;
-  // In place: the new site is the program's own output, and a temporary file
-  // per page would cost more than the whole rewrite.
-  const RewriteResult result = RewriteFile(path, [&](std::string& bytes) {
-    if (leaveBinary && IsBinaryText(bytes)) return false;
-    // A file that ends with CR LF already (a page the expansion wrote, or a
-    // file routed before) gets none more: routing twice gives what routing
-    // once gives. A file the passes leave as it is is not copied (a big
-    // page would be held twice).
-    std::string routed;
-    if (!RouteLinks(bytes, AppVars.DomainName, DepthPrefix(path), true, routed)) {
-      if (EndsWith(bytes, "\r\n")) return false;
-      bytes += "\r\n";
+  RewriteResult result = RewriteResult::Failed;
+  try {
+    result = RewriteFile(path, [&](std::string& bytes) {
+      if (leaveBinary && IsBinaryText(bytes)) return false;
+      std::optional<std::string> routed = RoutedIfChanged(bytes, DepthPrefix(path));
+      if (!routed) return false;
+      bytes = std::move(*routed);
       return true;
-    }
-    if (!EndsWith(routed, "\r\n")) routed += "\r\n";
-    bytes = std::move(routed);
-    return true;
-  });
+    });
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;  // this file is left as it was; the pass goes on
+  }
   switch (result) {
     case RewriteResult::Written: return true;
     case RewriteResult::Unchanged: return false;
@@ -260,7 +306,7 @@ bool RouteTheFile(const std::string& path, bool leaveBinary) {
     }
     case RewriteResult::Failed: break;
   }
-  ++Counters().WriteErrors;
+  Counters().CountFailure(true, "files that could not be written", errno);
   std::lock_guard<std::mutex> lock(ReportMutex());
   ReportError({"Unable to write file:", path, "", "RouteTheFile().frmProcess"});
   return false;

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/disk/file_services.h"
 
 namespace tovalin {
 
@@ -26,6 +29,33 @@ std::string RouteText(std::string_view text, std::string_view domain, std::strin
 // passes that finish an expanded page).
 bool RouteLinks(std::string_view text, std::string_view domain, std::string_view prefix, bool rootRelative,
                 std::string& out);
+
+// What a file of the new site at that depth prefix holds once routed: the
+// passes of RouteText, then CR LF when it does not end so already (routing
+// twice gives what routing once gives). RoutedIfChanged gives nothing for a
+// file that routing leaves as it is.
+std::string RoutedBytes(std::string_view bytes, std::string_view prefix);
+std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_view prefix);
+
+// While one is alive, the run writes every page and every copy that the pass
+// would rewrite as the pass would leave it, so the new site is written once
+// and never rewritten in place; the pass then has nothing left to do.
+class RouteAsWritten {
+ public:
+  explicit RouteAsWritten(const RunControls& controls);
+  ~RouteAsWritten();
+  RouteAsWritten(const RouteAsWritten&) = delete;
+  RouteAsWritten& operator=(const RouteAsWritten&) = delete;
+};
+// Whether pages are routed as they are written now.
+bool RoutingAsWritten();
+// The transform for a copy to destination (in the new site) while routing as
+// written: empty when the pass would not rewrite that file.
+CopyTransform CopyRouting(const std::string& destination);
+// Whether the last walk wrote the whole new site routed (cleared when a walk
+// begins without routing as it writes).
+bool NewSiteRoutedAsWritten();
+void ForgetRoutedAsWritten();
 
 // Rewrites one file of the new site, named as its folder lists it, in place,
 // ending it with CR LF when it does not end so already; a file the passes

@@ -1,10 +1,45 @@
 #include "core/run/run_counters.h"
 
+#include <cstring>
+
 namespace tovalin {
 
 RunCounters& Counters() {
   static RunCounters counters;
   return counters;
+}
+
+void RunCounters::CountFailure(bool write, const std::string& what, int error) {
+  ++(write ? WriteErrors : ReadErrors);
+  std::string cause = error ? std::strerror(error) : "cause unknown";
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++failures_[{what, std::move(cause)}];
+}
+
+void RunCounters::Note(std::string line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (notes_.size() < 1000) notes_.push_back(std::move(line));
+}
+
+void RunCounters::StopOnError(std::string why) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stop_reason_.empty()) stop_reason_ = why.empty() ? "an unknown error" : std::move(why);
+  StoppedByError = true;
+}
+
+std::string RunCounters::StopReason() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stop_reason_;
+}
+
+std::map<std::pair<std::string, std::string>, std::size_t> RunCounters::Failures() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failures_;
+}
+
+std::vector<std::string> RunCounters::Notes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return notes_;
 }
 
 }  // namespace tovalin

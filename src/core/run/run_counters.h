@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tovalin {
 
@@ -35,6 +38,22 @@ class RunCounters {
   std::atomic<std::size_t> MediaFilesFound{0};
   std::atomic<std::size_t> WriteErrors{0};
   std::atomic<std::size_t> ReadErrors{0};
+  // The walk or a worker stopped the run on an error (not a cancel).
+  std::atomic<bool> StoppedByError{false};
+
+  // A failure counted in WriteErrors or ReadErrors, with what failed (a
+  // short text such as "files could not be written") and the system's error
+  // number: the run's summary gives each its own line.
+  void CountFailure(bool write, const std::string& what, int error);
+  // Something the run left out on purpose or could not follow, for its
+  // summary ("version-control data left out: .git").
+  void Note(std::string line);
+  // The walk or a worker stopped the run on this error.
+  void StopOnError(std::string why);
+  std::string StopReason() const;
+  // "what: cause" -> how many, and the notes, in the order they came.
+  std::map<std::pair<std::string, std::string>, std::size_t> Failures() const;
+  std::vector<std::string> Notes() const;
 
   void SetCurrentFile(std::string path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -63,12 +82,20 @@ class RunCounters {
   void Reset() {
     FilesCnt = PagesAdded = KeywordsAdded = LinksInternalCnt = LinksExternalCnt = 0;
     LinksBrokenCnt = LinksMedia = MediaFilesFound = WriteErrors = ReadErrors = 0;
+    StoppedByError = false;
     SetCurrentFile({});
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_.clear();
+    notes_.clear();
+    stop_reason_.clear();
   }
 
  private:
   mutable std::mutex mutex_;
   std::string current_file_;
+  std::map<std::pair<std::string, std::string>, std::size_t> failures_;
+  std::vector<std::string> notes_;
+  std::string stop_reason_;
 };
 
 // The counters of the current run.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,7 +84,7 @@ bool DeleteLinkRecords() {
   for (const char* name : {kExternalLinksFiles, kExternalLinksLinks, kBrokenLinksFiles, kBrokenLinksLinks}) {
     // Records are appended at exactly these paths; a missing one is fine.
     const std::string path = StorePath() + name;
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+    if (!RemoveFile(path)) {
       ok = false;
       ReportError({"Unable to delete file:", path, "", "Timer1_Timer.frmProcess"});
     }
@@ -116,21 +117,34 @@ std::unique_ptr<ProjectRunLock> TakeProjectRun() {
   return lock;
 }
 
-std::string RunProblemSummary() {
+std::string RunProblemSummary(const std::string& listedIn) {
   const CounterValues v = Counters().Snapshot();
-  if (v.WriteErrors == 0 && v.ReadErrors == 0) return {};
-  std::string text = "The expansion of project " + AppVars.ProjNum + " met problems:";
+  const auto failures = Counters().Failures();
+  const auto notes = Counters().Notes();
+  const bool stopped = Counters().StoppedByError;
+  if (failures.empty() && notes.empty() && !stopped) return {};
+  std::string text =
+      "The expansion of project " + AppVars.ProjNum + (failures.empty() && !stopped ? " left out:" : " met problems:");
+  if (stopped)
+    text += "\r\n- The expansion stopped early because of an error (" + Counters().StopReason() +
+            "), so the new site is incomplete.";
+  for (const auto& [what, count] : failures)
+    text += "\r\n- " + what.first + ": " + std::to_string(count) + " (" + what.second + ").";
   if (v.WriteErrors)
-    text += "\r\n- " + std::to_string(v.WriteErrors) + (v.WriteErrors == 1 ? " file" : " files") +
-            " could not be written (a full disk, or a folder that may not be written?).  Pages keep their "
-            "links as they were instead of linking to copies that could not be made, and the counts include only "
-            "the copies that were made.";
-  if (v.ReadErrors)
-    text += "\r\n- " + std::to_string(v.ReadErrors) + (v.ReadErrors == 1 ? " file or folder" : " files or folders") +
-            " of the site could not be read and were left out.";
-  text += "\r\n\r\nEach one is listed in " + StorePath() + "run_messages.txt and on standard error.";
+    text +=
+        "\r\nPages keep their links as they were instead of linking to copies that could not be made, and the "
+        "counts include only the copies that were made.";
+  if (!notes.empty()) {
+    if (!failures.empty() || stopped) text += "\r\nLeft out:";
+    for (const auto& note : notes) text += "\r\n- " + note;
+  }
+  if (!failures.empty() || stopped)
+    text += listedIn.empty() ? "\r\n\r\nEach one was reported on standard error."
+                             : "\r\n\r\nEach one is listed in " + listedIn + ".";
   return text;
 }
+
+std::string RunProblemSummary() { return RunProblemSummary(StorePath() + "run_messages.txt"); }
 
 namespace {
 RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks);
@@ -146,6 +160,16 @@ namespace {
 
 RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
   if (!CheckRunFolders()) return RunOutcome::Refused;
+  if (!ifDirExists(NewSitePath())) MakeDir(NewSitePath());
+  // Nothing below these three is reached through a symbolic link, also one
+  // that appears while the run goes on; in the site folder, only a link that
+  // stays in it is followed. The run lock too is taken through them.
+  ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()}, {AppVars.SiteDir});
+  if (!confine.Missing().empty()) {
+    UI().ShowMessage("Tovalin", "The folder " + confine.Missing().front() +
+                                    " is missing or is a link to another place.\r\n\r\nNothing was expanded.");
+    return RunOutcome::Refused;
+  }
   // One run per project: the caller may hold the lock already (the run page,
   // the driver) to keep it over the report step.
   std::unique_ptr<ProjectRunLock> lock;
@@ -153,16 +177,19 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
     lock = TakeProjectRun();
     if (!lock) return RunOutcome::Refused;
   }
-  if (!ifDirExists(NewSitePath())) MakeDir(NewSitePath());
-  // Nothing below these three is reached through a symbolic link, also one
-  // that appears while the run goes on.
-  ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
-  if (!confine.Missing().empty()) {
-    UI().ShowMessage("Tovalin", "The folder " + confine.Missing().front() +
-                                    " is missing or is a link to another place.\r\n\r\nNothing was expanded.");
+  ResetRunState();
+  ForgetRoutedAsWritten();
+  // The new site is this run's alone: the last run's copies, pages since
+  // removed from the site and what a killed run left all go first.
+  if (!EmptyFolder(NewSitePath())) {
+    const int error = errno;
+    UI().ShowMessage("Tovalin", "The last new site of project " + AppVars.ProjNum + " in " + NewSitePath() +
+                                    " could not be removed:  " + std::strerror(error) +
+                                    "\r\n\r\nNothing was expanded.");
     return RunOutcome::Refused;
   }
-  ResetRunState();
+  // Temporaries of a run that is gone (this run holds the project's lock).
+  RemoveOwnTemporaries(StorePath());
   if (!DeleteLinkRecords()) {
     UI().ShowMessage("Tovalin", "The link records of project " + AppVars.ProjNum +
                                     " could not be cleared, so its reports would hold old links.  Nothing was "
@@ -173,7 +200,7 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
   // were cut short.
   for (const char* report :
        {"report.html", "report_linksexternal.html", "report_linksbroken.html", "report_media.html"})
-    std::remove((StorePath() + report).c_str());
+    RemoveFile(StorePath() + report);
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
   {
@@ -184,6 +211,7 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
       DeferredCopies() { BeginDeferredCopies(); }
       ~DeferredCopies() { FinishDeferredCopies(); }
     } deferred;
+    RouteAsWritten route(controls);
     ProcessTheDirectory(AppVars.SiteDir, controls, expand);
     FinishDeferredCopies();
     ReportFailedCopies();
@@ -194,7 +222,7 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
 
   if (hooks.ReportStep)
     hooks.ReportStep();
-  else
+  else if (!NewSiteRoutedAsWritten())
     RouteNav(NewSitePath(), controls);
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }

@@ -43,8 +43,12 @@ bool DeleteLinkRecords();
 // so when the last run was cut short, and removes what it left.
 std::unique_ptr<ProjectRunLock> TakeProjectRun();
 
-// What could not be written or read in the run, for the one message at its
-// end; empty when nothing went wrong.
+// What could not be written or read in the run, each cause on its own line,
+// and what it left out (version control, links that lead out), for the one
+// message at its end; empty when there is nothing to say. listedIn names the
+// file where each failure is listed (empty: reported on standard error);
+// without it, run_messages.txt in the store, where the run page lists them.
+std::string RunProblemSummary(const std::string& listedIn);
 std::string RunProblemSummary();
 
 // The whole run: checks the folders, sets the counters to 0, deletes the link

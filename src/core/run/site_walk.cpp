@@ -1,7 +1,14 @@
 #include "core/run/site_walk.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -30,7 +37,8 @@ void ReportVanished(const std::string& path) {
 // permissions, a path longer than the system takes) is left out, reported as
 // a page that cannot be read is, and counted for the run's end.
 void ReportUnreadable(const std::string& path, const char* what) {
-  ++Counters().ReadErrors;
+  Counters().CountFailure(false, "files or folders of the site that could not be read",
+                          path.size() >= PATH_MAX ? ENAMETOOLONG : errno);
   ReportError({std::string("Unable to read ") + what + ":", path, "", "ProcessTheDirectory().frmProcess"});
 }
 
@@ -44,12 +52,97 @@ void CountMediaFile(std::string_view name) {
 void CopyUnchanged(const std::string& path) {
   const std::string target = NewSiteTarget(path);
   if (target.empty() || !IsInsideRoot(NewSitePath(), target)) {
-    ++Counters().WriteErrors;
+    Counters().CountFailure(true, "files that could not be written", ENAMETOOLONG);
     ReportError({"Unable to copy file:", path, "to file:", target, "", "CopyFile.FileHandle"});
     return;
   }
   // CopyFile reports its own failure; the count is for the report.
-  if (CopyFile(path, target) != 0) ++Counters().WriteErrors;
+  if (CopyFile(path, target) != 0) {
+    const int error = errno;
+    Counters().CountFailure(true, "files that could not be written", target.size() >= PATH_MAX ? ENAMETOOLONG : error);
+  }
+}
+
+// Folders of version control: the site's history, not the site.
+bool IsVersionControl(std::string_view name) {
+  return name == ".git" || name == ".svn" || name == ".hg" || name == ".bzr";
+}
+
+std::string BelowSite(const std::string& path) {
+  const std::string& site = AppVars.SiteDir;
+  return StartsWith(path, site) ? path.substr(site.size()) : path;
+}
+
+// The new site's own copy of a site folder, made also when nothing is
+// written into it (an empty folder stays a folder).
+void MakeNewSiteFolder(const std::string& folder) {
+  const std::string target = NewSiteTarget(folder);
+  if (target.empty() || ifDirExists(target)) return;
+  if (!IsInsideRoot(NewSitePath(), target) || !MakeDir(target)) {
+    const int error = errno;
+    Counters().CountFailure(true, "folders of the new site that could not be made",
+                            target.size() >= PATH_MAX ? ENAMETOOLONG : error);
+    ReportError({"Unable to make folder:", target, "", "ProcessTheDirectory().frmProcess"});
+  }
+}
+
+// The folders the walk is in, by what they are on disk: a folder link that
+// leads back into one of them would walk for ever.
+struct Walked {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+  bool Holds(const FolderEntry& e) const {
+    for (const auto& id : ids)
+      if (id.first == e.dev && id.second == e.ino) return true;
+    return false;
+  }
+};
+thread_local Walked walked;
+
+// Whether the entry is walked or copied: version control, links that lead
+// nowhere the walk may go and loops are left out and named in the summary.
+bool Admit(const std::string& here, const FolderEntry& e) {
+  const std::string path = here + e.name;
+  if (IsVersionControl(e.name)) {
+    Counters().Note("version-control data left out: " + BelowSite(path));
+    return false;
+  }
+  if (e.kind == FolderEntry::Kind::Unreachable) {
+    Counters().Note("a link that dangles, loops or leads outside the site was left out: " + BelowSite(path));
+    return false;
+  }
+  if (e.kind == FolderEntry::Kind::Folder && e.link && walked.Holds(e)) {
+    Counters().Note("a folder link that leads back into its own folder was not followed: " + BelowSite(path));
+    return false;
+  }
+  return true;
+}
+
+// A hidden folder (.well-known) goes into the new site as it is: nothing in
+// it is expanded or given a copy.
+void CopyFolderUnchanged(const std::string& folder, RunControls& controls) {
+  const std::string here = AddSlash(folder);
+  MakeNewSiteFolder(here);
+  bool unreadable = false;
+  const auto entries = ListFolderEntries(here, &unreadable);
+  if (unreadable) {
+    ReportUnreadable(here, "folder");
+    return;
+  }
+  for (const auto& e : entries) {
+    if (controls.CheckCancel()) {
+      AppVars.CancelRun = true;
+      return;
+    }
+    if (!Admit(here, e)) continue;
+    if (e.kind == FolderEntry::Kind::File) {
+      Counters().SetCurrentFile(here + e.name);
+      CopyUnchanged(here + e.name);
+    } else if (e.kind == FolderEntry::Kind::Folder) {
+      walked.ids.emplace_back(e.dev, e.ino);
+      CopyFolderUnchanged(here + e.name, controls);
+      walked.ids.pop_back();
+    }
+  }
 }
 
 void HandleFile(const std::string& folder, const std::string& name, RunControls& controls,
@@ -122,35 +215,61 @@ void ProcessTheDirectory(const std::string& folder, RunControls& controls, const
   const std::string here = AddSlash(folder);
   SetWalkFolder(here);
   LookAfresh();
+  // A worker that failed (memory ran out writing a page) stops the run as
+  // an error here would.
+  if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
 
   // The listing is taken once, when the folder's turn begins.
   bool unreadable = false;
-  const std::vector<std::string> files = ListFiles(here, &unreadable);
+  const std::vector<FolderEntry> entries = ListFolderEntries(here, &unreadable);
   if (unreadable) {
     ReportUnreadable(here, "folder");
     return;
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  if (here == AddSlash(AppVars.SiteDir)) {
+    walked.ids.clear();
+    struct stat st;
+    if (::stat(here.c_str(), &st) == 0) walked.ids.emplace_back(st.st_dev, st.st_ino);
+  }
+  MakeNewSiteFolder(here);
+  for (const auto& e : entries) {
+    if (e.kind != FolderEntry::Kind::File && e.kind != FolderEntry::Kind::Unreachable) continue;
     if (controls.CheckCancel()) {
       AppVars.CancelRun = true;
       return;
     }
-    HandleFile(here, files[i], controls, expandPage);
+    if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
+    if (!Admit(here, e)) continue;
+    if (IsHiddenName(e.name)) {
+      // Server settings and the like: copied as they are, never expanded.
+      Counters().SetCurrentFile(here + e.name);
+      CopyUnchanged(here + e.name);
+      continue;
+    }
+    HandleFile(here, e.name, controls, expandPage);
   }
 
   if (!controls.IncludeSubdirectories) return;
 
-  const std::vector<std::string> subfolders = ListFolders(here, &unreadable);
-  if (unreadable) ReportUnreadable(here, "folder");
-  for (std::size_t k = 0; k < subfolders.size(); ++k) {
+  for (const auto& e : entries) {
+    if (e.kind != FolderEntry::Kind::Folder) continue;
     if (controls.CheckCancel()) {
       AppVars.CancelRun = true;
       return;
     }
-    if (IsProgramFolder(subfolders[k])) continue;
-    ProcessTheDirectory(subfolders[k], controls, expandPage);
+    const std::string sub = here + e.name;
+    if (IsProgramFolder(sub) || !Admit(here, e)) continue;
+    walked.ids.emplace_back(e.dev, e.ino);
+    struct Pop {
+      ~Pop() { walked.ids.pop_back(); }
+    } pop;
+    if (IsHiddenName(e.name))
+      CopyFolderUnchanged(sub, controls);
+    else
+      ProcessTheDirectory(sub, controls, expandPage);
     SetWalkFolder(here);
   }
+  if (here == AddSlash(AppVars.SiteDir)) walked.ids.clear();
 }
 
 }  // namespace tovalin

@@ -62,7 +62,8 @@ void frmConfirm::Form_Load() {
   frmKeywords::LoadThoseKeywords(lstKeywords, AppVars.ProjNum);
   lblProjName->setText(QString::fromStdString(AppVars.ProjectName));
   lblOrigSiteDir->setText(QString::fromStdString(AppVars.SiteDir));
-  lblNewSiteDir->setText(QString::fromStdString(NewSitePath()));
+  // A run starts from an empty new site.
+  lblNewSiteDir->setText(QString::fromStdString(NewSitePath() + "\n(the last new site there will be replaced)"));
   lblDomainName->setText(QString::fromStdString(AppVars.DomainName));
 }
 

@@ -4,17 +4,21 @@
 #include "core/driver/run_driver.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/base/app_vars.h"
+#include "core/driver/run_ending.h"
+#include "core/run/run_counters.h"
 #include "support/temp_dir.h"
 
 namespace tovalin::test {
@@ -196,6 +200,67 @@ TEST_F(RunDriverTest, AnErrorInEitherStepIsReportedAndTheReportMayStillRun) {
   ASSERT_TRUE(driver.StartReport(progress, [&](bool ok) { ended = ok; }));
   EXPECT_TRUE(driver.WaitReport());
   EXPECT_EQ(ended, 1);
+}
+
+// How the run without windows ends: its exit status says whether the walk
+// and the report step went to their ends, and its last words say why not.
+TEST_F(RunDriverTest, ARunEndsWithAStatusAndWordsThatTellHowItWent) {
+  struct Case {
+    const char* name;
+    std::function<void(RunControls&)> onPage;  // on the second page
+    bool reportThrows;
+    int signal;  // given to the ending; raised during the walk with onPage
+    int status;
+    std::vector<const char*> said;
+  };
+  const std::vector<Case> cases = {
+      {"a whole run", {}, false, 0, 0, {}},
+      {"out of memory in the walk",
+       [](RunControls&) { throw std::bad_alloc(); },
+       false,
+       0,
+       1,
+       {"stopped early because of an error (std::bad_alloc)", "incomplete"}},
+      {"an error in the report step", {}, true, 0, 1, {"report step did not finish"}},
+      {"a signal during the walk",
+       [](RunControls& c) { c.Cancel(); },
+       false,
+       SIGTERM,
+       128 + SIGTERM,
+       {"stopped by Terminated", "incomplete"}},
+      {"a signal after the walk", {}, false, SIGINT, 0, {"came after the walk had ended; the new site is whole"}},
+      {"a page that could not be written",
+       [](RunControls&) { Counters().CountFailure(true, "files that could not be written", ENOSPC); },
+       false,
+       0,
+       1,
+       {"files that could not be written: 1 (No space left on device)"}},
+  };
+  for (const char* f : {"a.htm", "b.htm", "c.htm"}) WriteFile(site.path() + f, "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counters().Reset();
+    RunControls run;
+    AppVars.CancelRun = false;
+    onPage = [&](const std::string& name) {
+      if (name == "b.htm" && c.onPage) c.onPage(run);
+    };
+    steps.Report = [&](ReportProgress&, RunControls&) -> bool {
+      if (c.reportThrows) throw std::runtime_error("template gone");
+      return true;
+    };
+    RunDriver driver(run, steps);
+    driver.StartWalk();
+    const RunOutcome walked = driver.WaitWalk();
+    ASSERT_TRUE(driver.StartReport(progress));
+    const bool reported = driver.WaitReport();
+    const RunEnding end = EndOfRun(walked, reported, c.signal);
+    EXPECT_EQ(end.status, c.status);
+    for (const char* words : c.said) EXPECT_NE(end.message.find(words), std::string::npos) << end.message;
+    if (c.said.empty()) {
+      EXPECT_EQ(end.message, "");
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "core/links/link_records.h"
 #include "core/project/startup.h"
 #include "core/run/page_expansion.h"
+#include "core/run/routing_pass.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
@@ -109,7 +111,7 @@ class RunIntegrationTest : public ::testing::Test {
     std::map<std::string, std::string> before(appBefore.begin(), appBefore.end());
     for (const auto& [rel, bytes] : Snapshot(fx.app.path())) {
       if (StartsWith(rel, "0001/") || StartsWith(rel, "0001_store/")) {
-        EXPECT_EQ(rel.find("/."), std::string::npos) << "left over: " << rel;
+        EXPECT_EQ(rel.find("/.tovalin"), std::string::npos) << "left over: " << rel;
         continue;
       }
       auto it = before.find(rel);
@@ -232,7 +234,10 @@ TEST_F(RunIntegrationTest, HandMadeSiteWithOddNamesAndEntries) {
   for (const char* rel : {"Index.HTM", "About Us.htm", "Products/index.htm", "Products/Item One.html"})
     EXPECT_TRUE(fs::is_regular_file(n + rel)) << rel;
   EXPECT_EQ(ReadFile(n + "imgs/Logo.GIF"), "GIF89a\0\x01"s);
-  for (const char* rel : {".draft.htm", ".git", "pipe.htm", "Loop", "outside", "secret.htm"})
+  // A hidden file goes as it is; version control, devices and links that
+  // loop or lead out do not.
+  EXPECT_TRUE(fs::is_regular_file(n + ".draft.htm"));
+  for (const char* rel : {".git", "pipe.htm", "Loop", "outside", "secret.htm"})
     EXPECT_FALSE(fs::exists(n + rel)) << rel;
   for (const auto& [rel, bytes] : Snapshot(n)) EXPECT_FALSE(StartsWith(bytes, "SECRET")) << rel;
   EXPECT_TRUE(StartsWith(ReadFile(n + "Products/Item One.html"), "<img src=\"../imgs/Logo.GIF\">"));
@@ -495,7 +500,14 @@ TEST_F(RunIntegrationTest, FoldersAndPagesThatCannotBeReadAreReportedAndCounted)
   EXPECT_NE(shown.find("Unable to read folder:"), std::string::npos);
   EXPECT_NE(shown.find(s + "locked/"), std::string::npos);
   EXPECT_NE(shown.find(s + "secret.htm"), std::string::npos);
-  EXPECT_NE(RunProblemSummary().find("2 files or folders of the site could not be read"), std::string::npos);
+  // Each failure with its own cause.
+  const std::string summary = RunProblemSummary();
+  EXPECT_NE(summary.find("files or folders of the site that could not be read: 1 (Permission denied)"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("pages of the site that could not be read: 1 (Permission denied)"), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("could not be written"), std::string::npos) << summary;
 }
 
 TEST_F(RunIntegrationTest, ExitDuringARunFinishesItsQueuedCopiesFirst) {
@@ -584,6 +596,255 @@ TEST_F(RunIntegrationTest, AFolderPastThePathLimitIsReportedAndCounted) {
   ::close(fds[0]);
   // The new site's copy of the levels it could make.
   RemoveAll(NewSitePath());
+}
+
+TEST_F(RunIntegrationTest, HiddenFilesEmptyFoldersAndLinksThatStayInTheSiteReachTheNewSite) {
+  TempDir outside;
+  WriteFile(outside.path() + "mark.htm", "OUTSIDE-MARK");
+  const std::string s = site.path();
+  WriteFile(s + "index.htm", "<a href=\"alias.htm\">a</a> <a href=\"latest/p.htm\">p</a> <a href=\"v2/p.htm\">v</a>");
+  WriteFile(s + "real.htm", "real");
+  WriteFile(s + "v2/p.htm", "<a href=\"/index.htm\">home</a>");
+  WriteFile(s + ".htaccess", "Options -Indexes\n");
+  WriteFile(s + ".well-known/security.txt", "Contact: x\n");
+  WriteFile(s + ".git/HEAD", "ref: main\n");
+  fs::create_directory(s + "empty");
+  fs::create_symlink("real.htm", s + "alias.htm");
+  fs::create_directory_symlink("v2", s + "latest");
+  fs::create_directory_symlink(fs::relative(outside.path(), s), s + "out");
+  fs::create_symlink("gone.htm", s + "dangling.htm");
+  fs::create_directory_symlink(".", s + "v2/up");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const std::string n = NewSitePath();
+  EXPECT_EQ(ReadFile(n + ".htaccess"), "Options -Indexes\n");
+  EXPECT_EQ(ReadFile(n + ".well-known/security.txt"), "Contact: x\n");
+  EXPECT_TRUE(fs::is_directory(n + "empty"));
+  EXPECT_TRUE(fs::is_regular_file(n + "alias.htm"));
+  EXPECT_TRUE(fs::is_regular_file(n + "latest/p.htm"));
+  for (const char* rel : {".git", "out", "dangling.htm", "v2/up"}) EXPECT_FALSE(fs::exists(n + rel)) << rel;
+  for (const auto& [rel, bytes] : Snapshot(fx.app.path()))
+    EXPECT_EQ(bytes.find("OUTSIDE-MARK"), std::string::npos) << rel;
+  // Links to the link targets got copies, which are there (the index's three,
+  // and one from each of v2/p.htm and its twin latest/p.htm).
+  EXPECT_EQ(Counters().PagesAdded, 5u);
+  EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
+  ExpectLinksResolve({});
+  const std::string summary = RunProblemSummary();
+  for (const char* named : {".git", "out", "dangling.htm", "v2/up"})
+    EXPECT_NE(summary.find(named), std::string::npos) << named << " in " << summary;
+}
+
+TEST_F(RunIntegrationTest, APageInAHiddenFolderIsLinkedAsItIsAndNeverGetsACopy) {
+  const std::string s = site.path();
+  const std::string hidden = "<a href=\"/index.htm\">home</a> <a href=\"http://example.com/p.htm\">p</a>";
+  WriteFile(s + "index.htm",
+            "<a href=\".well-known/x.htm\">x</a> <a href=\"/.well-known/deep/y.htm\">y</a> <a href=\"p.htm\">p</a>");
+  WriteFile(s + "p.htm", "<a href=\"http://www.example.com/.well-known/x.htm\">x</a>");
+  WriteFile(s + ".well-known/x.htm", hidden);
+  WriteFile(s + ".well-known/deep/y.htm", hidden);
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const std::string n = NewSitePath();
+  // Neither expanded nor routed: byte for byte the site's, and alone there.
+  std::set<std::string> inHidden;
+  for (const auto& [rel, bytes] : Snapshot(n + ".well-known/")) {
+    inHidden.insert(rel);
+    EXPECT_EQ(bytes, hidden) << rel;
+  }
+  EXPECT_EQ(inHidden, (std::set<std::string>{"x.htm", "deep/y.htm"}));
+  // Only p.htm got a copy; the links into the hidden folder stayed and reach it.
+  EXPECT_EQ(Counters().PagesAdded, 1u);
+  EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
+  const std::string index = ReadFile(n + "index.htm");
+  EXPECT_NE(index.find("\".well-known/x.htm\""), std::string::npos) << index;
+  EXPECT_NE(index.find("/deep/y.htm\""), std::string::npos) << index;
+  ExpectLinksResolve({});
+}
+
+TEST_F(RunIntegrationTest, EachRunWritesANewSiteOfItsOwnAndASeedRepeatsIt) {
+  sitegen::SiteSpec spec;
+  spec.pages = 30;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 600;
+  sitegen::GenerateSite(site.path(), spec);
+  std::set<std::string> siteFiles;
+  for (const auto& [rel, bytes] : Snapshot(site.path())) siteFiles.insert(rel);
+  // A file of an older run and one a killed run left.
+  WriteFile(NewSitePath() + "gone-from-the-site.htm", "old");
+  WriteFile(NewSitePath() + ".tovalin-99999-1", "half");
+
+  std::vector<Files> runs;
+  for (const auto& keywords : std::vector<std::vector<std::string>>{{"rates", "mortgage", "home", "refinance"},
+                                                                    {"alpha", "beta", "gamma"},
+                                                                    {"rates", "mortgage", "home", "refinance"}}) {
+    frmLists.lstKeywords = keywords;
+    SeedRandom(7);
+    ASSERT_EQ(Run(), RunOutcome::Finished);
+    runs.push_back(Snapshot(NewSitePath()));
+    std::size_t copies = 0;
+    for (const auto& [rel, bytes] : runs.back()) {
+      const std::string name = rel.substr(rel.find_last_of('/') + 1);
+      if (siteFiles.count(rel)) continue;
+      ++copies;
+      EXPECT_TRUE(name.size() > 7 && name[6] == '-') << "not of this run: " << rel;
+    }
+    EXPECT_EQ(copies, Counters().PagesAdded);
+  }
+  EXPECT_EQ(runs[2], runs[0]);
+  EXPECT_NE(runs[1], runs[0]);
+}
+
+TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
+  FaultsOff off;
+  sitegen::SiteSpec spec;
+  spec.pages = 30;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 3000;
+  sitegen::GenerateSite(site.path(), spec);
+  // The disk fills part-way through about half the files (every page is
+  // longer than the limit).
+  auto cut = [](std::string_view path) { return std::hash<std::string_view>{}(path) % 2 == 1; };
+  disk::SetWriteFault([&](std::string_view path) -> std::size_t { return cut(path) ? 1000 : std::string::npos; });
+  SeedRandom(7);
+  Run();
+  disk::SetWriteFault({});
+  EXPECT_GT(Counters().WriteErrors, 0u);
+  std::size_t pages = 0;
+  for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
+    if (!EndsWith(rel, ".htm") && !EndsWith(rel, ".html")) continue;
+    // A torn page would hold just the bytes the disk took; whole ones end so.
+    if (cut(NewSitePath() + rel)) {
+      EXPECT_LT(bytes.size(), 1000u) << "cut short yet there: " << rel;
+    }
+    ++pages;
+    EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos) << rel;
+  }
+  EXPECT_GT(pages, 0u);
+}
+
+// Runs work in a child process that the write-fault seam kills (SIGKILL) as
+// it is about to write the nth file (other threads may be writing theirs);
+// true when it died so.
+bool KilledAtWrite(int nth, const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::atomic<int> writes{0};
+    disk::SetWriteFault([&](std::string_view) -> std::size_t {
+      if (++writes == nth) ::raise(SIGKILL);
+      return std::string::npos;
+    });
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWhole) {
+  FaultsOff off;
+  sitegen::SiteSpec spec;
+  spec.pages = 60;
+  spec.pagesPerFolder = 10;
+  spec.pageBytes = 20000;
+  sitegen::GenerateSite(site.path(), spec);
+
+  // The pass over a new site written as the site is (an older run's).
+  fs::copy(site.path(), NewSitePath(), fs::copy_options::recursive);
+  const Files old = Snapshot(NewSitePath());
+  ASSERT_TRUE(KilledAtWrite(25, [&] { RouteNav(NewSitePath(), controls); }));
+  std::size_t routed = 0, untouched = 0;
+  for (const auto& [rel, bytes] : old) {
+    const std::string now = ReadFile(NewSitePath() + rel);
+    const std::string routedBytes = RoutedBytes(bytes, DepthPrefix(NewSitePath() + rel));
+    if (now == bytes)
+      ++untouched;
+    else if (now == routedBytes)
+      ++routed;
+    else
+      ADD_FAILURE() << "torn: " << rel;
+  }
+  EXPECT_GT(routed, 0u);
+  EXPECT_GT(untouched, 0u);
+
+  // A run routes as it writes: killed part-way, each page and copy there is
+  // whole and routed; the next run replaces them all.
+  for (const int nth : {40, 400}) {
+    SCOPED_TRACE(nth);
+    ASSERT_TRUE(KilledAtWrite(nth, [&] { RunExpansion(controls, {}); }));
+    std::size_t pages = 0;
+    for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
+      if (!EndsWith(rel, ".htm")) continue;
+      ++pages;
+      EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos)
+          << "cut short: " << rel;
+      EXPECT_EQ(RoutedBytes(bytes, DepthPrefix(NewSitePath() + rel)), bytes) << "not routed: " << rel;
+    }
+    EXPECT_GT(pages, 0u);
+    EXPECT_EQ(Run(), RunOutcome::Finished);
+    EXPECT_EQ(KeywordedCopies(NewSitePath()), Counters().PagesAdded);
+    ExpectLinksResolve({"missing-"});
+  }
+}
+
+TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough) {
+  TempDir backup;
+  const std::string s = site.path();
+  WriteFile(s + "index.htm", "<a href=\"/a/p.htm\">p</a>");
+  WriteFile(s + "a/p.htm", "<a href=\"http://example.com/index.htm\">home</a> <a href=\"http://other.org/\">o</a>");
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  // A backup of the project made with hard links (cp -al), and a page of the
+  // new site as an older run left it, unrouted, also linked from the backup.
+  const std::string n = NewSitePath();
+  WriteFile(n + "old.htm", "<a href=\"/index.htm\">home</a>");
+  for (const std::string& folder : {n, StorePath()})
+    for (const auto& [rel, bytes] : Snapshot(folder)) {
+      const std::string to = backup.path() + folder.substr(fx.app.path().size()) + rel;
+      MakeFolders(to.substr(0, to.find_last_of('/') + 1));
+      fs::create_hard_link(folder + rel, to);
+    }
+  const Files saved = Snapshot(backup.path());
+  ASSERT_GT(saved.size(), 5u);
+
+  RouteNav(n, controls);
+  EXPECT_EQ(ReadFile(n + "old.htm"), "<a href=\"index.htm\">home</a>\r\n");
+  EXPECT_EQ(Snapshot(backup.path()), saved);
+  // A run removes the last new site and writes records and reports anew.
+  frmLists.lstKeywords = {"alpha", "beta"};
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  EXPECT_EQ(Snapshot(backup.path()), saved);
+  // Records appended to a file that another name shares.
+  const std::string record = StorePath() + kExternalLinksFiles;
+  ASSERT_TRUE(fs::exists(record));
+  fs::create_hard_link(record, backup.path() + "shared.sav");
+  const std::string before = ReadFile(record);
+  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "x.htm[]", "<a href=x>[]"));
+  EXPECT_EQ(ReadFile(backup.path() + "shared.sav"), before);
+  EXPECT_GT(ReadFile(record).size(), before.size());
+}
+
+TEST_F(RunIntegrationTest, TheStoreSwappedForALinkNeverLetsTheRunRemoveFilesElsewhere) {
+  TempDir other;
+  const std::string record = std::string(kExternalLinksFiles);
+  WriteFile(other.path() + record, "keep");
+  WriteFile(other.path() + "report.html", "keep");
+  WriteFile(StorePath() + record, "old");
+  const std::string store = StorePath().substr(0, StorePath().size() - 1);
+  {
+    ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
+    fs::rename(store, store + "-aside");
+    fs::create_directory_symlink(other.path(), store);
+    EXPECT_TRUE(DeleteLinkRecords());
+    RemoveFile(StorePath() + "report.html");
+  }
+  EXPECT_EQ(ReadFile(other.path() + record), "keep");
+  EXPECT_EQ(ReadFile(other.path() + "report.html"), "keep");
+  // The records went from the store itself, wherever it now is.
+  EXPECT_FALSE(fs::exists(store + "-aside/" + record));
+  fs::remove(store);
+  fs::rename(store + "-aside", store);
 }
 
 }  // namespace

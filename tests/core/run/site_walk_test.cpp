@@ -226,7 +226,9 @@ TEST_F(SiteWalkTest, OddEntriesAreLeftAloneAndNamesKeepSpacesAndCase) {
   EXPECT_EQ(Counters().MediaFilesFound, 1u);  // the symlinked picture is not counted
   std::vector<std::string> written;
   for (const auto& [rel, bytes] : Snapshot(NewSitePath())) written.push_back(rel);
-  EXPECT_EQ(written, (std::vector<std::string>{"Mixed Case/Read Me.TXT", "x.gif"}));
+  // A hidden file is copied as it is; the devices and the links that lead out
+  // of the site (an absolute link among them) are not.
+  EXPECT_EQ(written, (std::vector<std::string>{".hidden.css", "Mixed Case/Read Me.TXT", "x.gif"}));
 }
 
 TEST_F(SiteWalkTest, TheProgramsOwnFolderIsNeverWalked) {

@@ -261,7 +261,7 @@ TEST_F(LaterPagesTest, ConfirmShowsTheSavedValuesAndRecountsOnEveryVisit) {
   auto* confirm = Open<frmConfirm>();
   EXPECT_EQ(confirm->lblProjName->text(), "Test Project");
   EXPECT_EQ(confirm->lblOrigSiteDir->text(), "/home/me/site/");
-  EXPECT_EQ(confirm->lblNewSiteDir->text().toStdString(), App() + "0001/");
+  EXPECT_EQ(confirm->lblNewSiteDir->text().toStdString(), App() + "0001/\n(the last new site there will be replaced)");
   EXPECT_EQ(confirm->lblDomainName->text(), "example.com");
   EXPECT_EQ(KeywordItems(confirm->lstKeywords), (Items{"a", "bb", "ccc"}));
   // The count held when the page opened; the recount is what goes on.
