@@ -193,12 +193,12 @@ killed() {
 
 for i in 1 2 3 4 5; do
   begin_case "kill -9 at a random moment ($i), then a second run"
-  killed "killed$i" "$site" 20 "$site_ms"
+  killed "killed$i" "$site" 20 $((site_ms * 2 / 3))
   end_case
 done
 for i in 1 2 3; do
   begin_case "kill -9 while 140 KB pages and their copies are written ($i), then a second run"
-  killed "bigkilled$i" "$bigsite" 20 "$bigsite_ms"
+  killed "bigkilled$i" "$bigsite" 20 $((bigsite_ms * 2 / 3))
   end_case
 done
 

@@ -814,23 +814,43 @@ class KeptBytes {
     if (it == files_.end() || !SameStamps(it->second.st, st)) return nullptr;
     return it->second.bytes;
   }
+  // What make gives for the kept bytes of path, made once while they are
+  // kept (key names what make does); make's answer when they are not kept.
+  Bytes Made(const std::string& path, const Bytes& bytes, const std::string& key, const std::function<Bytes()>& make) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = files_.find(path);
+      if (it != files_.end() && it->second.bytes == bytes && it->second.madeKey == key && it->second.made)
+        return it->second.made;
+    }
+    Bytes made = make();
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = files_.find(path);
+    if (made && it != files_.end() && it->second.bytes == bytes) {
+      total_ -= it->second.Size();
+      it->second.made = made;
+      it->second.madeKey = key;
+      total_ += it->second.Size();
+    }
+    return made;
+  }
   void Keep(const std::string& path, const struct stat& st, const Bytes& bytes) {
     if (bytes->size() > kMaxFile || !IsStable(st)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (auto it = files_.find(path); it != files_.end()) {
-      total_ -= it->second.bytes->size();
+      total_ -= it->second.Size();
       files_.erase(it);
     }
     // The oldest go first; a name in the queue whose entry went is skipped.
     while (total_ + bytes->size() > kMaxTotal && !order_.empty()) {
       auto it = files_.find(order_.front());
       if (it != files_.end()) {
-        total_ -= it->second.bytes->size();
+        total_ -= it->second.Size();
         files_.erase(it);
       }
       order_.pop_front();
     }
-    files_[path] = {st, bytes};
+    files_[path] = {st, bytes, {}, {}};
     order_.push_back(path);
     total_ += bytes->size();
   }
@@ -851,6 +871,10 @@ class KeptBytes {
   struct Kept {
     struct stat st;
     Bytes bytes;
+    Bytes made;  // see Made
+    std::string madeKey;
+    // Bytes the transform left as they were are held once.
+    std::size_t Size() const { return bytes->size() + (made && made != bytes ? made->size() : 0); }
   };
   std::mutex mutex_;
   std::unordered_map<std::string, Kept> files_;
@@ -893,7 +917,7 @@ KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st) {
   return bytes;
 }
 
-KeptBytes::Bytes Transformed(const KeptBytes::Bytes& bytes, const CopyTransform& transform);
+KeptBytes::Bytes Transformed(const std::string& found, const KeptBytes::Bytes& bytes, const CopyTransform& transform);
 
 // CopyFoundFileToFreeName while copies are queued: 0 queued, 2 name taken;
 // nullopt when the plain copy must do it (a large or odd source, something
@@ -921,7 +945,7 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
     } else {
       // Made on the writer, off the walk's path.
       copy_queue::QueueFetched(found, folder, name, bytes->size(),
-                               [bytes, transform]() { return Transformed(bytes, transform); });
+                               [found, bytes, transform]() { return Transformed(found, bytes, transform); });
     }
     return 0;
   }
@@ -934,7 +958,7 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
                              KeptBytes::Bytes bytes = ReadToKeep(found, now);
                              if (!bytes || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return nullptr;
                              Kept().Keep(found, now, bytes);
-                             return Transformed(bytes, transform);
+                             return Transformed(found, bytes, transform);
                            });
   return 0;
 }
@@ -949,26 +973,87 @@ thread_local std::uint64_t lastQueued = 0;
 
 namespace {
 
-// The bytes transform makes of bytes, shared.
-KeptBytes::Bytes Transformed(const KeptBytes::Bytes& bytes, const CopyTransform& transform) {
+// The bytes transform makes of the bytes of found, shared, and kept with them.
+KeptBytes::Bytes Transformed(const std::string& found, const KeptBytes::Bytes& bytes, const CopyTransform& transform) {
   if (!bytes || !transform) return bytes;
-  auto made = transform(*bytes);
-  if (!made) return bytes;
-  return std::make_shared<const std::string>(std::move(*made));
+  return Kept().Made(found, bytes, transform.key, [&]() -> KeptBytes::Bytes {
+    auto made = transform(*bytes);
+    if (!made) return bytes;
+    return std::make_shared<const std::string>(std::move(*made));
+  });
+}
+
+// What transforms made of sources too big to keep, by the sources' stamps: a
+// few big pages linked from everywhere are copied thousands of times.
+class MadeOfBig {
+ public:
+  KeptBytes::Bytes Get(const std::string& path, const struct stat& st, const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = made_.find(path);
+    if (it == made_.end() || it->second.key != key || !SameStamps(it->second.st, st)) return nullptr;
+    return it->second.bytes;
+  }
+  void Keep(const std::string& path, const struct stat& st, const std::string& key, KeptBytes::Bytes bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = made_.find(path); it != made_.end()) {
+      total_ -= it->second.bytes->size();
+      made_.erase(it);
+    }
+    if (total_ + bytes->size() > kMaxTotal) return;
+    total_ += bytes->size();
+    made_[path] = {st, key, std::move(bytes)};
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    made_.clear();
+    total_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kMaxTotal = 64 * 1024 * 1024;
+  struct Made {
+    struct stat st;
+    std::string key;
+    KeptBytes::Bytes bytes;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Made> made_;
+  std::size_t total_ = 0;
+};
+
+MadeOfBig& BigMade() {
+  static MadeOfBig made;
+  return made;
+}
+
+// The transform of the source at found, read whole, or kept from an earlier
+// copy of the same, unchanged source; nullptr when it cannot be read.
+KeptBytes::Bytes TransformedNow(const std::string& found, const CopyTransform& transform) {
+  struct stat before, after;
+  const bool looked = KindOf(found, before) == Kind::File;
+  if (looked)
+    if (auto made = BigMade().Get(found, before, transform.key)) return made;
+  auto bytes = LoadFile(found);
+  if (!bytes) return nullptr;
+  if (auto made = transform(*bytes)) *bytes = std::move(*made);
+  auto made = std::make_shared<const std::string>(std::move(*bytes));
+  // Kept only when the file stood still while it was read.
+  if (looked && IsStable(before) && KindOf(found, after) == Kind::File && SameStamps(before, after))
+    BigMade().Keep(found, before, transform.key, made);
+  return made;
 }
 
 // CopyFoundFileToFreeName with a transform, made at once: the source read
 // whole, its transform written as a new file. 0, 1 (reported) or 2.
 int CopyTransformedNow(std::string_view found, std::string_view destination, const CopyTransform& transform) {
   copy_queue::WaitIfPendingAt(destination);
-  auto bytes = LoadFile(found);
+  const auto bytes = TransformedNow(std::string(found), transform);
   if (!bytes) {
     if (!FileExists(found)) {
       ++AppVars.BrokenLinksCount;
       return 1;
     }
   } else {
-    if (auto made = transform(*bytes)) *bytes = std::move(*made);
     const std::string dest(destination);
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (disk::WriteNewFile(dest, *bytes)) return 0;
@@ -1018,6 +1103,7 @@ void BeginDeferredCopies() { copy_queue::Begin(); }
 void FinishDeferredCopies() {
   copy_queue::Finish();
   Kept().Clear();  // a window may stay open long after the run
+  BigMade().Clear();
   // What the walk freed goes back to the system before the report step.
   ::malloc_trim(0);
 }

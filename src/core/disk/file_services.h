@@ -65,8 +65,15 @@ int CopyFile(std::string_view source, std::string_view destination);
 // file has that name already, which spares a lookup before every copy to a new
 // name. The source is opened as it is named, without another lookup.
 // transform, when given, makes the copy's bytes from the source's (nullopt:
-// the source's bytes as they are).
-using CopyTransform = std::function<std::optional<std::string>(std::string_view bytes)>;
+// the source's bytes as they are). Transforms of one key make the same bytes
+// of the same source, so a source copied many times is transformed once
+// while its bytes are kept.
+struct CopyTransform {
+  std::function<std::optional<std::string>(std::string_view bytes)> make;
+  std::string key;
+  explicit operator bool() const { return static_cast<bool>(make); }
+  std::optional<std::string> operator()(std::string_view bytes) const { return make(bytes); }
+};
 int CopyFoundFileToFreeName(std::string_view found, std::string_view destination, const CopyTransform& transform = {});
 
 // A bulk run's copies to free names: between BeginDeferredCopies and

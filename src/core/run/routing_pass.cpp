@@ -273,11 +273,14 @@ CopyTransform CopyRouting(const std::string& destination) {
   const std::size_t slash = destination.find_last_of('/');
   const std::string_view name = std::string_view(destination).substr(slash == std::string::npos ? 0 : slash + 1);
   if (useFilters && !PassesFilter(name, controls->Filters())) return {};
-  return [prefix = DepthPrefix(destination),
-          leaveBinary = !useFilters](std::string_view bytes) -> std::optional<std::string> {
-    if (leaveBinary && IsBinaryText(bytes)) return std::nullopt;
-    return RoutedIfChanged(bytes, prefix);
-  };
+  std::string prefix = DepthPrefix(destination);
+  std::string key = "route " + AppVars.DomainName + (useFilters ? " " : " text ") + prefix;
+  return {
+      [prefix = std::move(prefix), leaveBinary = !useFilters](std::string_view bytes) -> std::optional<std::string> {
+        if (leaveBinary && IsBinaryText(bytes)) return std::nullopt;
+        return RoutedIfChanged(bytes, prefix);
+      },
+      std::move(key)};
 }
 
 bool RouteTheFile(const std::string& path, bool leaveBinary) {

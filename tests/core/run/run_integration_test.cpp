@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -787,6 +788,39 @@ TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWho
     EXPECT_EQ(KeywordedCopies(NewSitePath()), Counters().PagesAdded);
     ExpectLinksResolve({"missing-"});
   }
+}
+
+// A big page linked from every page is routed once for all its copies, but
+// never past a change of the page during the run.
+TEST_F(RunIntegrationTest, CopiesOfABigPageAreRoutedAsItIsWhenEachIsMade) {
+  const std::string s = site.path();
+  const auto big = [](const char* mark) {
+    return "<a href=\"/index.htm\">" + std::string(mark) + "</a>" + std::string(300 * 1024, 'x') + "</body></HTML>";
+  };
+  for (const char* page : {"a.htm", "b.htm", "c.htm", "d.htm"}) WriteFile(s + page, "<a href=\"big.htm\">big</a>");
+  WriteFile(s + "big.htm", big("OLD"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // old enough to be kept
+  RunHooks hooks;
+  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+    if (name == "c.htm") {
+      WriteFile(s + "big.htm.new", big("NEW"));
+      fs::rename(s + "big.htm.new", s + "big.htm");
+    }
+    do_the_file(folder, name, c);
+  };
+  const RunOutcome outcome = RunExpansion(controls, hooks);
+  ASSERT_EQ(outcome, RunOutcome::Finished);
+  std::map<std::string, std::string> copies;  // the page that links to it -> its copy's bytes
+  for (const char* page : {"a.htm", "b.htm", "c.htm", "d.htm"}) {
+    const std::string text = ReadFile(NewSitePath() + page);
+    const auto links = Hrefs(text);
+    ASSERT_EQ(links.size(), 1u) << text;
+    copies[page] = ReadFile(NewSitePath() + links[0]);
+  }
+  EXPECT_EQ(copies["a.htm"], RoutedBytes(big("OLD"), ""));
+  EXPECT_EQ(copies["b.htm"], copies["a.htm"]);
+  EXPECT_EQ(copies["c.htm"], RoutedBytes(big("NEW"), ""));
+  EXPECT_EQ(copies["d.htm"], copies["c.htm"]);
 }
 
 TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough) {
