@@ -366,12 +366,12 @@ std::optional<std::string> ResolveCase(std::string_view path) {
   return std::move(found->path);
 }
 
-std::optional<std::string> ResolveFile(std::string_view path) {
+std::optional<std::string> ResolveFile(std::string_view path, bool hidden) {
   if (path.empty() || path.back() == '/') return std::nullopt;
   auto real = Resolve(path);
   if (!real || real->kind != Kind::File) return std::nullopt;
   std::size_t slash = real->path.find_last_of('/');
-  if (IsHiddenName(std::string_view(real->path).substr(slash + 1))) return std::nullopt;
+  if (!hidden && IsHiddenName(std::string_view(real->path).substr(slash + 1))) return std::nullopt;
   return std::move(real->path);
 }
 

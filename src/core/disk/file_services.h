@@ -27,8 +27,9 @@ std::optional<std::string> ResolveCase(std::string_view path);
 // A regular, non-hidden file at exactly this path (letter case aside).
 bool FileExists(std::string_view path);
 // FileExists and ResolveCase in one lookup: the file's path with the letter
-// case it has on disk; nullopt when FileExists would be false.
-std::optional<std::string> ResolveFile(std::string_view path);
+// case it has on disk; nullopt when FileExists would be false. With hidden, a
+// hidden file is found too (the run publishes them, so links reach them).
+std::optional<std::string> ResolveFile(std::string_view path, bool hidden = false);
 // A folder (a trailing '/' is allowed).
 bool ifDirExists(std::string_view path);
 // A folder at exactly this path: letter case as given, and the path itself

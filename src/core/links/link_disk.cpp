@@ -28,7 +28,7 @@ bool LinkFileExists(const std::string& path) {
 
 std::optional<std::string> LinkFindFile(const std::string& path) {
   Watch(path);
-  return ResolveFile(path);
+  return ResolveFile(path, true);
 }
 
 bool LinkDirExists(const std::string& path) {

@@ -641,8 +641,10 @@ TEST_F(RunIntegrationTest, APageInAHiddenFolderIsLinkedAsItIsAndNeverGetsACopy) 
   const std::string s = site.path();
   const std::string hidden = "<a href=\"/index.htm\">home</a> <a href=\"http://example.com/p.htm\">p</a>";
   WriteFile(s + "index.htm",
-            "<a href=\".well-known/x.htm\">x</a> <a href=\"/.well-known/deep/y.htm\">y</a> <a href=\"p.htm\">p</a>");
+            "<a href=\".well-known/x.htm\">x</a> <a href=\"/.well-known/deep/y.htm\">y</a> <a href=\"p.htm\">p</a> "
+            "<a href=\".htaccess\">h</a>");
   WriteFile(s + "p.htm", "<a href=\"http://www.example.com/.well-known/x.htm\">x</a>");
+  WriteFile(s + ".htaccess", "Options -Indexes\n");
   WriteFile(s + ".well-known/x.htm", hidden);
   WriteFile(s + ".well-known/deep/y.htm", hidden);
 
@@ -656,12 +658,14 @@ TEST_F(RunIntegrationTest, APageInAHiddenFolderIsLinkedAsItIsAndNeverGetsACopy) 
     EXPECT_EQ(bytes, hidden) << rel;
   }
   EXPECT_EQ(inHidden, (std::set<std::string>{"x.htm", "deep/y.htm"}));
+  EXPECT_EQ(ReadFile(n + ".htaccess"), "Options -Indexes\n");
   // Only p.htm got a copy; the links into the hidden folder stayed and reach it.
   EXPECT_EQ(Counters().PagesAdded, 1u);
   EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
   const std::string index = ReadFile(n + "index.htm");
   EXPECT_NE(index.find("\".well-known/x.htm\""), std::string::npos) << index;
   EXPECT_NE(index.find("/deep/y.htm\""), std::string::npos) << index;
+  EXPECT_NE(index.find("\".htaccess\""), std::string::npos) << index;
   ExpectLinksResolve({});
 }
 
