@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "core/base/strings.h"
-#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/disk/path_parts.h"
 
