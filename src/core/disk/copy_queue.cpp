@@ -20,6 +20,8 @@
 #include <utility>
 
 #include "core/disk/disk_entries.h"
+#include "core/disk/folder_handles.h"
+#include "core/disk/path_map.h"
 
 namespace tovalin::copy_queue {
 
@@ -42,14 +44,6 @@ std::uint64_t Fnv(std::string_view text, std::uint64_t h = kFnvStart) {
 
 // Two paths with one key only make a write wait that need not.
 std::uint64_t PathKey(std::string_view path) { return Fnv(path) * 0x9e3779b97f4a7c15ull; }
-
-struct ViewHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-// Maps of text that are looked up by string_view.
-template <typename Value>
-using ViewMap = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
 
 struct Job {
   std::string source;
@@ -92,32 +86,17 @@ class PendingSlots {
   std::atomic<std::uint32_t> slots_[kSlots] = {};
 };
 
-// Open handles of folders (not through a symbolic link at their end), at
-// most max of them: one set per writing thread, where a folder is opened
-// afresh for each batch (one swapped for a link meanwhile is not written
-// through an old handle), and one for the run's name lookups.
-class FolderHandles {
- public:
-  explicit FolderHandles(std::size_t max = 256) : max_(max) {}
-  ~FolderHandles() { Close(); }
-  // The handle of folder, or -1.
-  int Get(std::string_view folder) {
-    if (auto it = handles_.find(folder); it != handles_.end()) return it->second;
-    if (handles_.size() >= max_) Close();
-    std::string path(folder);
-    const int fd = disk::Open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) handles_.emplace(std::move(path), fd);
-    return fd;
-  }
-  void Close() {
-    for (auto& [folder, fd] : handles_) ::close(fd);
-    handles_.clear();
-  }
+// Open handles of folders (not through a symbolic link at their end): one
+// set per writing thread, where a folder is opened afresh for each batch (one
+// swapped for a link meanwhile is not written through an old handle), and one
+// for the run's name lookups.
+using disk::FolderHandles;
+constexpr std::size_t kWriterHandles = 256;
 
- private:
-  std::size_t max_;
-  ViewMap<int> handles_;
-};
+// The handle of folder, or -1.
+int FolderHandle(FolderHandles& handles, std::string_view folder) {
+  return handles.Get(folder, [&] { return disk::Open(std::string(folder), O_PATH | O_DIRECTORY | O_NOFOLLOW); });
+}
 
 // The new file, under its name only once it is whole (another file of that
 // name is never replaced).
@@ -151,8 +130,9 @@ bool IsCopy(const Job& job) { return !job.step && !job.path.empty(); }
 void WritePart(const std::deque<Job>& batch, std::size_t part, std::size_t parts, FolderHandles& handles,
                std::vector<const Job*>& failed) {
   for (const Job& job : batch)
-    if (IsCopy(job) && job.folderSlot % parts == part && !Write(handles.Get(job.Folder()), job)) failed.push_back(&job);
-  handles.Close();
+    if (IsCopy(job) && job.folderSlot % parts == part && !Write(FolderHandle(handles, job.Folder()), job))
+      failed.push_back(&job);
+  handles.Clear();
 }
 
 // Threads that write a share of each big batch beside the writer: most of a
@@ -209,7 +189,7 @@ class Crew {
   static constexpr std::size_t kSpreadFrom = 16;
   struct Member {
     std::thread thread;
-    FolderHandles handles;
+    FolderHandles handles{kWriterHandles};
     std::vector<const Job*> failed;
   };
 
@@ -275,10 +255,10 @@ class Writer {
     wake_.notify_all();
     thread_.join();
     crew_.Stop();
-    handles_.Close();
+    handles_.Clear();
     failedTickets_.clear();
     std::lock_guard<std::mutex> names(namesMutex_);
-    lookHandles_.Close();
+    lookHandles_.Clear();
     std::lock_guard<std::mutex> lock(mutex_);
     pendingFolders_.clear();
     pendingFiles_.clear();
@@ -296,7 +276,7 @@ class Writer {
       if (pendingFiles_.count(PathKey(path))) return NameState::File;
     }
     std::lock_guard<std::mutex> lock(namesMutex_);
-    const int dir = lookHandles_.Get(folder);
+    const int dir = FolderHandle(lookHandles_, folder);
     if (dir < 0) return NameState::NoFolder;
     struct stat st;
     if (::fstatat(dir, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -451,12 +431,12 @@ class Writer {
   std::unordered_set<std::uint64_t> failedTickets_;  // the writer's own
   // Exactly which folders and paths have copies pending (paths by PathKey),
   // for a slot that says some may.
-  ViewMap<std::size_t> pendingFolders_;
+  disk::PathMap<std::size_t> pendingFolders_;
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
-  FolderHandles lookHandles_{128};  // the run's side only; namesMutex_ held
-  FolderHandles handles_;           // the writer's own
+  FolderHandles lookHandles_{128};         // the run's side only; namesMutex_ held
+  FolderHandles handles_{kWriterHandles};  // the writer's own
   Crew crew_;
 };
 

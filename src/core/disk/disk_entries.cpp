@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
+#include <string>
+
+#include "core/disk/folder_handles.h"
 
 namespace tovalin::disk {
 
@@ -152,65 +154,29 @@ int OpenParent(const std::string& path, std::string& name) {
   return Open(std::string(bare.substr(0, slash + 1)), O_PATH | O_DIRECTORY);
 }
 
+// lstat of rel (no ".." in its last name) beneath dir through a handle of
+// its folder; false with errno as lstat gives it.
 // Folders this thread looked in lately, opened beneath their root: what
 // stands in one costs a single fstatat instead of an open, an fstat and a
 // close, which a run does several times per link. A handle that finds
 // nothing is opened afresh before the answer counts (the folder may have
 // been made again); all are dropped when the epoch moves, and there are few.
-class FolderHandles {
- public:
-  ~FolderHandles() { Clear(); }
-  // An O_PATH handle of folder rel beneath dir, or -1; fresh skips the cache.
-  int Get(int dir, const std::string& rel, bool fresh, bool follow) {
-    const std::uint64_t epoch = gHandlesEpoch.load(std::memory_order_acquire);
-    if (epoch != epoch_) {
-      Clear();
-      epoch_ = epoch;
-    }
-    Key key{dir, rel};
-    if (!fresh)
-      if (auto it = handles_.find(key); it != handles_.end()) return it->second;
-    const int fd = OpenBeneath(dir, rel, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, follow);
-    if (fd < 0) return -1;
-    if (auto it = handles_.find(key); it != handles_.end()) {
-      ::close(it->second);
-      it->second = fd;
-      return fd;
-    }
-    if (handles_.size() >= kMax) Clear();
-    handles_.emplace(std::move(key), fd);
-    return fd;
-  }
-
- private:
-  static constexpr std::size_t kMax = 64;
-  struct Key {
-    int dir;
-    std::string rel;
-    bool operator==(const Key& o) const { return dir == o.dir && rel == o.rel; }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<std::string>{}(k.rel) ^ static_cast<std::size_t>(k.dir);
-    }
-  };
-  void Clear() {
-    for (auto& [key, fd] : handles_) ::close(fd);
-    handles_.clear();
-  }
-  std::unordered_map<Key, int, KeyHash> handles_;
-  std::uint64_t epoch_ = 0;
-};
-
-// lstat of rel (no ".." in its last name) beneath dir through a handle of
-// its folder; false with errno as lstat gives it.
 bool StatBeneath(int dir, const std::string& rel, struct stat& st, bool follow) {
-  thread_local FolderHandles handles;
+  thread_local FolderHandles handles(64);
+  thread_local std::uint64_t epoch = 0;
+  thread_local std::string key;
+  if (const std::uint64_t now = gHandlesEpoch.load(std::memory_order_acquire); now != epoch) {
+    handles.Clear();
+    epoch = now;
+  }
   const std::size_t slash = rel.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : rel.substr(0, slash);
   const char* name = rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+  // The root's handle, then the folder beneath it.
+  key.assign(std::to_string(dir)).append(1, '/').append(folder);
   for (const bool fresh : {false, true}) {
-    const int at = handles.Get(dir, folder, fresh, follow);
+    const int at = handles.Get(
+        key, [&] { return OpenBeneath(dir, folder, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, follow); }, fresh);
     if (at < 0) return false;
     if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (!follow || !S_ISLNK(st.st_mode)) return true;
@@ -328,11 +294,11 @@ bool MakeFolder(const std::string& path) {
   return made;
 }
 
-bool Unlink(const std::string& path) {
+bool Unlink(const std::string& path, bool folder) {
   std::string name;
   const int dir = OpenParent(path, name);
   if (dir < 0) return false;
-  const bool gone = ::unlinkat(dir, name.c_str(), 0) == 0;
+  const bool gone = ::unlinkat(dir, name.c_str(), folder ? AT_REMOVEDIR : 0) == 0;
   const int saved = errno;
   ::close(dir);
   errno = saved;

@@ -57,7 +57,8 @@ Kind KindOf(const std::string& path, struct stat& st);
 Kind KindOf(const std::string& path);
 
 bool MakeFolder(const std::string& path);
-bool Unlink(const std::string& path);
+// Removes a file or a link; with folder, an empty folder instead.
+bool Unlink(const std::string& path, bool folder = false);
 // Removes everything inside folder, the folder itself staying, through
 // handles of each folder in turn: a link is removed as a link and never
 // followed, and a folder swapped for a link meanwhile is not entered. False

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovalin {
@@ -35,6 +36,9 @@ bool ifDirExists(std::string_view path);
 // A folder at exactly this path: letter case as given, and the path itself
 // not a symbolic link.
 bool ExactFolderExists(std::string_view path);
+// What the folder ExactFolderExists finds is on disk: its device and inode;
+// nullopt when there is none.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderIdOf(std::string_view path);
 
 // What tells one version of a file from another.
 struct FileStamp {
@@ -200,6 +204,9 @@ bool RemoveFile(std::string_view path);
 // Removes everything inside folder, which stays; a link is removed, never
 // followed. True when it is empty; errno tells why not.
 bool EmptyFolder(std::string_view folder);
+// Removes the empty folder at exactly path; true when it is gone, also when
+// it was not there. errno tells why not.
+bool RemoveEmptyFolder(std::string_view folder);
 
 // Every entry of folder, hidden ones too, in name order: what a walk that
 // copies a whole folder sees. A symbolic link is what it reaches (where

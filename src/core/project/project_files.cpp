@@ -93,8 +93,8 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
   const bool storeWasThere = ifDirExists(storeFolder);
 
   auto undo = [&] {
-    if (!storeWasThere) ::rmdir(storeFolder.c_str());
-    ::rmdir(siteFolder.c_str());
+    if (!storeWasThere) RemoveEmptyFolder(storeFolder);
+    RemoveEmptyFolder(siteFolder);
   };
   auto folderFailed = [&](const std::string& folder) {
     const int error = errno;

@@ -1,7 +1,4 @@
 #include "core/run/site_walk.h"
-
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -228,8 +225,7 @@ void ProcessTheDirectory(const std::string& folder, RunControls& controls, const
   }
   if (here == AddSlash(AppVars.SiteDir)) {
     walked.ids.clear();
-    struct stat st;
-    if (::stat(here.c_str(), &st) == 0) walked.ids.emplace_back(st.st_dev, st.st_ino);
+    if (const auto id = FolderIdOf(here)) walked.ids.push_back(*id);
   }
   MakeNewSiteFolder(here);
   for (const auto& e : entries) {

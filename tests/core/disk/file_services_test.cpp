@@ -162,7 +162,16 @@ TEST_F(FileServicesTest, ExactFolderExistsTakesTheSpellingAsGivenAndNoLink) {
     std::string path;
     bool folder;
   } cases[] = {{"Sub", true}, {"Sub/", true}, {"sub", false}, {"link", false}, {"file", false}, {"gone", false}};
-  for (const auto& c : cases) EXPECT_EQ(ExactFolderExists(root() + c.path), c.folder) << c.path;
+  struct stat sub;
+  ASSERT_EQ(::stat((root() + "Sub").c_str(), &sub), 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExactFolderExists(root() + c.path), c.folder) << c.path;
+    const auto id = FolderIdOf(root() + c.path);
+    EXPECT_EQ(id.has_value(), c.folder) << c.path;
+    if (id) {
+      EXPECT_EQ(*id, std::make_pair(std::uint64_t(sub.st_dev), std::uint64_t(sub.st_ino))) << c.path;
+    }
+  }
 }
 
 TEST_F(FileServicesTest, StampOfTellsVersionsApart) {
@@ -195,6 +204,26 @@ TEST_F(FileServicesTest, RemoveFileRemovesTheEntryNeverALinksTarget) {
   EXPECT_TRUE(RemoveFile(root() + "missing/a.txt"));
   EXPECT_FALSE(RemoveFile(root() + "folder"));
   EXPECT_TRUE(PathExists(root() + "folder"));
+}
+
+TEST_F(FileServicesTest, RemoveEmptyFolderTakesOnlyAnEmptyFolderNeverALinksTarget) {
+  MakeFolders(root() + "empty");
+  WriteFile(root() + "full/page.html", "kept");
+  MakeFolders(root() + "target");
+  fs::create_directory_symlink(root() + "target", root() + "link");
+  WriteFile(root() + "file", "kept");
+  const struct {
+    std::string path;
+    bool removed;  // what RemoveEmptyFolder says
+    bool there;    // the entry afterwards
+  } cases[] = {{"empty", true, false}, {"full", false, true}, {"missing", true, false},
+               {"link", false, true},  {"file", false, true}, {"missing/below", true, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RemoveEmptyFolder(root() + c.path), c.removed) << c.path;
+    EXPECT_EQ(fs::exists(fs::symlink_status(root() + c.path)), c.there) << c.path;
+  }
+  EXPECT_EQ(ReadFile(root() + "full/page.html"), "kept");
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(root() + "target")));
 }
 
 TEST_F(FileServicesTest, WriteWholeFileLeavesNoTemporaryFile) {

@@ -1,0 +1,352 @@
+#include "core/disk/lookup.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
+
+#include "core/base/strings.h"
+#include "core/disk/copy_queue.h"
+#include "core/disk/disk_entries.h"
+#include "core/disk/file_services.h"
+#include "core/disk/path_map.h"
+#include "core/disk/path_parts.h"
+
+namespace tovalin {
+
+using disk::Kind;
+using disk::KindOf;
+using disk::Resolved;
+
+namespace disk {
+
+// Unchanged for longer than one step of the file system's timestamps, so a
+// later change gives it new ones. Stamps in whole seconds (FAT's step is two
+// seconds) need over two seconds. Stamps with a fraction of a second come from
+// a clock that moves at least every kernel tick (a few milliseconds): a tenth
+// of a second is ample, and a site made just before a run is not read afresh
+// for every missing name.
+bool IsStable(const struct stat& st) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0)
+    return st.st_mtim.tv_sec + 2 < now.tv_sec && st.st_ctim.tv_sec + 2 < now.tv_sec;
+  constexpr long long kStep = 100'000'000;  // ns
+  auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return ns(st.st_mtim) + kStep < ns(now) && ns(st.st_ctim) + kStep < ns(now);
+}
+
+// The same file with the same bytes: same inode, size and stamps.
+bool SameStamps(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace disk
+
+namespace {
+
+using disk::IsNormalPath;
+using disk::IsStable;
+using disk::PathMap;
+using disk::SplitComponents;
+
+// Entries of folder (none when it cannot be read).
+std::vector<disk::Entry> RawEntries(const std::string& folder) {
+  return disk::ListEntries(folder).value_or(std::vector<disk::Entry>{});
+}
+
+// The file this thread's last lookup found, as it saw it: a copy of a file
+// just found needs no look of its own.
+struct LastFound {
+  std::string path;
+  struct stat st {};
+};
+thread_local LastFound lastFound;
+
+void NoteFound(const std::string& path, const struct stat& st) {
+  lastFound.path = path;
+  lastFound.st = st;
+}
+
+// Name lookups without regard to case reach the disk level by level, and a
+// name that is not there exactly means reading its whole folder. A run asks
+// for thousands of paths in the same few folders, so two caches:
+// - folders resolved before: the folder as asked -> its path on disk. Checked
+//   with one lstat on use (still a real folder), dropped when that fails.
+// - listings of folders that have not changed for a while (site folders
+//   during a run): lower-case name -> the name to use. A folder whose mtime
+//   is recent is read afresh every time, so a listing is never stale.
+// Lookups by string_view, without building a key string.
+class LookupCache {
+ public:
+  std::optional<std::string> Folder(std::string_view asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = folders_.find(asked);
+    if (it == folders_.end()) return std::nullopt;
+    return it->second;
+  }
+  void RememberFolder(const std::string& asked, const std::string& real) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folders_.size() >= kMaxFolders) folders_.clear();
+    folders_[asked] = real;
+  }
+  void ForgetFolder(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folders_.erase(asked);
+  }
+
+  // Files found before: the path as asked -> the file on disk, known by its
+  // device and inode. One lstat of the file confirms it: a rename, a removal
+  // or a folder swapped for a link elsewhere gives another inode or none.
+  struct FoundFile {
+    std::string real;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  std::optional<FoundFile> File(std::string_view asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = files_.find(asked);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  void RememberFile(const std::string& asked, FoundFile found) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (files_.size() >= kMaxFiles) files_.clear();
+    files_[asked] = std::move(found);
+  }
+
+  // The name in folder (real, ending in '/') that equals part without regard
+  // to case, the smallest in byte order; empty when there is none.
+  std::string CaseVariant(const std::string& folder, const std::string& part) {
+    struct stat st;
+    if (KindOf(folder, st) != Kind::Folder) return {};
+    const std::string key = LowerAscii(part);
+    const bool stable = IsStable(st);
+    if (stable) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = listings_.find(folder);
+      if (it != listings_.end() && it->second.Same(st)) {
+        auto hit = it->second.byLower.find(key);
+        return hit == it->second.byLower.end() ? std::string() : hit->second;
+      }
+    }
+    Listing listing;
+    std::string best;
+    for (auto& entry : RawEntries(folder)) {
+      std::string lower = LowerAscii(entry.name);
+      if (lower == key && (best.empty() || entry.name < best)) best = entry.name;
+      if (stable) {
+        auto [it, added] = listing.byLower.emplace(std::move(lower), entry.name);
+        if (!added && entry.name < it->second) it->second = entry.name;
+      }
+    }
+    if (stable) {
+      listing.Stamp(st);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (listed_ + listing.byLower.size() > kMaxListed) {
+        listings_.clear();
+        listed_ = 0;
+      }
+      listed_ += listing.byLower.size();
+      listings_[folder] = std::move(listing);
+    }
+    return best;
+  }
+
+ private:
+  static constexpr std::size_t kMaxFolders = 8192;
+  static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
+  static constexpr std::size_t kMaxListed = 200000;
+
+  struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    std::unordered_map<std::string, std::string> byLower;
+    void Stamp(const struct stat& st) {
+      dev = st.st_dev;
+      ino = st.st_ino;
+      mtime = st.st_mtim;
+      ctime = st.st_ctim;
+    }
+    bool Same(const struct stat& st) const {
+      return dev == st.st_dev && ino == st.st_ino && mtime.tv_sec == st.st_mtim.tv_sec &&
+             mtime.tv_nsec == st.st_mtim.tv_nsec && ctime.tv_sec == st.st_ctim.tv_sec &&
+             ctime.tv_nsec == st.st_ctim.tv_nsec;
+    }
+  };
+
+  std::mutex mutex_;
+  PathMap<std::string> folders_;
+  PathMap<FoundFile> files_;
+  PathMap<Listing> listings_;
+  std::size_t listed_ = 0;
+};
+
+LookupCache& Cache() {
+  static LookupCache cache;
+  return cache;
+}
+
+// The entry named part in folder (real, ending in '/'): the name it has there
+// (in path) and its kind; the exact name first.
+std::optional<Resolved> FindEntry(const std::string& folder, std::string_view part) {
+  std::string name(part);
+  struct stat st;
+  Kind kind = KindOf(folder + name, st);
+  if (kind == Kind::None) {
+    name = Cache().CaseVariant(folder, name);
+    if (name.empty()) return std::nullopt;
+    kind = KindOf(folder + name, st);
+  }
+  if (kind == Kind::None) return std::nullopt;
+  return Resolved{std::move(name), kind, st};
+}
+
+// ResolveCase with the kind of what it found, from the disk.
+std::optional<Resolved> ResolveOnDisk(std::string_view path) {
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  // The usual case: a clean path in a folder resolved before.
+  if (path.size() > 1 && IsNormalPath(path)) {
+    const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    // A folder resolved before, asked for itself.
+    if (auto real = Cache().Folder(path.back() == '/' ? path : std::string(body) + "/")) {
+      if (ExactFolderExists(*real)) {
+        if (path.back() != '/') real->pop_back();
+        return Resolved{std::move(*real), Kind::Folder};
+      }
+    }
+    const std::size_t slash = body.rfind('/');
+    if (auto real = Cache().Folder(body.substr(0, slash + 1))) {
+      if (ExactFolderExists(*real)) {
+        auto entry = FindEntry(*real, body.substr(slash + 1));
+        if (!entry || entry->kind == Kind::Other) return std::nullopt;
+        std::string found = *real + entry->path;
+        if (path.back() == '/') found += '/';
+        return Resolved{std::move(found), entry->kind, entry->st};
+      }
+    }
+  }
+  const auto parts = SplitComponents(path);
+  if (parts.empty()) return Resolved{"/", Kind::Folder};
+  for (const auto& part : parts)
+    if (part == "." || part == "..") return std::nullopt;
+
+  // Start below the parent folder when it was resolved before.
+  std::string asked = "/";
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) asked += parts[i] + "/";
+  std::string current = "/";
+  std::size_t first = 0;
+  if (auto real = Cache().Folder(asked)) {
+    // Still a real folder. (A folder that appears later under the exact
+    // spelling asked for is not noticed while the other one stays.)
+    if (ExactFolderExists(*real)) {
+      current = *real;
+      first = parts.size() - 1;
+    } else {
+      Cache().ForgetFolder(asked);
+    }
+  }
+  if (first == 0) asked.erase(1);  // back to "/"
+
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    auto entry = FindEntry(current, part);
+    if (!entry) return std::nullopt;
+    const std::string& name = entry->path;
+    const Kind kind = entry->kind;
+    const bool last = i + 1 == parts.size();
+    if (kind == Kind::Other) return std::nullopt;  // symlinks and devices are not followed
+    if (last) {
+      std::string found = current + name;
+      if (path.back() == '/') found += '/';
+      return Resolved{std::move(found), kind, entry->st};
+    }
+    if (kind != Kind::Folder) return std::nullopt;
+    current += name + "/";
+    asked += part + "/";
+    Cache().RememberFolder(asked, current);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace disk {
+
+bool FoundJustNow(const std::string& path, struct stat& st) {
+  if (lastFound.path != path) return false;
+  st = lastFound.st;
+  return true;
+}
+
+// A run asks for the same few files many times over (the target of a link is
+// tested, copied and read): a file found before costs one lstat.
+std::optional<Resolved> Resolve(std::string_view path) {
+  copy_queue::WaitIfPendingIn(path);
+  const bool fileLike = !path.empty() && path.back() != '/';
+  if (fileLike) {
+    if (auto known = Cache().File(path)) {
+      struct stat st;
+      if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino) {
+        NoteFound(known->real, st);
+        return Resolved{std::move(known->real), Kind::File, st};
+      }
+    }
+  }
+  auto found = ResolveOnDisk(path);
+  if (fileLike && found && found->kind == Kind::File) {
+    Cache().RememberFile(std::string(path), {found->path, found->st.st_dev, found->st.st_ino});
+    NoteFound(found->path, found->st);
+  }
+  return found;
+}
+
+}  // namespace disk
+
+using disk::Resolve;
+
+std::optional<std::string> ResolveCase(std::string_view path) {
+  auto found = Resolve(path);
+  if (!found) return std::nullopt;
+  return std::move(found->path);
+}
+
+std::optional<std::string> ResolveFile(std::string_view path, bool hidden) {
+  if (path.empty() || path.back() == '/') return std::nullopt;
+  auto real = Resolve(path);
+  if (!real || real->kind != Kind::File) return std::nullopt;
+  std::size_t slash = real->path.find_last_of('/');
+  if (!hidden && IsHiddenName(std::string_view(real->path).substr(slash + 1))) return std::nullopt;
+  return std::move(real->path);
+}
+
+bool FileExists(std::string_view path) { return ResolveFile(path).has_value(); }
+
+bool ifDirExists(std::string_view path) {
+  auto real = Resolve(path);
+  return real && real->kind == Kind::Folder;
+}
+
+bool ExactFolderExists(std::string_view path) { return KindOf(std::string(path)) == Kind::Folder; }
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderIdOf(std::string_view path) {
+  struct stat st;
+  if (KindOf(std::string(path), st) != Kind::Folder) return std::nullopt;
+  return std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino);
+}
+
+std::optional<FileStamp> StampOf(std::string_view path) {
+  auto found = Resolve(path);
+  if (!found) return std::nullopt;
+  return FileStamp{static_cast<long long>(found->st.st_size), static_cast<long long>(found->st.st_mtim.tv_sec),
+                   static_cast<long long>(found->st.st_mtim.tv_nsec),
+                   static_cast<unsigned long long>(found->st.st_ino)};
+}
+
+void LookAfresh() { disk::ForgetFolderHandles(); }
+
+}  // namespace tovalin
