@@ -139,7 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   Configure(data[0]);
   const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
-  frmLists.RichTextBox1 = page;
   frmLists.RichTextBox2 = LowerAscii(page);
   const std::string& lower = frmLists.RichTextBox2;
 

@@ -15,12 +15,10 @@ struct AppVarsData {
 
   // Page frame and start-up.
   std::string ShowWelcome;  // "1", "0" or "" as stored
-  bool DevMode = false;
   std::string AppTitle;
   int StdWidth = 0;   // pixels
   int StdHeight = 0;  // pixels
   bool AskBeforeExit = true;
-  std::string TracePoint;
 
   // Project identity.
   std::string ProjNum;  // "0001", ...
@@ -36,19 +34,9 @@ struct AppVarsData {
 
   // Run state.
   bool CancelRun = false;
-  bool FilePasses = false;
-  long FilesProcessedCount = 0;
-  long LinksInternalCount = 0;
-  long BrokenLinksCount = 0;
-  std::string CurrentFileName;
   long KeywordsPlaced = 0;
   std::string LastRandomNumber;
   std::string LinkFolder;
-  bool ReportFinished = false;
-
-  // Help panel state of the page frame.
-  bool HelpOpen = false;
-  bool HelpCloseRequest = true;
 };
 
 // The hidden data form: string lists and text buffers.
@@ -64,7 +52,6 @@ struct ListsForm {
   std::vector<std::size_t> lstMediaFilesCnt;
   std::vector<std::size_t> lstMediaLinksCnt;
 
-  std::string RichTextBox1;  // the page being expanded
   std::string RichTextBox2;  // its lower-case copy
 };
 

@@ -764,10 +764,7 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
     seen = real->st.st_size;
     in = disk::Open(real->path, kOpenFlags);
   }
-  if (in < 0 && !FileExists(source)) {
-    ++AppVars.BrokenLinksCount;
-    return 1;
-  }
+  if (in < 0 && !FileExists(source)) return 1;
   const std::string dest(destination);
   bool taken = false;
   auto write = [&] {
@@ -963,10 +960,7 @@ int CopyTransformedNow(std::string_view found, std::string_view destination, con
   copy_queue::WaitIfPendingAt(destination);
   auto bytes = LoadFile(found);
   if (!bytes) {
-    if (!FileExists(found)) {
-      ++AppVars.BrokenLinksCount;
-      return 1;
-    }
+    if (!FileExists(found)) return 1;
   } else {
     if (auto made = transform(*bytes)) *bytes = std::move(*made);
     const std::string dest(destination);

@@ -348,7 +348,6 @@ class PageExpansion {
                 raw_.Substr(lower_, span.start, span.length), copy.keywords);
     cursor_ = span.start + span.length;
     tagsDone_ = link.tag.end + 1;
-    ++AppVars.LinksInternalCount;
     ++Counters().LinksInternalCnt;
   }
 
@@ -414,7 +413,6 @@ class PageExpansion {
 }  // namespace
 
 void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) {
-  AppVars.TracePoint = "top of do_the_file";
   const std::string pagePath = AddSlash(folder) + name;
   if (ifDirExists(pagePath)) return;
   if (!FileExists(pagePath)) {
@@ -433,13 +431,10 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     return;
   }
 
-  ++AppVars.FilesProcessedCount;
   ++Counters().FilesCnt;
-  AppVars.CurrentFileName = name;
   Counters().SetCurrentFile(pagePath);
   SetWalkFolder(folder);
 
-  frmLists.RichTextBox1.clear();
   frmLists.RichTextBox2 = std::move(*loaded);
   PageExpansion expansion(frmLists.RichTextBox2, pagePath, *relative);
   while (const auto link = expansion.NextLink(controls)) {
