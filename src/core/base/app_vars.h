@@ -1,5 +1,5 @@
 // The program's shared state: the application variables and the hidden lists
-// and text buffers. Plain data, no Qt; every subsystem reads and writes it.
+// (the word lists and the run's media counts). Plain data, no Qt.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +36,9 @@ struct AppVarsData {
   bool CancelRun = false;
   long KeywordsPlaced = 0;
   std::string LastRandomNumber;
-  std::string LinkFolder;
 };
 
-// The hidden data form: string lists and text buffers.
+// The hidden data form: string lists.
 struct ListsForm {
   std::vector<std::string> lstKeywords;
   std::vector<std::string> lstDictionary;
@@ -51,8 +50,6 @@ struct ListsForm {
   // seen in the run.
   std::vector<std::size_t> lstMediaFilesCnt;
   std::vector<std::size_t> lstMediaLinksCnt;
-
-  std::string RichTextBox2;  // its lower-case copy
 };
 
 extern AppVarsData AppVars;

@@ -217,10 +217,9 @@ struct CopyValue {
 // Splice for each link, then Write.
 class PageExpansion {
  public:
-  // Lowers text in place; text outlives the expansion.
-  PageExpansion(std::string& text, const std::string& pagePath, const std::string& relative)
-      : text_(text),
-        raw_(text),
+  PageExpansion(std::string text, const std::string& pagePath, const std::string& relative)
+      : text_(std::move(text)),
+        raw_(text_),
         records_(pagePath),
         scripts_(lower_),
         scanner_(lower_),
@@ -392,7 +391,7 @@ class PageExpansion {
     return ReplaceHrefValue(tag, hitIndex, link.resolved);
   }
 
-  std::string& text_;
+  std::string text_;        // the page, lowered in place
   const PageCapitals raw_;  // the page's capitals; built before lower_ is read
   const std::string& lower_ = text_;
   PageRecords records_;
@@ -435,8 +434,7 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   Counters().SetCurrentFile(pagePath);
   SetWalkFolder(folder);
 
-  frmLists.RichTextBox2 = std::move(*loaded);
-  PageExpansion expansion(frmLists.RichTextBox2, pagePath, *relative);
+  PageExpansion expansion(std::move(*loaded), pagePath, *relative);
   while (const auto link = expansion.NextLink(controls)) {
     auto pageLink = expansion.Classify(*link);
     if (!pageLink) continue;

@@ -142,7 +142,7 @@ TEST_F(LinkSiteTest, IsLinkBrokenLooksForTheTargetInTheSiteFolder) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isLinkBroken(c.link), c.result) << c.link;
-    EXPECT_EQ(AppVars.LinkFolder, c.linkFolder) << c.link;
+    EXPECT_EQ(LinkFolderOf(c.link), c.linkFolder) << c.link;
   }
   EXPECT_EQ(ProbesOutsideSite(), std::vector<std::string>{});
 }
