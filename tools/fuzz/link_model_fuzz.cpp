@@ -108,7 +108,7 @@ void ClassifyLink(std::string link, std::string tag) {
   for (std::size_t i = 0; i < spelled.size(); i += 2)
     if (spelled[i] >= 'a' && spelled[i] <= 'z') spelled[i] = static_cast<char>(spelled[i] - 'a' + 'A');
   if (kind == kLinkInternal && isLinkBroken(backslashed, nullptr, nullptr, spelled) != kLinkBroken) {
-    if (!SitePathBelowRoot(AppVars.LinkFolder)) Fail("LinkFolder leaves the site", AppVars.LinkFolder);
+    if (!SitePathBelowRoot(LinkFolderOf(backslashed))) Fail("LinkFolder leaves the site", backslashed);
     std::size_t row = 0;
     if (isLinkMedia(link, &row) == kLinkMedia && row >= frmLists.lstMediaExtensions.size()) Fail("media row", link);
   }
@@ -139,9 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   Configure(data[0]);
   const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
-  frmLists.RichTextBox1 = page;
-  frmLists.RichTextBox2 = LowerAscii(page);
-  const std::string& lower = frmLists.RichTextBox2;
+  const std::string lower = LowerAscii(page);
 
   if (StripSpacesAroundEquals(page).size() > page.size()) Fail("thinning grew the text", page);
 

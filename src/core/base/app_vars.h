@@ -1,5 +1,5 @@
 // The program's shared state: the application variables and the hidden lists
-// and text buffers. Plain data, no Qt; every subsystem reads and writes it.
+// (the word lists and the run's media counts). Plain data, no Qt.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +15,10 @@ struct AppVarsData {
 
   // Page frame and start-up.
   std::string ShowWelcome;  // "1", "0" or "" as stored
-  bool DevMode = false;
   std::string AppTitle;
   int StdWidth = 0;   // pixels
   int StdHeight = 0;  // pixels
   bool AskBeforeExit = true;
-  std::string TracePoint;
 
   // Project identity.
   std::string ProjNum;  // "0001", ...
@@ -36,22 +34,11 @@ struct AppVarsData {
 
   // Run state.
   bool CancelRun = false;
-  bool FilePasses = false;
-  long FilesProcessedCount = 0;
-  long LinksInternalCount = 0;
-  long BrokenLinksCount = 0;
-  std::string CurrentFileName;
   long KeywordsPlaced = 0;
   std::string LastRandomNumber;
-  std::string LinkFolder;
-  bool ReportFinished = false;
-
-  // Help panel state of the page frame.
-  bool HelpOpen = false;
-  bool HelpCloseRequest = true;
 };
 
-// The hidden data form: string lists and text buffers.
+// The hidden data form: string lists.
 struct ListsForm {
   std::vector<std::string> lstKeywords;
   std::vector<std::string> lstDictionary;
@@ -63,9 +50,6 @@ struct ListsForm {
   // seen in the run.
   std::vector<std::size_t> lstMediaFilesCnt;
   std::vector<std::size_t> lstMediaLinksCnt;
-
-  std::string RichTextBox1;  // the page being expanded
-  std::string RichTextBox2;  // its lower-case copy
 };
 
 extern AppVarsData AppVars;

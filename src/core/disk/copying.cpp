@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <memory>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/copy_queue.h"
 #include "core/disk/disk_entries.h"
@@ -107,10 +106,7 @@ int CopyInto(std::string_view source, std::string_view destination, bool freeNam
     seen = real->st.st_size;
     in = disk::Open(real->path, kOpenFlags);
   }
-  if (in < 0 && !FileExists(source)) {
-    ++AppVars.BrokenLinksCount;
-    return 1;
-  }
+  if (in < 0 && !FileExists(source)) return 1;
   const std::string dest(destination);
   bool taken = false;
   auto write = [&] {
@@ -218,10 +214,7 @@ int CopyTransformedNow(std::string_view found, std::string_view destination, con
   copy_queue::WaitIfPendingAt(destination);
   const auto bytes = TransformedNow(std::string(found), transform);
   if (!bytes) {
-    if (!FileExists(found)) {
-      ++AppVars.BrokenLinksCount;
-      return 1;
-    }
+    if (!FileExists(found)) return 1;
   } else {
     const std::string dest(destination);
     for (int attempt = 0; attempt < 2; ++attempt) {

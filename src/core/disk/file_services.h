@@ -62,8 +62,8 @@ bool MakeDir(std::string_view path);
 std::string FolderPart(std::string_view path);
 
 // Copies source to destination (replacing it), making the destination's
-// folder. 0 when copied; 1 when not: a missing source adds 1 to
-// BrokenLinksCount, a failed copy shows the copy error report.
+// folder. 0 when copied; 1 when not: a missing source is not reported, a
+// failed copy shows the copy error report.
 int CopyFile(std::string_view source, std::string_view destination);
 // CopyFile, from a file that ResolveFile has just given, to a name that is not
 // taken: as CopyFile, but 2 (nothing written, nothing reported) when a regular

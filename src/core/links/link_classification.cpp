@@ -55,10 +55,8 @@ int isLinkBroken(std::string_view link, std::string* filePart, std::string* foun
   const std::string file = GetFileFromLink(link, 0, 1);
   if (filePart) *filePart = file;
   if (found) found->clear();
-  AppVars.LinkFolder = LinkFolderOf(link);
-
   if (file == kFolderMissing) return kLinkBroken;
-  const std::string below = AppVars.LinkFolder + file;
+  const std::string below = LinkFolderOf(link) + file;
   const auto path = SitePathBelowRoot(below);
   if (!path) return kLinkBroken;
   // An empty file part names the folder itself: it passes when the folder

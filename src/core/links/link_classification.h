@@ -41,7 +41,7 @@ int isLinkInternal(std::string_view link);
 // kLinkBroken when the target of an internal link (in '\' form) is not a file
 // in the user's site folder, else kLinkIgnored (0). The target is the link's
 // file part (GetFileFromLink(link, 0, 1)) in its folder below the site root
-// (LinkFolderOf(link)), which is left in AppVars.LinkFolder. A link whose
+// (LinkFolderOf(link)). A link whose
 // path would leave the site folder is broken without any disk access. A
 // folder link with no index page passes when the folder holds a file.
 // What it found goes to the caller, who would otherwise look again: the file

@@ -7,9 +7,8 @@
 // alone finds "href" in any letter case); the page text is already lower
 // case, so what comes out of it is lower case too.
 //
-// Positions are 0-based byte offsets into the page text. The page
-// (frmLists.RichTextBox1) and its lower-case copy (frmLists.RichTextBox2)
-// have the same length, so a position means the same byte in both.
+// Positions are 0-based byte offsets into the page text. The page and its
+// lower-case copy have the same length, so a position means the same byte in both.
 //
 // Every routine here costs time linear in the text it is given and never
 // reads outside it, whatever bytes it holds (NUL, non-UTF-8, unclosed quotes).

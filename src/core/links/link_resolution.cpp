@@ -247,7 +247,6 @@ std::optional<std::string> SitePathBelowRoot(std::string_view below) {
 }
 
 std::string ScanForAnIndexFile(std::string_view dir) {
-  AppVars.TracePoint = "top of ScanForAnIndexFile";
   const std::string folder(dir);
   if (!LinkDirExists(folder)) return std::string(kFolderMissing);
   const std::string base = AddSlash(folder);
@@ -282,7 +281,6 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
       const std::string below = AllAfterSiteRootNet(link, 0);
       const std::string answer = ScanSiteFolder(below);
       if (IsFolderMissing(answer)) {
-        ++AppVars.BrokenLinksCount;
         filePart = std::string(kFolderMissing);
       } else {
         filePart = NameOfPath(answer);

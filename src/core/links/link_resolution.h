@@ -90,8 +90,7 @@ std::optional<std::string> SitePathBelowRoot(std::string_view below);
 
 // The full path of the first name of frmLists.ListIndexes that is a file in
 // dir (a disk folder ending with '/'), as AddSlash(dir) and the name; empty
-// when none is; kFolderMissing when dir is not a folder. Sets
-// AppVars.TracePoint. It checks dir on disk as given: callers confine it.
+// when none is; kFolderMissing when dir is not a folder. It checks dir on disk as given: callers confine it.
 std::string ScanForAnIndexFile(std::string_view dir);
 
 // The folder part or the file part of a link. Query (else fragment) is cut
@@ -102,9 +101,9 @@ std::string ScanForAnIndexFile(std::string_view dir);
 //   "example.com\about" without a dot in its last segment) it is the name of
 //   the folder's first index page, empty when none is there, kFolderMissing
 //   when the folder is missing or outside the site folder. For a link ending
-//   in a separator kFolderMissing also adds 1 to AppVars.BrokenLinksCount
-//   (the run page's broken count is left to the caller that judges the link,
-//   so each broken link is counted there once).
+//   in a separator nothing is counted here: the run page's broken count is
+//   left to the caller that judges the link, so each broken link is counted
+//   there once.
 // - (link, 1, 0): the folder part in '\' form with its trailing '\':
 //   "\a\b.htm" gives "\a\", "b.htm" gives "", "sub\" gives "sub\"; a last
 //   segment without a dot counts as a folder ("\sub\page" comes back whole).

@@ -16,12 +16,8 @@ void Init_Vars(const std::string& appPath) {
   AppVars.AppTitle = "Tovalin";
   AppVars.StdWidth = 600;
   AppVars.StdHeight = 435;
-  AppVars.HelpOpen = false;
-  AppVars.HelpCloseRequest = true;
   AppVars.AskBeforeExit = true;
   AppVars.UsingCorvane = false;
-  AppVars.ReportFinished = false;
-  AppVars.DevMode = false;
   LoadList("lst", "domains", frmLists.ListDomainExtensions);
   LoadList("lst", "LinkTrash", frmLists.ListLinkTrash);
   LoadList("lst", "Indexes", frmLists.ListIndexes);

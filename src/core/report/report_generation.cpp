@@ -208,7 +208,6 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
     progress.Failed(Joined(problems));
     return false;
   }
-  AppVars.ReportFinished = true;
   progress.Finished();
   return true;
 }

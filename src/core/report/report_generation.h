@@ -28,9 +28,8 @@ struct ReportStepHooks {
 // Runs the whole step for the current project, reading the run counters and
 // the media lists of frmLists. Marks each of the five stages done in order.
 // True when it finished: every report asked for was written and the routing
-// pass ran; ReportFinished is then on and progress.Finished() was called.
-// Otherwise progress.Failed() was called, ReportFinished stays off, and the
-// step can be run again.
+// pass ran; progress.Finished() was called. Otherwise progress.Failed() was
+// called and the step can be run again.
 bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks);
 
 // The hooks of a real run, for the run page and the headless driver alike:

@@ -24,11 +24,10 @@ class ReportProgress {
   virtual void Started() {}
   // A stage is over (also one that was skipped or had no template).
   virtual void StageDone(ReportStage stage) { (void)stage; }
-  // Every stage ran and every report asked for was written; ReportFinished
-  // is on. The meter stops.
+  // Every stage ran and every report asked for was written. The meter stops.
   virtual void Finished() {}
   // The step ended without finishing; why says what went wrong. The meter
-  // stops, ReportFinished stays off, and the step may be run again.
+  // stops, and the step may be run again.
   virtual void Failed(const std::string& why) { (void)why; }
 };
 

@@ -267,7 +267,6 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
   // The target's folder below the site root, found as the broken-link test
   // finds it, so the copy comes from the file that test saw.
   const std::string folder = LinkFolderOf(link);
-  AppVars.LinkFolder = folder;
 
   if (origName.empty()) return 1;
   // Links are lower case, the site may not be: the source is looked up once,

@@ -65,7 +65,7 @@ std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::strin
 // the copy got. 0 when the copy was made, 1 when not: a missing source
 // counts one broken link, a failed copy shows "Error copying:" and counts a
 // write error; a hidden target, or one below a hidden folder, is never copied
-// (the new site holds it as it is) and counts nothing. Sets AppVars.LinkFolder. Reads only below SiteDir, writes
+// (the new site holds it as it is) and counts nothing. Reads only below SiteDir, writes
 // only below <App>/NNNN/.
 // found: the source as isLinkBroken found it on disk for this link, which
 // spares a second lookup; looked up here when not given. *diskFolder

@@ -184,10 +184,234 @@ std::optional<std::string> RelativeFolder(const std::string& folder) {
   return normal->substr(root.size());
 }
 
+// A link found in the page: the "href" hit, the tag around it and where its
+// value lies (nullopt: a value without an end).
+struct FoundLink {
+  std::size_t hit = 0;
+  TagBounds tag;
+  std::optional<ValueSpan> span;
+  std::string value;  // as found, lower case
+  // A record holds a relative link in its domain-based form.
+  bool relative = false;
+  std::string resolved;  // ResolveRelativeLink of a relative value
+};
+
+// A link to a page of the site, to be pointed at a keyworded copy.
+struct PageLink {
+  LinkReading reading;
+  std::string target;  // below the site root, lower case, '\'-separated
+  std::string file;    // the link's file part, as the broken-link test found it
+  std::string source;  // and the target it found on disk
+};
+
+// The value that points a link at its new copy, and the keywords the copy's
+// name added to the counters.
+struct CopyValue {
+  std::string value;
+  std::size_t keywords = 0;
+};
+
+// One page in expansion: its text, searched in lower case with its capitals
+// kept aside; the new page as it is built; and where the search stands.
+// do_the_file runs the stages in order: NextLink, Classify, MakeCopy and
+// Splice for each link, then Write.
+class PageExpansion {
+ public:
+  PageExpansion(std::string text, const std::string& pagePath, const std::string& relative)
+      : text_(std::move(text)),
+        raw_(text_),
+        records_(pagePath),
+        scripts_(lower_),
+        scanner_(lower_),
+        prefix_(StringMulti(StrCount(relative, "/"), "../")),
+        pageFolder_("/" + relative) {
+    if (const auto baseSpan = FindBaseHref(lower_))
+      base_ = ReadBaseHref(raw_.Substr(lower_, baseSpan->start, baseSpan->length), pageFolder_);
+    page_.reserve(lower_.size() + lower_.size() / 8);
+  }
+
+  // The next "href" that lies in a tag, outside script and style text and not
+  // in a <base> element; nullopt at the page's end or when the run is
+  // cancelled (Cancelled() then says so). The run is asked before each search.
+  std::optional<FoundLink> NextLink(RunControls& controls) {
+    for (;;) {
+      if (controls.CheckCancel() || AppVars.CancelRun) {
+        cancelled_ = true;
+        return std::nullopt;
+      }
+      const std::size_t hit = lower_.find("href", from_);
+      if (hit == std::string::npos) return std::nullopt;
+      from_ = hit + 1;
+      // Script and style text is left as it is: an "href" there is code.
+      if (const std::size_t end = scripts_.EndOfElementAt(hit); end != 0) {
+        from_ = end;
+        continue;
+      }
+      const auto bounds = scanner_.TagBoundsAt(hit);
+      if (!bounds) continue;  // no tag around this hit
+      // A <base> element's href says where links resolve from; it is no link.
+      if (IsBaseTag(lower_, bounds->start)) continue;
+
+      FoundLink link;
+      link.hit = hit;
+      link.tag = *bounds;
+      link.span = scanner_.LinkSpanAt(hit);
+      if (link.span) link.value = lower_.substr(link.span->start, link.span->length);
+      link.relative = StartsWith(link.value, "\\") || StartsWith(link.value, "/") || StartsWith(link.value, ".");
+      if (link.relative) link.resolved = ResolveRelativeLink(link.value);
+      return link;
+    }
+  }
+  bool Cancelled() const { return cancelled_; }
+
+  // Reads the value as a browser reads it and records or counts the link as
+  // what it is: external, broken, media. A link to a page comes back.
+  std::optional<PageLink> Classify(const FoundLink& link) {
+    LinkReading reading = ReadLink(link.span ? raw_.Substr(lower_, link.span->start, link.span->length) : std::string(),
+                                   pageFolder_, base_, &known_);
+    switch (reading.kind) {
+      case LinkReading::Kind::Ignored: return std::nullopt;
+      case LinkReading::Kind::External:
+        ++Counters().LinksExternalCnt;
+        records_.External(RecordTag(link));
+        return std::nullopt;
+      case LinkReading::Kind::AboveRoot: records_.Broken(RecordTag(link)); return std::nullopt;
+      case LinkReading::Kind::AsToday: {
+        // A scheme without a host: judged on its text, never rewritten.
+        const std::string backslashLink = ReplaceAll(link.value, "/", "\\");
+        const int kind = isLinkInternal(backslashLink);
+        if (kind == kLinkExternal) {
+          ++Counters().LinksExternalCnt;
+          records_.External(RecordTag(link));
+        } else if (kind == kLinkInternal && isLinkBroken(backslashLink) == kLinkBroken) {
+          records_.Broken(RecordTag(link));
+        }
+        return std::nullopt;
+      }
+      case LinkReading::Kind::Site: break;
+    }
+
+    PageLink page;
+    page.target = ReplaceAll(LowerAscii(reading.target), "/", "\\");
+    if (isLinkBroken(page.target, &page.file, &page.source, ReplaceAll(reading.target, "/", "\\")) == kLinkBroken) {
+      records_.Broken(RecordTag(link));
+      return std::nullopt;
+    }
+    std::size_t mediaRow = 0;
+    if (isFileMedia(page.file, &mediaRow) == kLinkMedia) {
+      CountMediaLink(mediaRow);
+      return std::nullopt;
+    }
+    if (page.file.empty() || page.file == kFolderMissing) return std::nullopt;
+    page.reading = std::move(reading);
+    return page;
+  }
+
+  // Copies the link's target under a keyworded name and counts the copy; the
+  // value that points at it, or nullopt when no copy is made.
+  std::optional<CopyValue> MakeCopy(const FoundLink& link, PageLink& page) {
+    // Only the value is spliced into the page; it must lie in this tag, and
+    // a tag gets one rewrite (a second "href" of it is script text, such as
+    // an onclick that sets location.href).
+    if (!link.span || link.tag.start < tagsDone_ || link.span->start < cursor_ ||
+        link.span->start + link.span->length > link.tag.end)
+      return std::nullopt;
+    std::string fileName = page.file;  // as the disk has it: '#' and '?' back in
+    for (char& c : fileName) {
+      if (c == kHashInName) c = '#';
+      if (c == kQueryInName) c = '?';
+    }
+    const std::string newName = GetNewKeywordedFilename(fileName);
+    if (newName.empty()) return std::nullopt;
+    std::string finalName, diskFolder;
+    if (CreateNewlyKeywordedFile(page.target, newName, page.file, &finalName, &page.source, &diskFolder) != 0)
+      return std::nullopt;
+
+    CopyValue copy;
+    copy.keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    Counters().KeywordsAdded += copy.keywords;
+    ++Counters().PagesAdded;
+    // The folders as the disk names them, so the link works where names
+    // differ by letter case.
+    copy.value = WrittenLinkValue(page.reading, page.file, EncodeNameForLink(finalName), diskFolder, prefix_,
+                                  base_.kind == LinkBase::Kind::Page);
+    return copy;
+  }
+
+  // Puts the copy's value in place of the link's in the new page.
+  void Splice(const FoundLink& link, CopyValue copy) {
+    const ValueSpan& span = *link.span;
+    raw_.AppendTo(page_, lower_, cursor_, span.start - cursor_);
+    page_.append(copy.value);
+    copies_.Add(span.start, span.start + span.length, std::move(copy.value),
+                raw_.Substr(lower_, span.start, span.length), copy.keywords);
+    cursor_ = span.start + span.length;
+    tagsDone_ = link.tag.end + 1;
+    ++Counters().LinksInternalCnt;
+  }
+
+  // Writes the new page as relative + name in the new site, once the copies
+  // it links to are made (see PageCopies).
+  void Write(const std::string& relative, const std::string& name) {
+    raw_.AppendTo(page_, lower_, cursor_, std::string::npos);
+    // The page is in page_ now; its text is not held twice while it is finished.
+    text_ = std::string();
+    // Finished when written, after its copies: may run after this page is left.
+    const auto finish = [prefix = prefix_, route = RoutingAsWritten()](std::string& text) {
+      FinishPasses(text, prefix);
+      text += "\r\n";
+      // Written once, as the routing pass would leave it.
+      if (!route) return;
+      if (std::optional<std::string> routed = RoutedIfChanged(text, prefix)) text = std::move(*routed);
+    };
+
+    const std::string targetFolder = NewSitePath() + relative;
+    const std::string target = targetFolder + name;
+    if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
+      Counters().CountFailure(true, "files that could not be written",
+                              target.size() >= PATH_MAX ? ENAMETOOLONG : errno);
+      ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
+      return;
+    }
+    copies_.WritePage(target, std::move(page_), finish);
+  }
+
+ private:
+  // The tag, for a record only: lower case, spaces around '=' thinned, a
+  // resolved link in place of the one found.
+  std::string RecordTag(const FoundLink& link) const {
+    std::string tag =
+        StripSpacesAroundEquals(std::string_view(lower_).substr(link.tag.start, link.tag.end - link.tag.start + 1));
+    if (!link.relative || link.resolved == kAboveSiteRoot || StartsWith(link.resolved, "\\") ||
+        StartsWith(link.resolved, "//"))
+      return tag;
+    // Which "href" of its tag this hit is: the value to change is this one's.
+    const auto hitIndex = static_cast<std::size_t>(
+        StrCount(std::string_view(lower_).substr(link.tag.start, link.hit - link.tag.start), "href"));
+    return ReplaceHrefValue(tag, hitIndex, link.resolved);
+  }
+
+  std::string text_;        // the page, lowered in place
+  const PageCapitals raw_;  // the page's capitals; built before lower_ is read
+  const std::string& lower_ = text_;
+  PageRecords records_;
+  ScriptAndStyle scripts_;
+  PageScanner scanner_;
+  const std::string prefix_;      // from the page's folder up to the site root
+  const std::string pageFolder_;  // "/" or "/sub/"
+  LinkBase base_;
+  std::unordered_map<std::string, bool> known_;  // names the page's links found, or not
+  PageCopies copies_;
+  std::string page_;          // the new page: the raw text with the rewritten link values
+  std::size_t cursor_ = 0;    // raw bytes already in the new page
+  std::size_t tagsDone_ = 0;  // the end of the last tag whose link was rewritten
+  std::size_t from_ = 0;      // where the next "href" search starts
+  bool cancelled_ = false;
+};
+
 }  // namespace
 
 void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) {
-  AppVars.TracePoint = "top of do_the_file";
   const std::string pagePath = AddSlash(folder) + name;
   if (ifDirExists(pagePath)) return;
   if (!FileExists(pagePath)) {
@@ -206,165 +430,21 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
     return;
   }
 
-  ++AppVars.FilesProcessedCount;
   ++Counters().FilesCnt;
-  AppVars.CurrentFileName = name;
   Counters().SetCurrentFile(pagePath);
   SetWalkFolder(folder);
 
-  // The lower-case text is searched; the page's own bytes come from it and
-  // its capitals.
-  frmLists.RichTextBox1.clear();
-  frmLists.RichTextBox2 = std::move(*loaded);
-  const PageCapitals raw(frmLists.RichTextBox2);
-  const std::string& lower = frmLists.RichTextBox2;
-
-  PageRecords records(pagePath);
-  ScriptAndStyle scripts(lower);
-  PageScanner scanner(lower);
-  const std::string prefix = StringMulti(StrCount(*relative, "/"), "../");
-  const std::string pageFolder = "/" + *relative;
-  LinkBase base;
-  std::unordered_map<std::string, bool> known;  // names the page's links found, or not
-  if (const auto baseSpan = FindBaseHref(lower))
-    base = ReadBaseHref(raw.Substr(lower, baseSpan->start, baseSpan->length), pageFolder);
-  PageCopies copies;
-  std::string page;  // the new page: the raw text with the rewritten link values
-  page.reserve(lower.size() + lower.size() / 8);
-  std::size_t cursor = 0;    // raw bytes already in the new page
-  std::size_t tagsDone = 0;  // the end of the last tag whose link was rewritten
-  std::size_t from = 0;      // where the next "href" search starts
-
-  for (;;) {
-    if (controls.CheckCancel() || AppVars.CancelRun) {
-      AppVars.CancelRun = true;
-      return;  // the page is not written
-    }
-    const std::size_t hit = lower.find("href", from);
-    if (hit == std::string::npos) break;
-    from = hit + 1;
-    // Script and style text is left as it is: an "href" there is code.
-    if (const std::size_t end = scripts.EndOfElementAt(hit); end != 0) {
-      from = end;
-      continue;
-    }
-
-    const auto bounds = scanner.TagBoundsAt(hit);
-    if (!bounds) continue;  // no tag around this hit
-    // A <base> element's href says where links resolve from; it is no link.
-    if (IsBaseTag(lower, bounds->start)) continue;
-    const auto span = scanner.LinkSpanAt(hit);
-    const std::string link = span ? lower.substr(span->start, span->length) : std::string();
-    // A record holds a relative link in its domain-based form.
-    const bool relativeLink = StartsWith(link, "\\") || StartsWith(link, "/") || StartsWith(link, ".");
-    const std::string verdict = relativeLink ? ResolveRelativeLink(link) : std::string();
-
-    // The tag is only needed for a record: lower case, spaces around '='
-    // thinned, a resolved link in place of the one found.
-    auto recordTag = [&]() {
-      std::string tag =
-          StripSpacesAroundEquals(std::string_view(lower).substr(bounds->start, bounds->end - bounds->start + 1));
-      if (!relativeLink || verdict == kAboveSiteRoot || StartsWith(verdict, "\\") || StartsWith(verdict, "//"))
-        return tag;
-      // Which "href" of its tag this hit is: the value to change is this one's.
-      const auto hitIndex = static_cast<std::size_t>(
-          StrCount(std::string_view(lower).substr(bounds->start, hit - bounds->start), "href"));
-      return ReplaceHrefValue(tag, hitIndex, verdict);
-    };
-
-    // The value as a browser reads it, in the page's own letter case.
-    const LinkReading reading =
-        ReadLink(span ? raw.Substr(lower, span->start, span->length) : std::string(), pageFolder, base, &known);
-    switch (reading.kind) {
-      case LinkReading::Kind::Ignored: continue;
-      case LinkReading::Kind::External:
-        ++Counters().LinksExternalCnt;
-        records.External(recordTag());
-        continue;
-      case LinkReading::Kind::AboveRoot: records.Broken(recordTag()); continue;
-      case LinkReading::Kind::AsToday: {
-        // A scheme without a host: judged on its text, never rewritten.
-        const std::string backslashLink = ReplaceAll(link, "/", "\\");
-        const int kind = isLinkInternal(backslashLink);
-        if (kind == kLinkExternal) {
-          ++Counters().LinksExternalCnt;
-          records.External(recordTag());
-        } else if (kind == kLinkInternal && isLinkBroken(backslashLink) == kLinkBroken) {
-          records.Broken(recordTag());
-        }
-        continue;
-      }
-      case LinkReading::Kind::Site: break;
-    }
-
-    const std::string target = LowerAscii(reading.target);
-    const std::string backslashTarget = ReplaceAll(target, "/", "\\");
-    std::string file;    // the link's file part, as the broken-link test found it
-    std::string source;  // and the target it found on disk
-    if (isLinkBroken(backslashTarget, &file, &source, ReplaceAll(reading.target, "/", "\\")) == kLinkBroken) {
-      records.Broken(recordTag());
-      continue;
-    }
-    std::size_t mediaRow = 0;
-    if (isFileMedia(file, &mediaRow) == kLinkMedia) {
-      CountMediaLink(mediaRow);
-      continue;
-    }
-
-    // A page link: copy the target under a keyworded name and point the link at it.
-    if (file.empty() || file == kFolderMissing) continue;
-    // Only the value is spliced into the page; it must lie in this tag, and
-    // a tag gets one rewrite (a second "href" of it is script text, such as
-    // an onclick that sets location.href).
-    if (!span || bounds->start < tagsDone || span->start < cursor || span->start + span->length > bounds->end) continue;
-    std::string fileName = file;  // as the disk has it: '#' and '?' back in
-    for (char& c : fileName) {
-      if (c == kHashInName) c = '#';
-      if (c == kQueryInName) c = '?';
-    }
-    const std::string newName = GetNewKeywordedFilename(fileName);
-    if (newName.empty()) continue;
-    std::string finalName, diskFolder;
-    if (CreateNewlyKeywordedFile(backslashTarget, newName, file, &finalName, &source, &diskFolder) != 0) continue;
-
-    const std::size_t keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
-    Counters().KeywordsAdded += keywords;
-    ++Counters().PagesAdded;
-    // The folders as the disk names them, so the link works where names
-    // differ by letter case.
-    std::string value = WrittenLinkValue(reading, file, EncodeNameForLink(finalName), diskFolder, prefix,
-                                         base.kind == LinkBase::Kind::Page);
-    raw.AppendTo(page, lower, cursor, span->start - cursor);
-    page.append(value);
-    copies.Add(span->start, span->start + span->length, std::move(value), raw.Substr(lower, span->start, span->length),
-               keywords);
-    cursor = span->start + span->length;
-    tagsDone = bounds->end + 1;
-    ++AppVars.LinksInternalCount;
-    ++Counters().LinksInternalCnt;
+  PageExpansion expansion(std::move(*loaded), pagePath, *relative);
+  while (const auto link = expansion.NextLink(controls)) {
+    auto pageLink = expansion.Classify(*link);
+    if (!pageLink) continue;
+    if (auto copy = expansion.MakeCopy(*link, *pageLink)) expansion.Splice(*link, std::move(*copy));
   }
-
-  raw.AppendTo(page, lower, cursor, std::string::npos);
-  // The page is in page now; its text is not held twice while it is finished.
-  frmLists.RichTextBox2 = std::string();
-  // Finished when written, after its copies: may run after this page is left.
-  const auto finish = [prefix, route = RoutingAsWritten()](std::string& text) {
-    FinishPasses(text, prefix);
-    text += "\r\n";
-    // Written once, as the routing pass would leave it.
-    if (!route) return;
-    if (std::optional<std::string> routed = RoutedIfChanged(text, prefix)) text = std::move(*routed);
-  };
-
-  const std::string targetFolder = NewSitePath() + *relative;
-  const std::string target = targetFolder + name;
-  if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
-    Counters().CountFailure(true, "files that could not be written", target.size() >= PATH_MAX ? ENAMETOOLONG : errno);
-    ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
-  } else {
-    // Written once the copies it links to are made (see PageCopies).
-    copies.WritePage(target, std::move(page), finish);
+  if (expansion.Cancelled()) {
+    AppVars.CancelRun = true;
+    return;  // the page is not written
   }
+  expansion.Write(*relative, name);
   ReportFailedCopies();  // of this page's links and earlier ones, as they come
 }
 

@@ -424,9 +424,7 @@ void RouteFolder(const std::string& folder, const RunControls& controls, RoutePo
   std::vector<Item> items;
   for (const auto& name : ListFiles(here)) {
     const bool useFilters = controls.UseFileExtensionFilters;
-    AppVars.FilePasses = !useFilters || PassesFilter(name, controls.Filters());
-    if (AppVars.FilePasses) items.push_back({here + name, !useFilters});
-    AppVars.FilePasses = false;
+    if (!useFilters || PassesFilter(name, controls.Filters())) items.push_back({here + name, !useFilters});
   }
   pool.Add(std::move(items));
   for (const auto& sub : ListFolders(here)) RouteFolder(sub, controls, pool);

@@ -50,11 +50,7 @@ class ActiveWalk {
 
 void ResetRunState() {
   Counters().Reset();
-  AppVars.FilesProcessedCount = 0;
-  AppVars.LinksInternalCount = 0;
-  AppVars.BrokenLinksCount = 0;
   AppVars.CancelRun = false;
-  AppVars.FilePasses = false;
   frmLists.lstMediaFilesCnt.assign(frmLists.lstMediaExtensions.size(), 0);
   frmLists.lstMediaLinksCnt.assign(frmLists.lstMediaExtensions.size(), 0);
 }

@@ -167,7 +167,6 @@ void HandleFile(const std::string& folder, const std::string& name, RunControls&
     }
     passes = !IsBinaryText(*bytes);
   }
-  AppVars.FilePasses = passes;
 
   CountMediaFile(name);
 
@@ -175,7 +174,6 @@ void HandleFile(const std::string& folder, const std::string& name, RunControls&
     expandPage(folder, name, controls);
   else
     CopyUnchanged(path);
-  AppVars.FilePasses = false;
 }
 
 // The program's own folder is never walked: its new site would feed itself.

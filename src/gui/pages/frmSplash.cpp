@@ -38,7 +38,6 @@ frmSplash::frmSplash(std::string appPath, QWidget* parent)
 }
 
 void frmSplash::Form_Load() {
-  AppVars.DevMode = false;
   try {
     Init_Vars(app_path_);
   } catch (const std::exception& e) {

@@ -197,8 +197,6 @@ frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wiz
   lblNewSiteDir->setText(QString::fromStdString(NewSitePath()));
   lblDomainName->setText(QString::fromStdString(AppVars.DomainName));
   lblTotalKeywords->setText(QString::number(AppVars.TotalKeywords));
-  AppVars.LinksInternalCount = 0;
-  AppVars.FilesProcessedCount = 0;
   Counters().Reset();
 
   // The menu's two switches and the filter list reach the run through its

@@ -88,9 +88,7 @@ TEST_F(FileServicesShortcutTest, CopyFileWritesNewNamesReplacesOldOnesAndMakesFo
   EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "out/b.htm"), 0);  // replaced
   EXPECT_EQ(ReadFile(root() + "out/b.htm"), "new");
 
-  const long broken = AppVars.BrokenLinksCount;
   EXPECT_EQ(CopyFile(root() + "src/gone.htm", root() + "out/c.htm"), 1);
-  EXPECT_EQ(AppVars.BrokenLinksCount, broken + 1);
   EXPECT_FALSE(fs::exists(root() + "out/c.htm"));
   EXPECT_TRUE(fx.ui.messages.empty());
 

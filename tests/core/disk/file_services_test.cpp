@@ -134,9 +134,8 @@ TEST_F(FileServicesTest, CopyFile) {
   EXPECT_EQ(CopyFile(root() + "src/a.htm", root() + "new/README"), 0);
   EXPECT_TRUE(fs::is_regular_file(root() + "new/README"));
 
-  AppVars.BrokenLinksCount = 4;
   EXPECT_EQ(CopyFile(root() + "src/missing.htm", root() + "new/m.htm"), 1);
-  EXPECT_EQ(AppVars.BrokenLinksCount, 5);
+  EXPECT_FALSE(fs::exists(root() + "new/m.htm"));
   EXPECT_TRUE(fx.ui.messages.empty());
 
   MakeFolders(root() + "new/dir.htm");  // a folder where the copy must go

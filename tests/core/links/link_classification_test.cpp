@@ -142,9 +142,8 @@ TEST_F(LinkSiteTest, IsLinkBrokenLooksForTheTargetInTheSiteFolder) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isLinkBroken(c.link), c.result) << c.link;
-    EXPECT_EQ(AppVars.LinkFolder, c.linkFolder) << c.link;
+    EXPECT_EQ(LinkFolderOf(c.link), c.linkFolder) << c.link;
   }
-  EXPECT_EQ(AppVars.BrokenLinksCount, 1);  // the missing folder of a folder link
   EXPECT_EQ(ProbesOutsideSite(), std::vector<std::string>{});
 }
 

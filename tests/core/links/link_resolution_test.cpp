@@ -171,7 +171,6 @@ TEST(PathBelowRootTest, ResolvesDotsLexicallyAndNeverLeavesTheRoot) {
 
 TEST_F(LinkSiteTest, ScanForAnIndexFile) {
   EXPECT_EQ(ScanForAnIndexFile(site + "a/"), site + "a/index.htm");  // the first listed wins
-  EXPECT_EQ(AppVars.TracePoint, "top of ScanForAnIndexFile");
   EXPECT_EQ(ScanForAnIndexFile(site + "about/"), site + "about/default.htm");
   EXPECT_EQ(ScanForAnIndexFile(site + "docs/"), "");
   EXPECT_EQ(ScanForAnIndexFile(site + "missing/"), "*err*3");
@@ -205,22 +204,17 @@ TEST_F(LinkSiteTest, GetFileFromLinkFilePart) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(GetFileFromLink(c.link, 0, 1), c.file) << c.link;
-  EXPECT_EQ(AppVars.BrokenLinksCount, 0);
 }
 
-TEST_F(LinkSiteTest, GetFileFromLinkCountsAMissingFolderOfAFolderLink) {
+TEST_F(LinkSiteTest, GetFileFromLinkLeavesTheBrokenCountToItsCaller) {
   Counters().Reset();
   Counters().LinksBrokenCnt = 5;
   EXPECT_EQ(GetFileFromLink("example.com/missing/", 0, 1), "*err*3");
-  EXPECT_EQ(AppVars.BrokenLinksCount, 1);
   // The run page's count is the caller's: it counts the broken link once, and
   // is never set back to a smaller number here.
   EXPECT_EQ(Counters().LinksBrokenCnt, 5u);
   EXPECT_EQ(GetFileFromLink("example.com/../outside/", 0, 1), "*err*3");
-  EXPECT_EQ(AppVars.BrokenLinksCount, 2);
-  // A folder named without separator is not counted here.
-  EXPECT_EQ(GetFileFromLink("example.com\\nothere", 0, 1), "*err*3");
-  EXPECT_EQ(AppVars.BrokenLinksCount, 2);
+  EXPECT_EQ(Counters().LinksBrokenCnt, 5u);
 }
 
 TEST_F(LinkSiteTest, GetFileFromLinkFolderPart) {

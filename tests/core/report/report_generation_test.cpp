@@ -120,7 +120,6 @@ TEST_F(ReportStepTest, WritesTheFourReportsThenRoutes) {
 
   EXPECT_TRUE(GenerateReport(progress, hooks));
   EXPECT_EQ(progress.events, kAllStagesFinished);
-  EXPECT_TRUE(AppVars.ReportFinished);
   EXPECT_EQ(routed, std::vector<std::string>{fx.app.path() + "0001/"});
 
   EXPECT_EQ(ReadFile(store + "report_linksexternal.html"),
@@ -375,7 +374,6 @@ TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {
   ASSERT_EQ(progress.events.size(), 6u);
   EXPECT_EQ(progress.events[4], "stage 4");
   EXPECT_TRUE(progress.events[5].starts_with("failed: ")) << progress.events[5];
-  EXPECT_FALSE(AppVars.ReportFinished);
 
   // A hook that throws ends the step the same way.
   progress.events.clear();
@@ -383,7 +381,6 @@ TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {
   EXPECT_FALSE(GenerateReport(progress, hooks));
   EXPECT_EQ(progress.events.size(), 5u);
   EXPECT_EQ(progress.events.back(), "failed: The report could not be finished: disk gone");
-  EXPECT_FALSE(AppVars.ReportFinished);
 
   // A report that cannot be written: every stage still runs, then the step
   // fails instead of finishing.
@@ -402,14 +399,12 @@ TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {
   EXPECT_EQ(progress.events[5], "stage 5");
   EXPECT_EQ(progress.events[6], "failed: The report " + store + "report.html could not be written.");
   EXPECT_EQ(routed.size(), 1u);
-  EXPECT_FALSE(AppVars.ReportFinished);
 
   // Once the cause is gone, running the step again finishes it.
   std::filesystem::remove(store + "report.html");
   progress.events.clear();
   EXPECT_TRUE(GenerateReport(progress, hooks));
   EXPECT_EQ(progress.events, kAllStagesFinished);
-  EXPECT_TRUE(AppVars.ReportFinished);
   EXPECT_TRUE(Summary().starts_with("bg=../imgs/"));
 }
 
@@ -452,7 +447,6 @@ TEST_F(ReportStepTest, MissingStoreFolderFailsTheStep) {
   EXPECT_NE(err.find("The project storage directory couldn't be found for project #0001."), std::string::npos);
   ASSERT_EQ(progress.events.size(), 7u);
   EXPECT_TRUE(progress.events[6].starts_with("failed: ")) << progress.events[6];
-  EXPECT_FALSE(AppVars.ReportFinished);
 }
 
 }  // namespace

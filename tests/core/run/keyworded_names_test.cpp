@@ -289,7 +289,6 @@ TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
             0);
   EXPECT_EQ(finalName, "000042-rates.htm");
   EXPECT_EQ(diskFolder, "Sub/");
-  EXPECT_EQ(AppVars.LinkFolder, "sub\\");
   EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "<p>B page</p>");
 
   // Relative and folder links; an existing folder is reused.

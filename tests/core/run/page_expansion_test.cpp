@@ -58,7 +58,6 @@ TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelativ
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.FilesCnt, 1u);
   EXPECT_EQ(counts.CurrentFile, sitePath("Index.HTM"));
-  EXPECT_EQ(AppVars.CurrentFileName, "Index.HTM");
   EXPECT_EQ(counts.PagesAdded + counts.LinksInternalCnt + counts.LinksExternalCnt + counts.LinksBrokenCnt, 0u);
 }
 
@@ -85,8 +84,7 @@ TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAre
   EXPECT_EQ(counts.LinksInternalCnt, 2u);
   EXPECT_EQ(counts.LinksExternalCnt, 1u);
   EXPECT_EQ(counts.KeywordsAdded, 0u);
-  EXPECT_EQ(AppVars.LinksInternalCount, 2);
-  EXPECT_EQ(AppVars.FilesProcessedCount, 1);
+  EXPECT_EQ(counts.FilesCnt, 1u);
 }
 
 TEST_F(PageExpansionTest, APageInASubfolderGetsItsPrefixForEveryQuoting) {

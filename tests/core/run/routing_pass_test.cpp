@@ -197,7 +197,6 @@ TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) 
   EXPECT_EQ(ReadFile(site + "a/b/123-rates.htm"), "<a href=\"../../a/q.htm\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
   EXPECT_EQ(ReadFile(site + "a/.hidden.htm"), "KEEP");
-  EXPECT_FALSE(AppVars.FilePasses);
 }
 
 TEST_F(RoutingPassTest, WithoutFiltersTextFilesAreRewrittenAndBinaryFilesLeftUnchanged) {

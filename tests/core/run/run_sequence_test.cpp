@@ -53,7 +53,6 @@ TEST_F(RunSequenceTest, AnEmptySiteStillClearsTheRecordsAndReachesTheReport) {
     WriteFile(StorePath() + name, "old[]\r\n");
   ASSERT_TRUE(MakeTestProject({.keywords = StringList{"kept"}}));
   Counters().LinksBrokenCnt = 7;
-  AppVars.BrokenLinksCount = 7;
   AppVars.CancelRun = true;  // left from an earlier run
 
   EXPECT_EQ(RunExpansion(controls, hooks), RunOutcome::Finished);
@@ -66,7 +65,6 @@ TEST_F(RunSequenceTest, AnEmptySiteStillClearsTheRecordsAndReachesTheReport) {
   const CounterValues now = Counters().Snapshot();
   EXPECT_EQ(now.LinksBrokenCnt, zero.LinksBrokenCnt);
   EXPECT_EQ(now.FilesCnt, zero.FilesCnt);
-  EXPECT_EQ(AppVars.BrokenLinksCount, 0);
   EXPECT_FALSE(AppVars.CancelRun);
 }
 

@@ -83,7 +83,6 @@ class SiteWalkTest : public ::testing::Test {
   std::function<void(const std::string&)> onPage;
   PageHandler handler = [this](const std::string& folder, const std::string& name, RunControls&) {
     EXPECT_EQ(WalkFolder(), folder);
-    EXPECT_TRUE(AppVars.FilePasses);
     pages.push_back(folder.substr(site.path().size()) + "|" + name);
     if (onPage) onPage(name);
   };
@@ -113,7 +112,6 @@ TEST_F(SiteWalkTest, FilesBeforeSubfoldersDepthFirstCopiesUnderTheSitesOwnNames)
   EXPECT_EQ(frmLists.lstMediaFilesCnt, (std::vector<std::size_t>{0, 1, 1}));
   EXPECT_EQ(Counters().CurrentFile(), site.path() + "zeta/e.htm");
   EXPECT_EQ(WalkFolder(), site.path());
-  EXPECT_FALSE(AppVars.FilePasses);
   EXPECT_EQ(Counters().WriteErrors, 0u);
   EXPECT_TRUE(fx.ui.messages.empty());
 }
@@ -185,12 +183,11 @@ TEST_F(SiteWalkTest, AFileThatVanishesIsSkippedAndTheWalkGoesOn) {
       fs::remove(site.path() + "c.htm");
     }
   };
-  const long broken = AppVars.BrokenLinksCount;
   Walk();
   EXPECT_EQ(pages, std::vector<std::string>{"|a.htm"});
   EXPECT_FALSE(fs::exists(New("b.css")));
   EXPECT_EQ(ReadFile(New("d.gif")), kGif);
-  EXPECT_EQ(AppVars.BrokenLinksCount, broken);  // a vanished file is no broken link
+  EXPECT_EQ(Counters().LinksBrokenCnt, 0u);  // a vanished file is no broken link
   EXPECT_EQ(Counters().WriteErrors, 0u);
 }
 

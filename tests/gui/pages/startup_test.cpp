@@ -37,8 +37,6 @@ TEST_F(StartupTest, SplashLoadStepGivesStartValuesAndDecoration) {
   EXPECT_EQ(AppVars.StdHeight, 435);
   EXPECT_TRUE(AppVars.AskBeforeExit);
   EXPECT_FALSE(AppVars.UsingCorvane);
-  EXPECT_FALSE(AppVars.ReportFinished);
-  EXPECT_FALSE(AppVars.DevMode);
   EXPECT_EQ(frmLists.lstMediaExtensions.size(), 5u);
   EXPECT_EQ(frmLists.lstMediaLinksCnt, std::vector<std::size_t>(5, 0));
   EXPECT_EQ(frmLists.lstMediaFilesCnt, std::vector<std::size_t>(5, 0));

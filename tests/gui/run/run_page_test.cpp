@@ -46,7 +46,6 @@ void FileLoop(RunControls& controls, int files) {
 bool QuickReport(ReportProgress& progress, RunControls&) {
   progress.Started();
   for (int s = 1; s <= 5; ++s) progress.StageDone(static_cast<ReportStage>(s));
-  AppVars.ReportFinished = true;
   progress.Finished();
   return true;
 }
