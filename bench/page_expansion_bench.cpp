@@ -27,9 +27,10 @@ class PageExpansionBench : public ExpansionTest {
   // written is removed between rounds (untimed), as a run writes each page once.
   double Time(const std::string& name, int rounds) {
     std::chrono::duration<double, std::micro> took{0};
+    RunContext& run = Run();
     for (int i = 0; i < rounds; ++i) {
       const auto start = std::chrono::steady_clock::now();
-      do_the_file(siteDir(), name, controls);
+      do_the_file(run, siteDir(), name, controls);
       took += std::chrono::steady_clock::now() - start;
       std::filesystem::remove(newSite() + name);
     }

@@ -34,8 +34,6 @@ struct AppVarsData {
 
   // Run state.
   bool CancelRun = false;
-  long KeywordsPlaced = 0;
-  std::string LastRandomNumber;
 };
 
 // The hidden data form: string lists.

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <random>
 
-#include "core/base/app_vars.h"
-
 namespace tovalin {
 
 namespace {
@@ -32,13 +30,13 @@ std::string PadNumber(long number, int width) {
   return sign + digits;
 }
 
-std::string ReplaceRandomNumber(const std::string& name) {
-  const std::string& old = AppVars.LastRandomNumber;
+std::string ReplaceRandomNumber(const std::string& name, std::string& number) {
+  const std::string old = number;
   std::string token = PadNumber(RandomNumber(999999), 6);
   std::size_t at = old.empty() ? std::string::npos : name.find(old);
   if (at == std::string::npos) return {};
   std::string out = name.substr(0, at) + token + name.substr(at + old.size());
-  AppVars.LastRandomNumber = token;
+  number = token;
   return out;
 }
 

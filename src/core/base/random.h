@@ -14,8 +14,8 @@ void SeedRandom(std::uint64_t seed);
 // The number in decimal, left-filled with "0" to width (a "-" stays in front).
 std::string PadNumber(long number, int width);
 
-// Swaps the first occurrence of AppVars.LastRandomNumber in name for a fresh
-// six-digit token and remembers it; empty text when the name does not hold it.
-std::string ReplaceRandomNumber(const std::string& name);
+// Swaps the first occurrence of number in name for a fresh six-digit token,
+// which number then holds; empty text when the name does not hold number.
+std::string ReplaceRandomNumber(const std::string& name, std::string& number);
 
 }  // namespace tovalin

@@ -158,6 +158,13 @@ std::optional<std::string> LoadFile(std::string_view path);
 // True on success.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 
+// The size of the regular file at exactly path (a link there is not
+// followed): 0 when nothing is there, nullopt when something else is.
+std::optional<long long> FileSizeAt(std::string_view path);
+// Cuts the regular file at exactly path back to size bytes; true when done,
+// also when nothing is there and size is 0.
+bool CutFileBack(std::string_view path, long long size);
+
 // A file read a piece at a time, for files that need not be held whole.
 class FileSource {
  public:
@@ -227,6 +234,9 @@ std::vector<FolderEntry> ListFolderEntries(std::string_view folder, bool* unread
 std::vector<std::string> ListFiles(std::string_view folder, bool* unreadable = nullptr);
 // Full paths (no trailing '/') of the non-hidden subfolders, in name order.
 std::vector<std::string> ListFolders(std::string_view folder, bool* unreadable = nullptr);
+
+// Whether this user can list folder and reach what it holds.
+bool CanListFolder(std::string_view folder);
 
 bool IsHiddenName(std::string_view name);
 

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -78,6 +79,11 @@ std::vector<std::string> ListFolders(std::string_view folder, bool* unreadable) 
   std::sort(names.begin(), names.end());
   for (auto& name : names) folders.push_back(base + name);
   return folders;
+}
+
+bool CanListFolder(std::string_view folder) {
+  const std::string path(folder);
+  return disk::ListEntries(path).has_value() && ::access(path.c_str(), R_OK | X_OK) == 0;
 }
 
 }  // namespace tovalin

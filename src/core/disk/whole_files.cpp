@@ -262,4 +262,19 @@ int AppendText(std::string_view fileName, std::string_view folder, std::string_v
   return ok ? 0 : 1;
 }
 
+std::optional<long long> FileSizeAt(std::string_view path) {
+  struct stat st;
+  const Kind kind = disk::KindOf(std::string(path), st);
+  if (kind == Kind::None) return 0;
+  if (kind != Kind::File) return std::nullopt;
+  return static_cast<long long>(st.st_size);
+}
+
+bool CutFileBack(std::string_view path, long long size) {
+  const int fd = disk::Open(std::string(path), O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return size == 0 && errno == ENOENT;
+  const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return (::close(fd) == 0) && ok;
+}
+
 }  // namespace tovalin

@@ -12,9 +12,9 @@
 
 namespace tovalin {
 
-bool RunReportStep(ReportProgress& progress, RunControls& controls) {
-  ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()}, {AppVars.SiteDir});
-  return GenerateReport(progress, RunReportStepHooks(controls));
+bool RunReportStep(const RunSettings& run, bool routed, ReportProgress& progress, RunControls& controls) {
+  ConfineRun confine({run.siteDir, run.newSite, run.store}, {run.siteDir});
+  return GenerateReport(progress, RunReportStepHooks(run, routed, controls));
 }
 
 RunDriver::RunDriver(RunControls& controls, RunSteps steps) : controls_(controls), steps_(std::move(steps)) {}
@@ -33,15 +33,16 @@ RunOutcome RunDriver::Walk() {
   }
   // The lock is taken here rather than in RunExpansion so that it lasts
   // until the report step has finished.
-  if (!CheckRunFolders()) {
+  const std::optional<RunSettings> run = CheckRunFolders();
+  if (!run) {
     controls_.MarkRefused();
     return RunOutcome::Refused;
   }
-  if (!ifDirExists(NewSitePath())) MakeDir(NewSitePath());
+  if (!ifDirExists(run->newSite)) MakeDir(run->newSite);
   {
     // The lock file is made through the confined store, as every write is.
-    ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()}, {AppVars.SiteDir});
-    if (confine.Missing().empty() && !(lock_ = TakeProjectRun())) {
+    ConfineRun confine({run->siteDir, run->newSite, run->store}, {run->siteDir});
+    if (confine.Missing().empty() && !(lock_ = TakeProjectRun(*run))) {
       controls_.MarkRefused();
       return RunOutcome::Refused;
     }
@@ -50,7 +51,10 @@ RunOutcome RunDriver::Walk() {
   hooks.ExpandPage = steps_.ExpandPage ? steps_.ExpandPage : PageHandler(do_the_file);
   hooks.ReportStep = [] {};  // started by StartReport
   const RunOutcome outcome = RunExpansion(controls_, hooks);
-  if (outcome == RunOutcome::Refused) lock_.reset();
+  if (outcome == RunOutcome::Refused)
+    lock_.reset();
+  else
+    settings_ = run;
   return outcome;
 }
 
@@ -93,7 +97,12 @@ bool RunDriver::StartReport(ReportProgress& progress, std::function<void(bool)> 
   report_ = std::thread([this, &progress, ended = std::move(ended)] {
     bool ok = false;
     try {
-      ok = steps_.Report ? steps_.Report(progress, controls_) : RunReportStep(progress, controls_);
+      if (steps_.Report)
+        ok = steps_.Report(progress, controls_);
+      else if (settings_)
+        ok = RunReportStep(*settings_, true, progress, controls_);
+      else  // a walk of the caller's own: the new site is routed here
+        ok = RunReportStep(CurrentRunSettings(), false, progress, controls_);
     } catch (const std::exception& e) {
       progress.Failed(e.what());
     } catch (...) {

@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "core/base/run_settings.h"
 #include "core/disk/run_lock.h"
 #include "core/report/report_progress.h"
 #include "core/run/run_control.h"
@@ -33,9 +35,10 @@ struct RunSteps {
   PageHandler ExpandPage{};
 };
 
-// The real report step: the reports, then the routing pass over the new site,
-// confined to the run's three folders as the walk is.
-bool RunReportStep(ReportProgress& progress, RunControls& controls);
+// The real report step for the run's settings: the reports, then the routing
+// pass over the new site unless the walk wrote it routed (routed), confined to
+// the run's three folders as the walk is.
+bool RunReportStep(const RunSettings& run, bool routed, ReportProgress& progress, RunControls& controls);
 
 class RunDriver {
  public:
@@ -77,6 +80,8 @@ class RunDriver {
   bool report_running_ = false;
   RunOutcome outcome_ = RunOutcome::Refused;
   bool report_ok_ = false;
+  // What the real walk took at its start, for the report step after it.
+  std::optional<RunSettings> settings_;
 };
 
 }  // namespace tovalin

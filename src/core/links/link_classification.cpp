@@ -6,6 +6,7 @@
 #include "core/base/strings.h"
 #include "core/links/link_disk.h"
 #include "core/links/link_resolution.h"
+#include "core/links/walk_folder.h"
 
 namespace tovalin {
 
@@ -22,7 +23,7 @@ bool isLinkTrash(std::string_view link) {
 int isLinkInternal(std::string_view link) {
   if (isLinkTrash(link)) return kLinkIgnored;
   const std::string s = ReplaceAll(LowerAscii(link), "/", "\\");
-  const std::string domain = LowerAscii(AppVars.DomainName);
+  const std::string domain = LowerAscii(LinkRun().domain);
 
   if (StartsWith(s, "\\\\")) {
     // Protocol-relative: a host follows, so the link is only ours when that

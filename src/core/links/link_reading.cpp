@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/strings.h"
 #include "core/links/link_classification.h"
 #include "core/links/link_disk.h"
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
+#include "core/links/walk_folder.h"
 
 namespace tovalin {
 
@@ -106,7 +106,7 @@ std::size_t AuthorityEnd(std::string_view v, std::size_t from, std::size_t pathE
 // Whether the value starts with the domain or "www." and it, followed by the
 // end of the path or a separator; the length of that host part.
 std::size_t DomainPrefix(std::string_view path) {
-  const std::string domain = LowerAscii(AppVars.DomainName);
+  const std::string domain = LowerAscii(LinkRun().domain);
   if (domain.empty()) return 0;
   for (const std::string& host : {domain, "www." + domain}) {
     if (path.size() >= host.size() && EqualsNoCase(path.substr(0, host.size()), host) &&
@@ -231,7 +231,7 @@ std::string DecodePercentEscapes(std::string_view text) {
   return out;
 }
 
-bool IsOwnHost(std::string_view authority) { return IsOwnHost(authority, AppVars.DomainName); }
+bool IsOwnHost(std::string_view authority) { return IsOwnHost(authority, LinkRun().domain); }
 
 bool IsOwnHost(std::string_view authority, std::string_view domainName) {
   if (authority.find('@') != std::string_view::npos) return false;
@@ -246,7 +246,7 @@ bool IsOwnHost(std::string_view authority, std::string_view domainName) {
 }
 
 LinkBase ReadBaseHref(std::string_view rawValue, std::string_view pageFolder) {
-  return ReadBaseHref(rawValue, pageFolder, AppVars.DomainName);
+  return ReadBaseHref(rawValue, pageFolder, LinkRun().domain);
 }
 
 LinkBase ReadBaseHref(std::string_view rawValue, std::string_view pageFolder, std::string_view domain) {

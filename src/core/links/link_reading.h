@@ -32,7 +32,7 @@ std::string StripUrlBlanks(std::string_view value);
 std::string DecodePercentEscapes(std::string_view text);
 
 // Whether an authority ("user@host:port") names the project's own site: its
-// host, lower-cased and without a ":80" or ":443" port, is AppVars.DomainName
+// host, lower-cased and without a ":80" or ":443" port, is the run's domain
 // or "www." and it. A user part or another port names another site.
 bool IsOwnHost(std::string_view authority);
 bool IsOwnHost(std::string_view authority, std::string_view domain);

@@ -1,16 +1,11 @@
 #include "core/links/link_records.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
-#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 
 namespace tovalin {
@@ -89,36 +84,12 @@ bool RecordReader::Next(std::string& text) {
   return true;
 }
 
-}  // namespace tovalin
-
-namespace tovalin {
-
-namespace {
-
-// The size of a record file before an append; 0 when there is none yet.
-std::optional<off_t> SizeOf(const std::string& path) {
-  struct stat st;
-  const disk::Kind kind = disk::KindOf(path, st);
-  if (kind == disk::Kind::None) return 0;
-  if (kind != disk::Kind::File) return std::nullopt;
-  return st.st_size;
-}
-
-bool CutBack(const std::string& path, off_t size) {
-  const int fd = disk::Open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return size == 0 && errno == ENOENT;
-  const bool ok = ::ftruncate(fd, size) == 0;
-  return (::close(fd) == 0) && ok;
-}
-
-}  // namespace
-
-bool AppendRecordPairs(const char* filesName, const char* linksName, std::string_view files, std::string_view links) {
-  const std::string store = StorePath();
+bool AppendRecordPairs(const std::string& store, const char* filesName, const char* linksName, std::string_view files,
+                       std::string_view links) {
   const std::string filesPath = store + filesName;
   const std::string linksPath = store + linksName;
-  const auto filesBefore = SizeOf(filesPath);
-  const auto linksBefore = SizeOf(linksPath);
+  const auto filesBefore = FileSizeAt(filesPath);
+  const auto linksBefore = FileSizeAt(linksPath);
   const char* failed = nullptr;
   if (!filesBefore || !linksBefore)
     failed = !filesBefore ? filesName : linksName;
@@ -128,7 +99,7 @@ bool AppendRecordPairs(const char* filesName, const char* linksName, std::string
     failed = linksName;
   if (!failed) return true;
   DebugReport({"Link records could not be written:", store + failed, "", "do_the_file.frmProcess"});
-  if (filesBefore && linksBefore && !(CutBack(filesPath, *filesBefore) && CutBack(linksPath, *linksBefore)))
+  if (filesBefore && linksBefore && !(CutFileBack(filesPath, *filesBefore) && CutFileBack(linksPath, *linksBefore)))
     ReportError({"The link record files could not be put back in step after a failed write:", filesPath, linksPath,
                  "Their reports may pair pages and links wrongly; run the expansion again.", "",
                  "do_the_file.frmProcess"});

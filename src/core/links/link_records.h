@@ -21,11 +21,12 @@ inline constexpr const char* kBrokenLinksFiles = "BrokenLinksFiles.sav";
 inline constexpr const char* kBrokenLinksLinks = "BrokenLinksLinks.sav";
 
 // Appends the records of one page to a pair of record files of the store
-// (files to filesName, links to linksName; each ends with its last record's
+// folder (ending in '/'; files to filesName, links to linksName; each ends with its last record's
 // "[]", CR LF added). Should either append fail part-way, both files are cut
 // back to the last whole pair: they never fall out of step. False when the
 // records could not be appended; a failed cut-back is reported as well.
-bool AppendRecordPairs(const char* filesName, const char* linksName, std::string_view files, std::string_view links);
+bool AppendRecordPairs(const std::string& store, const char* filesName, const char* linksName, std::string_view files,
+                       std::string_view links);
 
 std::string EncodeRecordText(std::string_view text);
 std::string DecodeRecordText(std::string_view text);

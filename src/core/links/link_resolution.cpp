@@ -66,7 +66,7 @@ std::string ScanSiteFolder(std::string_view below) {
 // behind any scheme, "//" or "www.", with or without trailing separators.
 bool IsHomeLink(std::string_view link) {
   while (!link.empty() && link.back() == kSep) link.remove_suffix(1);
-  const std::string_view domain = AppVars.DomainName;
+  const std::string_view domain = LinkRun().domain;
   return !domain.empty() && EqualsNoCase(StripLinkPrefix(link, 1), domain);
 }
 
@@ -144,7 +144,7 @@ std::string GetParentDir(std::string_view path) {
 
 std::string FolderBelowSiteRoot() {
   const std::string current = AddSlash(WalkFolder());
-  const std::size_t rootLength = AppVars.SiteDir.size();
+  const std::size_t rootLength = LinkRun().siteDir.size();
   if (current.size() <= rootLength) return {};
   return ToBackslashes(current.substr(rootLength));
 }
@@ -157,7 +157,7 @@ std::string ResolveRelativeLink(std::string_view link) {
   std::string s = ToBackslashes(link);
 
   const std::string below = FolderBelowSiteRoot();
-  const std::string domainRoot = AddBackslash(AppVars.DomainName);
+  const std::string domainRoot = AddBackslash(LinkRun().domain);
   std::string cur = domainRoot + below;
   // What cur holds below the site root, once cur has climbed.
   auto belowOf = [&domainRoot](const std::string& folder) {
@@ -174,7 +174,7 @@ std::string ResolveRelativeLink(std::string_view link) {
     cur = AddBackslash(GetParentDir(cur));
     result = "\\" + belowOf(cur);
   } else if (StartsWith(s, "\\")) {
-    result = AppVars.DomainName + s;
+    result = LinkRun().domain + s;
   } else if (StartsWith(s, ".\\")) {
     result = cur + s.substr(2);
   } else if (StartsWith(s, "..\\")) {
@@ -196,7 +196,7 @@ std::string ResolveRelativeLink(std::string_view link) {
 std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA) {
   const std::string work = StripLinkPrefix(theLink, KEEPEXTRA);
   if (StartsWith(work, "\\")) return work;
-  const std::string& domain = AppVars.DomainName;
+  const std::string& domain = LinkRun().domain;
   if (work.size() >= domain.size() && EqualsNoCase(std::string_view(work).substr(0, domain.size()), domain))
     return work.substr(domain.size());
   // A name relative to the page lies in the page's folder, or in the folder
@@ -237,13 +237,13 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
 std::optional<std::string> SitePathBelowRoot(std::string_view below) {
   // A '#' or '?' that a name holds comes back from its placeholder.
   if (below.find_first_of(std::string_view("\x01\x02", 2)) == std::string_view::npos)
-    return PathBelowRoot(AppVars.SiteDir, below);
+    return PathBelowRoot(LinkRun().siteDir, below);
   std::string name(below);
   for (char& c : name) {
     if (c == kHashInName) c = '#';
     if (c == kQueryInName) c = '?';
   }
-  return PathBelowRoot(AppVars.SiteDir, name);
+  return PathBelowRoot(LinkRun().siteDir, name);
 }
 
 std::string ScanForAnIndexFile(std::string_view dir) {
@@ -301,7 +301,7 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
     }
   } else if (!Contains(link, '.')) {
     if (wantFile <= 0) filePart.clear();
-  } else if (Contains(link, std::string_view(AppVars.DomainName))) {
+  } else if (Contains(link, std::string_view(LinkRun().domain))) {
     if (wantFile <= 0) {
       filePart.clear();
     } else {

@@ -9,9 +9,9 @@
 //
 // Vocabulary:
 // - folder below the site root: where the walk's current folder (WalkFolder)
-//   lies below AppVars.SiteDir, in link form: "" at the site root, "sub\" or
-//   "sub\deeper\" below it. Only the length of SiteDir is used.
-// - domain-based form: AppVars.DomainName and a path below the site root,
+//   lies below the run's site folder (LinkRun()), in link form: "" at the site root, "sub\" or
+//   "sub\deeper\" below it. Only the length of the site folder is used.
+// - domain-based form: the run's domain and a path below the site root,
 //   "example.com\sub\page.htm".
 // - markers: kAboveSiteRoot ("0", the link climbs above the site root) and
 //   kFolderMissing ("*err*3", the folder to search for an index page is not
@@ -84,7 +84,7 @@ std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA);
 // the path climbs above root, holds a NUL byte, or root is not absolute.
 // Nothing may touch the disk for a refused path.
 std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below);
-// PathBelowRoot(AppVars.SiteDir, below), kHashInName and kQueryInName read
+// PathBelowRoot(LinkRun().siteDir, below), kHashInName and kQueryInName read
 // as the characters they keep.
 std::optional<std::string> SitePathBelowRoot(std::string_view below);
 

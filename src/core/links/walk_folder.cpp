@@ -5,13 +5,19 @@
 namespace tovalin {
 
 namespace {
-std::string& Folder() {
-  static std::string folder;
-  return folder;
-}
+thread_local const RunSettings* tRun = nullptr;
+thread_local std::string tFolder;
 }  // namespace
 
-void SetWalkFolder(std::string folder) { Folder() = std::move(folder); }
-const std::string& WalkFolder() { return Folder(); }
+ReadLinksOf::ReadLinksOf(const RunSettings& run) : before_(tRun) { tRun = &run; }
+ReadLinksOf::~ReadLinksOf() { tRun = before_; }
+
+const RunSettings& LinkRun() {
+  static const RunSettings none;
+  return tRun ? *tRun : none;
+}
+
+void SetWalkFolder(std::string folder) { tFolder = std::move(folder); }
+const std::string& WalkFolder() { return tFolder; }
 
 }  // namespace tovalin

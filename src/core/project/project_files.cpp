@@ -1,7 +1,5 @@
 #include "core/project/project_files.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 
@@ -9,7 +7,6 @@
 #include "core/base/error_report.h"
 #include "core/base/random.h"
 #include "core/base/strings.h"
-#include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
 #include "core/project/settings.h"
@@ -23,11 +20,6 @@ namespace {
 constexpr long kLastProjectNumber = 32766;
 
 std::string ProjectNumber(long n) { return PadNumber(n, 4); }
-
-// Through the file services, so that a test can make the folder unreadable.
-bool CanList(const std::string& folder) {
-  return disk::ListEntries(folder).has_value() && ::access(folder.c_str(), R_OK | X_OK) == 0;
-}
 
 }  // namespace
 
@@ -183,7 +175,7 @@ SiteFolderPlace PlaceSiteFolder(const std::string& folder, SiteFolderFrom from) 
   const auto site = real(folder);
   if (!site) return place;
   place.folder = *site;
-  if (from == SiteFolderFrom::Listing && !CanList(*site)) return place;
+  if (from == SiteFolderFrom::Listing && !CanListFolder(*site)) return place;
   if (IsInsideRoot(place.app, *site))
     place.check = SiteFolderCheck::InsideApp;
   else if (IsInsideRoot(*site, place.app))

@@ -173,7 +173,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
               {"<*expdetails_title*>", "../imgs/title_exp_summary.png"},
               {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
               {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
-              {"<!--lblLocalSite-->", HtmlEscape(AppVars.SiteDir)},
+              {"<!--lblLocalSite-->", HtmlEscape(hooks.SiteFolder.empty() ? AppVars.SiteDir : hooks.SiteFolder)},
               {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
               {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
               {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
@@ -212,14 +212,15 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
   return true;
 }
 
-ReportStepHooks RunReportStepHooks(RunControls& controls) {
+ReportStepHooks RunReportStepHooks(const RunSettings& run, bool routed, RunControls& controls) {
   ReportStepHooks hooks;
   hooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
-  hooks.RouteNav = [&controls](const std::string& folder) {
+  hooks.RouteNav = [run, routed, &controls](const std::string& folder) {
     // A walk that wrote every file routed left the pass nothing to do.
-    if (!NewSiteRoutedAsWritten()) RouteNav(folder, controls);
+    if (!routed) RouteNav(run, folder, controls);
     return true;
   };
+  hooks.SiteFolder = run.siteDir;
   return hooks;
 }
 

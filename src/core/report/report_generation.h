@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/run_settings.h"
 #include "core/report/html_text.h"
 #include "core/report/report_progress.h"
 #include "core/run/run_control.h"
@@ -23,6 +24,9 @@ struct ReportStepHooks {
   // Rewrites every page below folder (the new site, ending in '/'); false
   // when the pass failed. Unset: nothing to route.
   std::function<bool(const std::string& folder)> RouteNav;
+  // The site folder as the run read it, for the summary; the project's
+  // stored one when empty.
+  std::string SiteFolder;
 };
 
 // Runs the whole step for the current project, reading the run counters and
@@ -33,8 +37,9 @@ struct ReportStepHooks {
 bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks);
 
 // The hooks of a real run, for the run page and the headless driver alike:
-// the index page from the link resolution, the routing pass under controls.
-ReportStepHooks RunReportStepHooks(RunControls& controls);
+// the index page from the link resolution, the run's site folder, and the
+// routing pass under controls unless the walk wrote the new site routed.
+ReportStepHooks RunReportStepHooks(const RunSettings& run, bool routed, RunControls& controls);
 
 // Writes what fill puts as <App>/NNNN_store/<name>.html, a piece at a time,
 // replacing an older file only once the new one is complete. False when the

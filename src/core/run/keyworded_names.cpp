@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -10,7 +11,6 @@
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
-#include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
 #include "core/project/list_files.h"
 #include "core/run/routing_pass.h"
@@ -29,8 +29,8 @@ bool IsUsableWord(std::string_view word) {
   return true;
 }
 
-bool IsKeyword(std::string_view word) {
-  for (const auto& keyword : frmLists.lstKeywords)
+bool IsKeyword(std::string_view word, const std::vector<std::string>& keywords) {
+  for (const auto& keyword : keywords)
     if (EqualsNoCase(word, keyword)) return true;
   return false;
 }
@@ -46,10 +46,10 @@ struct DictionaryStamp {
   bool SameFile(const DictionaryStamp& o) const { return path == o.path && file == o.file; }
 };
 
-void RefreshDictionary() {
+void RefreshDictionary(const std::string& appPath) {
   static DictionaryStamp last;
   DictionaryStamp now;
-  now.path = AppVars.AppPath + "dictionary.lst";
+  now.path = appPath + "dictionary.lst";
   now.file = StampOf(now.path);
   if (last.loaded && last.SameFile(now) && frmLists.lstDictionary.size() == last.items) return;
   LoadList("lst", "dictionary", frmLists.lstDictionary);
@@ -81,10 +81,6 @@ class RowDraw {
   std::unordered_map<std::size_t, std::size_t> swapped_;
 };
 
-bool StartsWithDomain(std::string_view link, std::string_view domain) {
-  return link.size() >= domain.size() && EqualsNoCase(link.substr(0, domain.size()), domain);
-}
-
 std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
 
 void ShowCopyError(const std::string& source, const std::string& dest, int error) {
@@ -100,8 +96,7 @@ void ShowCopyError(const std::string& source, const std::string& dest, int error
 // The folder of a file found on disk below the site folder, as the disk
 // spells it ("Sub/Deep/"); linkFolder in '/' form when the file lies
 // elsewhere (it cannot, as it was found below the site folder).
-std::string DiskFolderBelowSite(const std::string& found, const std::string& linkFolder) {
-  const std::string& site = AppVars.SiteDir;
+std::string DiskFolderBelowSite(const std::string& site, const std::string& found, const std::string& linkFolder) {
   const std::size_t slash = found.rfind('/');
   if (site.empty() || slash == std::string::npos || slash + 1 < site.size() ||
       !EqualsNoCase(std::string_view(found).substr(0, site.size()), site))
@@ -131,36 +126,36 @@ void ReportFailedCopies() {
   }
 }
 
-std::string GetNewKeywordedFilename(const std::string& origName, NameProblem* problem) {
+std::string GetNewKeywordedFilename(const std::string& origName, RunContext& run, NameProblem* problem) {
   if (problem) *problem = NameProblem::None;
   const std::size_t dot = origName.rfind('.');
   const std::string ext = LowerAscii(dot == std::string::npos ? origName : origName.substr(dot));
 
   std::string name = PadNumber(RandomNumber(999999), 6);
-  AppVars.LastRandomNumber = name;
-  AppVars.KeywordsPlaced = 0;
+  run.lastNumber = name;
+  run.keywordsPlaced = 0;
   if (name.size() + ext.size() > kMaxNameBytes) {
     if (problem) *problem = NameProblem::TooLong;
     return {};
   }
 
-  if (AppVars.KeywordsPerFilename > static_cast<long>(origName.size()))
-    AppVars.KeywordsPerFilename = static_cast<long>(origName.size());
+  if (run.keywordsPerFilename > static_cast<long>(origName.size()))
+    run.keywordsPerFilename = static_cast<long>(origName.size());
 
-  const bool corvane = AppVars.UsingCorvane;
-  if (corvane && AppVars.KeywordsPerFilename > 0) RefreshDictionary();
-  const auto& words = corvane ? frmLists.lstDictionary : frmLists.lstKeywords;
+  const bool corvane = run.settings.usingCorvane;
+  if (corvane && run.keywordsPerFilename > 0) RefreshDictionary(run.settings.appPath);
+  const auto& words = corvane ? frmLists.lstDictionary : run.settings.keywords;
 
   RowDraw draw(words.size());
-  while (AppVars.KeywordsPlaced < AppVars.KeywordsPerFilename && !draw.Empty()) {
+  while (run.keywordsPlaced < run.keywordsPerFilename && !draw.Empty()) {
     const std::string& word = words[draw.Next()];
-    if (!IsUsableWord(word) || (corvane && IsKeyword(word))) continue;
+    if (!IsUsableWord(word) || (corvane && IsKeyword(word, run.settings.keywords))) continue;
     const std::string lower = LowerAscii(word);
     if (name.find(lower) != std::string::npos) continue;
     if (name.size() + 1 + lower.size() + ext.size() > kMaxNameBytes) continue;
     name += '-';
     name += lower;
-    ++AppVars.KeywordsPlaced;
+    ++run.keywordsPlaced;
   }
   return name + ext;
 }
@@ -182,61 +177,22 @@ std::string EncodeNameForLink(std::string_view name) {
   return out;
 }
 
-std::optional<NameSplit> SplitLinkAtName(const std::string& origName, std::string_view value,
-                                         std::string_view reportTag) {
-  std::string link(value);
-  const bool forwardSlash = link.find('/') != std::string::npos;
-  if (forwardSlash && link.find('\\') != std::string::npos)
-    ReportError({"Houston, we have a problem.", "The passed tag contains both forward and back slashes", "",
-                 "The passed tag:  " + std::string(reportTag), "Called from GetFileFromLink().temp"});
-  const std::string sep = forwardSlash ? "\\" : "/";
-  if (forwardSlash) link = ReplaceAll(link, "/", "\\");
-
-  NameSplit split;
-  const std::size_t at = origName.empty() ? std::string::npos : FindNoCase(link, origName);
-  const std::size_t query = link.find('?');
-  if (at != std::string::npos) {
-    split.head = link.substr(0, at);
-    split.rest = link.substr(at + origName.size());
-  } else if (query != std::string::npos) {
-    split.head = link.substr(0, query);
-    if (!EndsWith(split.head, sep)) split.head += sep;
-    split.rest = link.substr(query);
-  } else if (EndsWith(link, "\\")) {
-    split.head = link;
-  } else if (StartsWithDomain(StripLinkPrefix(LowerAscii(link), 1), AppVars.DomainName)) {
-    // A folder named without a trailing separator, also behind "http://www.".
-    split.head = link + sep;
-  } else {
-    ReportError(
-        {"The original filename was not found in the link.  This is likely the case of a scanned-for "
-         "index.htm type of file",
-         "", "InsertFilenameIntoLink().temp"});
-    return std::nullopt;
-  }
-  if (forwardSlash) {
-    split.head = ToSlashes(split.head);
-    split.rest = ToSlashes(split.rest);
-  }
-  return split;
-}
-
-bool EnsureNewSiteFolder(const std::string& folderIn) {
+bool EnsureNewSiteFolder(const RunSettings& run, const std::string& folderIn) {
   static std::unordered_set<std::string> known;
   // Folders made or found before, as they were asked for (one entry per
   // folder of the new site and spelling of it), for the project they were
   // checked for: most copies go to such a folder.
   static std::unordered_map<std::string, std::string> asked;
   static std::string askedApp, askedProject;
-  if (AppVars.AppPath != askedApp || AppVars.ProjNum != askedProject) {
+  if (run.appPath != askedApp || run.project != askedProject) {
     asked.clear();
-    askedApp = AppVars.AppPath;
-    askedProject = AppVars.ProjNum;
+    askedApp = run.appPath;
+    askedProject = run.project;
   }
   if (auto it = asked.find(folderIn); it != asked.end() && ExactFolderExists(it->second)) return true;
   if (folderIn.find('\0') != std::string::npos) return false;
   const auto normal = NormalizePath(AddSlash(folderIn));
-  if (!normal || !IsInsideRoot(NewSitePath(), *normal)) return false;
+  if (!normal || !IsInsideRoot(run.newSite, *normal)) return false;
   const std::string folder = AddSlash(*normal);
   if (known.count(folder) && ExactFolderExists(folder)) {
     asked[folderIn] = folder;
@@ -245,7 +201,7 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
 
   // Level by level below <App>, under exactly this spelling: a folder that
   // differs only in letter case is not the one the lower-case links name.
-  const std::string& app = AppVars.AppPath;
+  const std::string& app = run.appPath;
   if (!StartsWith(folder, app)) return false;
   std::string current = app;
   std::size_t pos = app.size();
@@ -262,8 +218,9 @@ bool EnsureNewSiteFolder(const std::string& folderIn) {
   return true;
 }
 
-int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName, const std::string& origName,
-                             std::string* finalName, const std::string* found, std::string* diskFolder) {
+int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std::string& newName,
+                             const std::string& origName, std::string* finalName, const std::string* found,
+                             std::string* diskFolder) {
   // The target's folder below the site root, found as the broken-link test
   // finds it, so the copy comes from the file that test saw.
   const std::string folder = LinkFolderOf(link);
@@ -284,11 +241,12 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
 
   // The new site keeps the site's own names: the copy goes to the folder
   // that holds its source, spelled as on disk.
-  const std::string below = DiskFolderBelowSite(*source, folder);
+  const RunSettings& settings = run.settings;
+  const std::string below = DiskFolderBelowSite(settings.siteDir, *source, folder);
   if (IsHiddenBelow(below, std::string_view(*source).substr(source->find_last_of('/') + 1))) return 1;
   if (diskFolder) *diskFolder = below;
-  const auto destFolder = PathBelowRoot(NewSitePath(), below);
-  if (!destFolder || !EnsureNewSiteFolder(*destFolder)) {
+  const auto destFolder = PathBelowRoot(settings.newSite, below);
+  if (!destFolder || !EnsureNewSiteFolder(settings, *destFolder)) {
     const int error = destFolder ? errno : ENAMETOOLONG;
     DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
                  "CreateNewlyKeywordedFile.temp"});
@@ -301,13 +259,13 @@ int CreateNewlyKeywordedFile(const std::string& link, const std::string& newName
       name.size() > kMaxNameBytes)
     return 1;
   std::string dest = AddSlash(*destFolder) + name;
-  if (!IsInsideRoot(NewSitePath(), dest)) return 1;
+  if (!IsInsideRoot(settings.newSite, dest)) return 1;
   // The copy itself finds a name taken (one lookup less per copy).
   int copied;
   // Routed as it is written while the run does so (see RouteAsWritten).
-  const CopyTransform route = CopyRouting(dest);
+  const CopyTransform route = CopyRouting(run, dest);
   while ((copied = CopyFoundFileToFreeName(*source, dest, route)) == 2) {
-    name = ReplaceRandomNumber(name);
+    name = ReplaceRandomNumber(name, run.lastNumber);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;
   }

@@ -40,7 +40,8 @@ namespace {
 // "[]" inside them cannot end a record early.
 class PageRecords {
  public:
-  explicit PageRecords(const std::string& pagePath) : page_(EncodeRecordText(pagePath) + "[]") {}
+  PageRecords(const std::string& store, const std::string& pagePath)
+      : store_(store), page_(EncodeRecordText(pagePath) + "[]") {}
   ~PageRecords() {
     Append(kExternalLinksFiles, kExternalLinksLinks, external_);
     Append(kBrokenLinksFiles, kBrokenLinksLinks, broken_);
@@ -69,12 +70,13 @@ class PageRecords {
     pairs.links += "[]";
   }
 
-  static void Append(const char* filesName, const char* linksName, const Pairs& pairs) {
+  void Append(const char* filesName, const char* linksName, const Pairs& pairs) const {
     if (pairs.files.empty()) return;
-    if (!AppendRecordPairs(filesName, linksName, pairs.files, pairs.links))
+    if (!AppendRecordPairs(store_, filesName, linksName, pairs.files, pairs.links))
       Counters().CountFailure(true, "link records that could not be appended", errno);
   }
 
+  const std::string& store_;
   std::string page_;
   Pairs external_;
   Pairs broken_;
@@ -168,16 +170,15 @@ void ReplacePass(std::string& text, const std::string& find, std::size_t keep, s
 // Domain-prefixed and /imgs values made relative to the page's folder as the
 // routing pass makes them (script and style text left alone), and a doubled
 // '>' after a quote mended.
-void FinishPasses(std::string& text, const std::string& prefix) {
-  if (std::string routed; RouteLinks(text, AppVars.DomainName, prefix, false, routed)) text = std::move(routed);
+void FinishPasses(std::string& text, const std::string& domain, const std::string& prefix) {
+  if (std::string routed; RouteLinks(text, domain, prefix, false, routed)) text = std::move(routed);
   ReplacePass(text, "\">>", 2, 1, "");
 }
 
 // The folder below the site folder, '/'-separated with a trailing '/' ("" at
-// the site folder itself); nullopt when folder does not lie below SiteDir.
-std::optional<std::string> RelativeFolder(const std::string& folder) {
+// the site folder itself); nullopt when folder does not lie below root.
+std::optional<std::string> RelativeFolder(const std::string& root, const std::string& folder) {
   const auto normal = NormalizePath(AddSlash(folder));
-  const std::string& root = AppVars.SiteDir;
   if (!normal || root.empty() || normal->size() < root.size() ||
       !EqualsNoCase(std::string_view(*normal).substr(0, root.size()), root))
     return std::nullopt;
@@ -217,10 +218,11 @@ struct CopyValue {
 // Splice for each link, then Write.
 class PageExpansion {
  public:
-  PageExpansion(std::string text, const std::string& pagePath, const std::string& relative)
-      : text_(std::move(text)),
+  PageExpansion(RunContext& run, std::string text, const std::string& pagePath, const std::string& relative)
+      : run_(run),
+        text_(std::move(text)),
         raw_(text_),
-        records_(pagePath),
+        records_(run.settings.store, pagePath),
         scripts_(lower_),
         scanner_(lower_),
         prefix_(StringMulti(StrCount(relative, "/"), "../")),
@@ -235,7 +237,7 @@ class PageExpansion {
   // cancelled (Cancelled() then says so). The run is asked before each search.
   std::optional<FoundLink> NextLink(RunControls& controls) {
     for (;;) {
-      if (controls.CheckCancel() || AppVars.CancelRun) {
+      if (controls.CheckCancel()) {
         cancelled_ = true;
         return std::nullopt;
       }
@@ -321,14 +323,14 @@ class PageExpansion {
       if (c == kHashInName) c = '#';
       if (c == kQueryInName) c = '?';
     }
-    const std::string newName = GetNewKeywordedFilename(fileName);
+    const std::string newName = GetNewKeywordedFilename(fileName, run_);
     if (newName.empty()) return std::nullopt;
     std::string finalName, diskFolder;
-    if (CreateNewlyKeywordedFile(page.target, newName, page.file, &finalName, &page.source, &diskFolder) != 0)
+    if (CreateNewlyKeywordedFile(run_, page.target, newName, page.file, &finalName, &page.source, &diskFolder) != 0)
       return std::nullopt;
 
     CopyValue copy;
-    copy.keywords = AppVars.UsingCorvane ? 0 : 2 * static_cast<std::size_t>(AppVars.KeywordsPlaced);
+    copy.keywords = run_.settings.usingCorvane ? 0 : 2 * static_cast<std::size_t>(run_.keywordsPlaced);
     Counters().KeywordsAdded += copy.keywords;
     ++Counters().PagesAdded;
     // The folders as the disk names them, so the link works where names
@@ -357,17 +359,19 @@ class PageExpansion {
     // The page is in page_ now; its text is not held twice while it is finished.
     text_ = std::string();
     // Finished when written, after its copies: may run after this page is left.
-    const auto finish = [prefix = prefix_, route = RoutingAsWritten()](std::string& text) {
-      FinishPasses(text, prefix);
+    const RunSettings& settings = run_.settings;
+    const auto finish = [domain = settings.domain, prefix = prefix_,
+                         route = run_.routeAsWritten != nullptr](std::string& text) {
+      FinishPasses(text, domain, prefix);
       text += "\r\n";
       // Written once, as the routing pass would leave it.
       if (!route) return;
-      if (std::optional<std::string> routed = RoutedIfChanged(text, prefix)) text = std::move(*routed);
+      if (std::optional<std::string> routed = RoutedIfChanged(text, domain, prefix)) text = std::move(*routed);
     };
 
-    const std::string targetFolder = NewSitePath() + relative;
+    const std::string targetFolder = settings.newSite + relative;
     const std::string target = targetFolder + name;
-    if (!EnsureNewSiteFolder(targetFolder) || !IsInsideRoot(NewSitePath(), target)) {
+    if (!EnsureNewSiteFolder(settings, targetFolder) || !IsInsideRoot(settings.newSite, target)) {
       Counters().CountFailure(true, "files that could not be written",
                               target.size() >= PATH_MAX ? ENAMETOOLONG : errno);
       ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
@@ -391,6 +395,7 @@ class PageExpansion {
     return ReplaceHrefValue(tag, hitIndex, link.resolved);
   }
 
+  RunContext& run_;
   std::string text_;        // the page, lowered in place
   const PageCapitals raw_;  // the page's capitals; built before lower_ is read
   const std::string& lower_ = text_;
@@ -411,14 +416,15 @@ class PageExpansion {
 
 }  // namespace
 
-void do_the_file(const std::string& folder, const std::string& name, RunControls& controls) {
+void do_the_file(RunContext& run, const std::string& folder, const std::string& name, RunControls& controls) {
+  const ReadLinksOf links(run.settings);
   const std::string pagePath = AddSlash(folder) + name;
   if (ifDirExists(pagePath)) return;
   if (!FileExists(pagePath)) {
     UI().ShowMessage("Tovalin", "File \"" + name + "\" does not exist - do_the_file.ParseHTML");
     return;
   }
-  const auto relative = RelativeFolder(folder);
+  const auto relative = RelativeFolder(run.settings.siteDir, folder);
   if (!relative || name.find('/') != std::string::npos) {
     DebugReport({"A page outside the site folder was not expanded:", pagePath, "", "do_the_file.frmProcess"});
     return;
@@ -434,16 +440,13 @@ void do_the_file(const std::string& folder, const std::string& name, RunControls
   Counters().SetCurrentFile(pagePath);
   SetWalkFolder(folder);
 
-  PageExpansion expansion(std::move(*loaded), pagePath, *relative);
+  PageExpansion expansion(run, std::move(*loaded), pagePath, *relative);
   while (const auto link = expansion.NextLink(controls)) {
     auto pageLink = expansion.Classify(*link);
     if (!pageLink) continue;
     if (auto copy = expansion.MakeCopy(*link, *pageLink)) expansion.Splice(*link, std::move(*copy));
   }
-  if (expansion.Cancelled()) {
-    AppVars.CancelRun = true;
-    return;  // the page is not written
-  }
+  if (expansion.Cancelled()) return;  // the page is not written
   expansion.Write(*relative, name);
   ReportFailedCopies();  // of this page's links and earlier ones, as they come
 }

@@ -7,13 +7,16 @@
 
 #include <string>
 
+#include "core/run/run_context.h"
+
 namespace tovalin {
 
 class RunControls;
 
 // Expands the page named name (as the walk lists it) in folder, the walk's
-// current folder below SiteDir. controls is read before each link search; a
-// page cancelled midway is not written.
-void do_the_file(const std::string& folder, const std::string& name, RunControls& controls);
+// current folder below the run's site folder, into the run's new site.
+// controls is read before each link search; a page cancelled midway is not
+// written.
+void do_the_file(RunContext& run, const std::string& folder, const std::string& name, RunControls& controls);
 
 }  // namespace tovalin

@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
@@ -97,8 +95,7 @@ std::mutex& ReportMutex() {
 
 }  // namespace
 
-std::string DepthPrefix(std::string_view path) {
-  const std::string root = NewSitePath();
+std::string DepthPrefix(std::string_view root, std::string_view path) {
   if (!StartsWith(path, root)) return {};
   // Counted on the text alone: the path came from a listing of the new site.
   const auto levels = std::count(path.begin() + static_cast<std::ptrdiff_t>(root.size()), path.end(), '/');
@@ -231,11 +228,11 @@ bool RouteLinks(std::string_view text, std::string_view domain, std::string_view
   return changed;
 }
 
-std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_view prefix) {
+std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_view domain, std::string_view prefix) {
   // A file the passes leave as it is is not copied: a big page would be held
   // twice.
   std::string routed;
-  if (!RouteLinks(bytes, AppVars.DomainName, prefix, true, routed)) {
+  if (!RouteLinks(bytes, domain, prefix, true, routed)) {
     if (EndsWith(bytes, "\r\n")) return std::nullopt;
     routed.reserve(bytes.size() + 2);
     routed.assign(bytes);
@@ -244,28 +241,13 @@ std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_v
   return routed;
 }
 
-std::string RoutedBytes(std::string_view bytes, std::string_view prefix) {
-  std::optional<std::string> routed = RoutedIfChanged(bytes, prefix);
+std::string RoutedBytes(std::string_view bytes, std::string_view domain, std::string_view prefix) {
+  std::optional<std::string> routed = RoutedIfChanged(bytes, domain, prefix);
   return routed ? std::move(*routed) : std::string(bytes);
 }
 
-namespace {
-std::atomic<const RunControls*> gRouting{nullptr};
-std::atomic<bool> gRoutedAsWritten{false};
-}  // namespace
-
-RouteAsWritten::RouteAsWritten(const RunControls& controls) {
-  gRouting = &controls;
-  gRoutedAsWritten = true;
-}
-RouteAsWritten::~RouteAsWritten() { gRouting = nullptr; }
-
-bool RoutingAsWritten() { return gRouting.load() != nullptr; }
-bool NewSiteRoutedAsWritten() { return gRoutedAsWritten.load(); }
-void ForgetRoutedAsWritten() { gRoutedAsWritten = false; }
-
-CopyTransform CopyRouting(const std::string& destination) {
-  const RunControls* controls = gRouting.load();
+CopyTransform CopyRouting(const RunContext& run, const std::string& destination) {
+  const RunControls* controls = run.routeAsWritten;
   if (!controls) return {};
   // As the pass decides for the file: by its name, or, without filters, by
   // its bytes.
@@ -273,24 +255,25 @@ CopyTransform CopyRouting(const std::string& destination) {
   const std::size_t slash = destination.find_last_of('/');
   const std::string_view name = std::string_view(destination).substr(slash == std::string::npos ? 0 : slash + 1);
   if (useFilters && !PassesFilter(name, controls->Filters())) return {};
-  std::string prefix = DepthPrefix(destination);
-  std::string key = "route " + AppVars.DomainName + (useFilters ? " " : " text ") + prefix;
-  return {
-      [prefix = std::move(prefix), leaveBinary = !useFilters](std::string_view bytes) -> std::optional<std::string> {
-        if (leaveBinary && IsBinaryText(bytes)) return std::nullopt;
-        return RoutedIfChanged(bytes, prefix);
-      },
-      std::move(key)};
+  std::string prefix = DepthPrefix(run.settings.newSite, destination);
+  std::string key = "route " + run.settings.domain + (useFilters ? " " : " text ") + prefix;
+  // The copy writer's threads run it: it holds what it needs.
+  return {[domain = run.settings.domain, prefix = std::move(prefix),
+           leaveBinary = !useFilters](std::string_view bytes) -> std::optional<std::string> {
+            if (leaveBinary && IsBinaryText(bytes)) return std::nullopt;
+            return RoutedIfChanged(bytes, domain, prefix);
+          },
+          std::move(key)};
 }
 
-bool RouteTheFile(const std::string& path, bool leaveBinary) {
+bool RouteTheFile(const RunSettings& run, const std::string& path, bool leaveBinary) {
   // Only the new site is ever rewritten.
-  if (!IsInsideRoot(NewSitePath(), path)) return false;
+  if (!IsInsideRoot(run.newSite, path)) return false;
   RewriteResult result = RewriteResult::Failed;
   try {
     result = RewriteFile(path, [&](std::string& bytes) {
       if (leaveBinary && IsBinaryText(bytes)) return false;
-      std::optional<std::string> routed = RoutedIfChanged(bytes, DepthPrefix(path));
+      std::optional<std::string> routed = RoutedIfChanged(bytes, run.domain, DepthPrefix(run.newSite, path));
       if (!routed) return false;
       bytes = std::move(*routed);
       return true;
@@ -322,7 +305,7 @@ namespace {
 // kMaxQueued paths the lister rewrites files itself until there is room.
 class RoutePool {
  public:
-  RoutePool() {
+  explicit RoutePool(const RunSettings& run) : run_(run) {
     const std::size_t threads = std::min<std::size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
     for (std::size_t t = 1; t < threads; ++t)
       helpers_.emplace_back([this] {
@@ -377,7 +360,7 @@ class RoutePool {
       queue_.pop_front();
       ++busy_;
     }
-    RouteTheFile(item.path, item.leaveBinary);
+    RouteTheFile(run_, item.path, item.leaveBinary);
     Done();
     return true;
   }
@@ -403,12 +386,13 @@ class RoutePool {
       }
       ++busy_;
       lock.unlock();
-      for (const Item& item : taken) RouteTheFile(item.path, item.leaveBinary);
+      for (const Item& item : taken) RouteTheFile(run_, item.path, item.leaveBinary);
       lock.lock();
       if (--busy_ == 0 && queue_.empty()) idle_.notify_all();
     }
   }
 
+  const RunSettings& run_;
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Item> queue_;
@@ -432,9 +416,9 @@ void RouteFolder(const std::string& folder, const RunControls& controls, RoutePo
 
 }  // namespace
 
-void RouteNav(const std::string& folder, const RunControls& controls) {
+void RouteNav(const RunSettings& run, const std::string& folder, const RunControls& controls) {
   {
-    RoutePool pool;
+    RoutePool pool(run);
     RouteFolder(folder, controls, pool);
     pool.Finish();
   }

@@ -9,14 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/run_settings.h"
 #include "core/disk/file_services.h"
+#include "core/run/run_context.h"
 
 namespace tovalin {
 
 class RunControls;
 
-// "../" once for every folder level between <App>/NNNN/ and the file at path.
-std::string DepthPrefix(std::string_view path);
+// "../" once for every folder level between the new site root (<App>/NNNN/)
+// and the file at path.
+std::string DepthPrefix(std::string_view root, std::string_view path);
 
 // The text with the five link passes applied for the domain and the depth
 // prefix, patterns found without regard to letter case. A value left naming
@@ -34,38 +37,25 @@ bool RouteLinks(std::string_view text, std::string_view domain, std::string_view
 // passes of RouteText, then CR LF when it does not end so already (routing
 // twice gives what routing once gives). RoutedIfChanged gives nothing for a
 // file that routing leaves as it is.
-std::string RoutedBytes(std::string_view bytes, std::string_view prefix);
-std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_view prefix);
+std::string RoutedBytes(std::string_view bytes, std::string_view domain, std::string_view prefix);
+std::optional<std::string> RoutedIfChanged(std::string_view bytes, std::string_view domain, std::string_view prefix);
 
-// While one is alive, the run writes every page and every copy that the pass
-// would rewrite as the pass would leave it, so the new site is written once
-// and never rewritten in place; the pass then has nothing left to do.
-class RouteAsWritten {
- public:
-  explicit RouteAsWritten(const RunControls& controls);
-  ~RouteAsWritten();
-  RouteAsWritten(const RouteAsWritten&) = delete;
-  RouteAsWritten& operator=(const RouteAsWritten&) = delete;
-};
-// Whether pages are routed as they are written now.
-bool RoutingAsWritten();
-// The transform for a copy to destination (in the new site) while routing as
-// written: empty when the pass would not rewrite that file.
-CopyTransform CopyRouting(const std::string& destination);
-// Whether the last walk wrote the whole new site routed (cleared when a walk
-// begins without routing as it writes).
-bool NewSiteRoutedAsWritten();
-void ForgetRoutedAsWritten();
+// While run.routeAsWritten is set, the run writes every page and every copy
+// that the pass would rewrite as the pass would leave it, so the new site is
+// written once and never rewritten in place; the pass then has nothing left to
+// do. The transform for a copy to destination (in the new site): empty when
+// the run does not route as it writes or the pass would not rewrite that file.
+CopyTransform CopyRouting(const RunContext& run, const std::string& destination);
 
 // Rewrites one file of the new site, named as its folder lists it, in place,
 // ending it with CR LF when it does not end so already; a file the passes
 // leave as it is is not written. With leaveBinary, a file holding a NUL byte is left as it
 // is. False when the file was not rewritten.
-bool RouteTheFile(const std::string& path, bool leaveBinary = false);
+bool RouteTheFile(const RunSettings& run, const std::string& path, bool leaveBinary = false);
 
 // Rewrites every passing file of folder and of all folders below it. Reads Use
 // File Extension Filters and the filters afresh for every file; never stops
 // early.
-void RouteNav(const std::string& folder, const RunControls& controls);
+void RouteNav(const RunSettings& run, const std::string& folder, const RunControls& controls);
 
 }  // namespace tovalin

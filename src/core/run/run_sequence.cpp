@@ -18,7 +18,7 @@
 #include "core/project/project_files.h"
 #include "core/run/keyworded_names.h"
 #include "core/run/page_expansion.h"
-#include "core/run/routing_pass.h"
+#include "core/run/run_context.h"
 
 namespace tovalin {
 
@@ -57,29 +57,30 @@ void ResetRunState() {
 
 }  // namespace
 
-bool CheckRunFolders() {
-  const SiteFolderPlace place = PlaceSiteFolder(AppVars.SiteDir, SiteFolderFrom::Store);
+std::optional<RunSettings> CheckRunFolders() {
+  RunSettings run = CurrentRunSettings();
+  const SiteFolderPlace place = PlaceSiteFolder(run.siteDir, SiteFolderFrom::Store);
   if (place.folder.empty()) {
-    UI().ShowMessage("Tovalin", "The site folder cannot be found:  " + AppVars.SiteDir +
+    UI().ShowMessage("Tovalin", "The site folder cannot be found:  " + run.siteDir +
                                     "\r\n\r\nChoose the folder that holds your site and start again.");
-    return false;
+    return std::nullopt;
   }
   if (place.check != SiteFolderCheck::Ok) {
     UI().ShowMessage("Tovalin", "The site folder " + place.folder + " holds Tovalin's own folder " + place.app +
                                     " or lies inside it.\r\n\r\nTovalin writes its new sites and reports there, so "
                                     "it would expand its own work.  Move your site to a folder of its own and "
                                     "choose that folder.");
-    return false;
+    return std::nullopt;
   }
-  AppVars.SiteDir = place.folder;
-  return true;
+  run.siteDir = place.folder;
+  return run;
 }
 
-bool DeleteLinkRecords() {
+bool DeleteLinkRecords(const std::string& store) {
   bool ok = true;
   for (const char* name : {kExternalLinksFiles, kExternalLinksLinks, kBrokenLinksFiles, kBrokenLinksLinks}) {
     // Records are appended at exactly these paths; a missing one is fine.
-    const std::string path = StorePath() + name;
+    const std::string path = store + name;
     if (!RemoveFile(path)) {
       ok = false;
       ReportError({"Unable to delete file:", path, "", "Timer1_Timer.frmProcess"});
@@ -88,22 +89,22 @@ bool DeleteLinkRecords() {
   return ok;
 }
 
-std::unique_ptr<ProjectRunLock> TakeProjectRun() {
+std::unique_ptr<ProjectRunLock> TakeProjectRun(const RunSettings& run) {
   ProjectRunLock::Result result;
   bool interrupted = false;
-  auto lock = ProjectRunLock::Take(StorePath(), result, interrupted);
+  auto lock = ProjectRunLock::Take(run.store, result, interrupted);
   if (!lock) {
     UI().ShowMessage("Tovalin", result == ProjectRunLock::Result::Busy
-                                    ? "Project " + AppVars.ProjNum +
+                                    ? "Project " + run.project +
                                           " is being expanded by another run of Tovalin right now.\r\n\r\nWait "
                                           "until that run has ended, then start again."
-                                    : "The store folder of project " + AppVars.ProjNum +
-                                          " cannot be used:  " + StorePath() + "\r\n\r\nNothing was expanded.");
+                                    : "The store folder of project " + run.project + " cannot be used:  " + run.store +
+                                          "\r\n\r\nNothing was expanded.");
     return nullptr;
   }
   if (interrupted) {
-    const std::size_t removed = RemoveOwnTemporaries(NewSitePath()) + RemoveOwnTemporaries(StorePath());
-    UI().ShowMessage("Tovalin", "The last run of project " + AppVars.ProjNum +
+    const std::size_t removed = RemoveOwnTemporaries(run.newSite) + RemoveOwnTemporaries(run.store);
+    UI().ShowMessage("Tovalin", "The last run of project " + run.project +
                                     " did not finish: the program was stopped while it ran, so its new site and "
                                     "reports were incomplete.  This run makes them again." +
                                     (removed ? "  " + std::to_string(removed) +
@@ -155,12 +156,15 @@ RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
 namespace {
 
 RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
-  if (!CheckRunFolders()) return RunOutcome::Refused;
-  if (!ifDirExists(NewSitePath())) MakeDir(NewSitePath());
+  const std::optional<RunSettings> checked = CheckRunFolders();
+  if (!checked) return RunOutcome::Refused;
+  RunContext run(*checked);
+  const RunSettings& settings = run.settings;
+  if (!ifDirExists(settings.newSite)) MakeDir(settings.newSite);
   // Nothing below these three is reached through a symbolic link, also one
   // that appears while the run goes on; in the site folder, only a link that
   // stays in it is followed. The run lock too is taken through them.
-  ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()}, {AppVars.SiteDir});
+  ConfineRun confine({settings.siteDir, settings.newSite, settings.store}, {settings.siteDir});
   if (!confine.Missing().empty()) {
     UI().ShowMessage("Tovalin", "The folder " + confine.Missing().front() +
                                     " is missing or is a link to another place.\r\n\r\nNothing was expanded.");
@@ -169,25 +173,24 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
   // One run per project: the caller may hold the lock already (the run page,
   // the driver) to keep it over the report step.
   std::unique_ptr<ProjectRunLock> lock;
-  if (!ProjectRunLock::HeldFor(StorePath())) {
-    lock = TakeProjectRun();
+  if (!ProjectRunLock::HeldFor(settings.store)) {
+    lock = TakeProjectRun(settings);
     if (!lock) return RunOutcome::Refused;
   }
   ResetRunState();
-  ForgetRoutedAsWritten();
   // The new site is this run's alone: the last run's copies, pages since
   // removed from the site and what a killed run left all go first.
-  if (!EmptyFolder(NewSitePath())) {
+  if (!EmptyFolder(settings.newSite)) {
     const int error = errno;
-    UI().ShowMessage("Tovalin", "The last new site of project " + AppVars.ProjNum + " in " + NewSitePath() +
+    UI().ShowMessage("Tovalin", "The last new site of project " + settings.project + " in " + settings.newSite +
                                     " could not be removed:  " + std::strerror(error) +
                                     "\r\n\r\nNothing was expanded.");
     return RunOutcome::Refused;
   }
   // Temporaries of a run that is gone (this run holds the project's lock).
-  RemoveOwnTemporaries(StorePath());
-  if (!DeleteLinkRecords()) {
-    UI().ShowMessage("Tovalin", "The link records of project " + AppVars.ProjNum +
+  RemoveOwnTemporaries(settings.store);
+  if (!DeleteLinkRecords(settings.store)) {
+    UI().ShowMessage("Tovalin", "The link records of project " + settings.project +
                                     " could not be cleared, so its reports would hold old links.  Nothing was "
                                     "expanded.");
     return RunOutcome::Refused;
@@ -196,7 +199,7 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
   // were cut short.
   for (const char* report :
        {"report.html", "report_linksexternal.html", "report_linksbroken.html", "report_media.html"})
-    RemoveFile(StorePath() + report);
+    RemoveFile(settings.store + report);
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
   {
@@ -207,19 +210,18 @@ RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
       DeferredCopies() { BeginDeferredCopies(); }
       ~DeferredCopies() { FinishDeferredCopies(); }
     } deferred;
-    RouteAsWritten route(controls);
-    ProcessTheDirectory(AppVars.SiteDir, controls, expand);
+    // Every page and copy is written as the routing pass would leave it.
+    run.routeAsWritten = &controls;
+    ProcessTheDirectory(run, settings.siteDir, controls, expand);
     FinishDeferredCopies();
     ReportFailedCopies();
   }
-  const bool cancelled = AppVars.CancelRun || controls.IsCancelled();
+  const bool cancelled = controls.IsCancelled();
   AppVars.CancelRun = cancelled;  // the report says the run is incomplete
   Counters().SetCurrentFile({});
 
-  if (hooks.ReportStep)
-    hooks.ReportStep();
-  else if (!NewSiteRoutedAsWritten())
-    RouteNav(NewSitePath(), controls);
+  // The walk left the routing pass nothing to do.
+  if (hooks.ReportStep) hooks.ReportStep();
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }
 

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/base/run_settings.h"
 #include "core/disk/run_lock.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
@@ -24,24 +26,25 @@ enum class RunOutcome {
 struct RunHooks {
   // Each page of the site; do_the_file when empty.
   PageHandler ExpandPage;
-  // What follows the walk; the routing pass over the new site when empty.
+  // What follows the walk; nothing when empty (the walk writes the new site
+  // routed).
   std::function<void()> ReportStep;
 };
 
-// The site folder must exist and must neither hold <App> nor lie inside it,
-// or a run would read its own output. On success SiteDir is set to the
-// folder's real, symlink-free path. Otherwise the reason is shown through the
-// user interface and false returned.
-bool CheckRunFolders();
+// The current project's settings for a run, with the site folder's real,
+// symlink-free path. The site folder must exist and must neither hold <App>
+// nor lie inside it, or a run would read its own output; otherwise the reason
+// is shown through the user interface and nullopt returned.
+std::optional<RunSettings> CheckRunFolders();
 
-// Deletes the project's four link record files that exist; false (and
-// reported) when one could not be deleted.
-bool DeleteLinkRecords();
+// Deletes the four link record files of the store folder that exist; false
+// (and reported) when one could not be deleted.
+bool DeleteLinkRecords(const std::string& store);
 
-// Takes the project's run lock for the current project; nullptr (and the
-// reason shown) when another run holds it or the store cannot be used. Says
-// so when the last run was cut short, and removes what it left.
-std::unique_ptr<ProjectRunLock> TakeProjectRun();
+// Takes the run lock of the run's project; nullptr (and the reason shown)
+// when another run holds it or the store cannot be used. Says so when the
+// last run was cut short, and removes what it left.
+std::unique_ptr<ProjectRunLock> TakeProjectRun(const RunSettings& run);
 
 // What could not be written or read in the run, each cause on its own line,
 // and what it left out (version control, links that lead out), for the one
@@ -51,9 +54,9 @@ std::unique_ptr<ProjectRunLock> TakeProjectRun();
 std::string RunProblemSummary(const std::string& listedIn);
 std::string RunProblemSummary();
 
-// The whole run: checks the folders, sets the counters to 0, deletes the link
-// records, walks SiteDir into <App>/NNNN/, then runs the report step (also
-// after a cancel).
+// The whole run: takes the current project's settings (CheckRunFolders),
+// sets the counters to 0, deletes the link records, walks the site folder
+// into <App>/NNNN/, then runs the report step (also after a cancel).
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks = {});
 
 // For an exit while a run goes on: cancels the walk as Cancel does and waits

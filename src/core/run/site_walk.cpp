@@ -1,4 +1,5 @@
 #include "core/run/site_walk.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -46,9 +47,9 @@ void CountMediaFile(std::string_view name) {
   if (row < frmLists.lstMediaFilesCnt.size()) ++frmLists.lstMediaFilesCnt[row];
 }
 
-void CopyUnchanged(const std::string& path) {
-  const std::string target = NewSiteTarget(path);
-  if (target.empty() || !IsInsideRoot(NewSitePath(), target)) {
+void CopyUnchanged(const RunSettings& run, const std::string& path) {
+  const std::string target = NewSiteTarget(run, path);
+  if (target.empty() || !IsInsideRoot(run.newSite, target)) {
     Counters().CountFailure(true, "files that could not be written", ENAMETOOLONG);
     ReportError({"Unable to copy file:", path, "to file:", target, "", "CopyFile.FileHandle"});
     return;
@@ -65,17 +66,17 @@ bool IsVersionControl(std::string_view name) {
   return name == ".git" || name == ".svn" || name == ".hg" || name == ".bzr";
 }
 
-std::string BelowSite(const std::string& path) {
-  const std::string& site = AppVars.SiteDir;
+std::string BelowSite(const RunSettings& run, const std::string& path) {
+  const std::string& site = run.siteDir;
   return StartsWith(path, site) ? path.substr(site.size()) : path;
 }
 
 // The new site's own copy of a site folder, made also when nothing is
 // written into it (an empty folder stays a folder).
-void MakeNewSiteFolder(const std::string& folder) {
-  const std::string target = NewSiteTarget(folder);
+void MakeNewSiteFolder(const RunSettings& run, const std::string& folder) {
+  const std::string target = NewSiteTarget(run, folder);
   if (target.empty() || ifDirExists(target)) return;
-  if (!IsInsideRoot(NewSitePath(), target) || !MakeDir(target)) {
+  if (!IsInsideRoot(run.newSite, target) || !MakeDir(target)) {
     const int error = errno;
     Counters().CountFailure(true, "folders of the new site that could not be made",
                             target.size() >= PATH_MAX ? ENAMETOOLONG : error);
@@ -97,18 +98,18 @@ thread_local Walked walked;
 
 // Whether the entry is walked or copied: version control, links that lead
 // nowhere the walk may go and loops are left out and named in the summary.
-bool Admit(const std::string& here, const FolderEntry& e) {
+bool Admit(const RunSettings& run, const std::string& here, const FolderEntry& e) {
   const std::string path = here + e.name;
   if (IsVersionControl(e.name)) {
-    Counters().Note("version-control data left out: " + BelowSite(path));
+    Counters().Note("version-control data left out: " + BelowSite(run, path));
     return false;
   }
   if (e.kind == FolderEntry::Kind::Unreachable) {
-    Counters().Note("a link that dangles, loops or leads outside the site was left out: " + BelowSite(path));
+    Counters().Note("a link that dangles, loops or leads outside the site was left out: " + BelowSite(run, path));
     return false;
   }
   if (e.kind == FolderEntry::Kind::Folder && e.link && walked.Holds(e)) {
-    Counters().Note("a folder link that leads back into its own folder was not followed: " + BelowSite(path));
+    Counters().Note("a folder link that leads back into its own folder was not followed: " + BelowSite(run, path));
     return false;
   }
   return true;
@@ -116,9 +117,9 @@ bool Admit(const std::string& here, const FolderEntry& e) {
 
 // A hidden folder (.well-known) goes into the new site as it is: nothing in
 // it is expanded or given a copy.
-void CopyFolderUnchanged(const std::string& folder, RunControls& controls) {
+void CopyFolderUnchanged(const RunSettings& run, const std::string& folder, RunControls& controls) {
   const std::string here = AddSlash(folder);
-  MakeNewSiteFolder(here);
+  MakeNewSiteFolder(run, here);
   bool unreadable = false;
   const auto entries = ListFolderEntries(here, &unreadable);
   if (unreadable) {
@@ -126,23 +127,20 @@ void CopyFolderUnchanged(const std::string& folder, RunControls& controls) {
     return;
   }
   for (const auto& e : entries) {
-    if (controls.CheckCancel()) {
-      AppVars.CancelRun = true;
-      return;
-    }
-    if (!Admit(here, e)) continue;
+    if (controls.CheckCancel()) return;
+    if (!Admit(run, here, e)) continue;
     if (e.kind == FolderEntry::Kind::File) {
       Counters().SetCurrentFile(here + e.name);
-      CopyUnchanged(here + e.name);
+      CopyUnchanged(run, here + e.name);
     } else if (e.kind == FolderEntry::Kind::Folder) {
       walked.ids.emplace_back(e.dev, e.ino);
-      CopyFolderUnchanged(here + e.name, controls);
+      CopyFolderUnchanged(run, here + e.name, controls);
       walked.ids.pop_back();
     }
   }
 }
 
-void HandleFile(const std::string& folder, const std::string& name, RunControls& controls,
+void HandleFile(RunContext& run, const std::string& folder, const std::string& name, RunControls& controls,
                 const PageHandler& expandPage) {
   const std::string path = folder + name;
   Counters().SetCurrentFile(path);
@@ -171,14 +169,15 @@ void HandleFile(const std::string& folder, const std::string& name, RunControls&
   CountMediaFile(name);
 
   if (passes)
-    expandPage(folder, name, controls);
+    expandPage(run, folder, name, controls);
   else
-    CopyUnchanged(path);
+    CopyUnchanged(run.settings, path);
 }
 
 // The program's own folder is never walked: its new site would feed itself.
-bool IsProgramFolder(const std::string& folder) {
-  return !AppVars.AppPath.empty() && (IsInsideRoot(AppVars.AppPath, folder) || IsInsideRoot(folder, AppVars.AppPath));
+bool IsProgramFolder(const RunSettings& run, const std::string& folder) {
+  const std::string& app = run.appPath;
+  return !app.empty() && (IsInsideRoot(app, folder) || IsInsideRoot(folder, app));
 }
 
 }  // namespace
@@ -200,13 +199,16 @@ std::size_t MediaRowOf(std::string_view name) {
 
 bool IsBinaryText(std::string_view bytes) { return std::memchr(bytes.data(), '\0', bytes.size()) != nullptr; }
 
-std::string NewSiteTarget(std::string_view sitePath) {
-  const std::string& site = AppVars.SiteDir;
+std::string NewSiteTarget(const RunSettings& run, std::string_view sitePath) {
+  const std::string& site = run.siteDir;
   if (site.empty() || !StartsWith(sitePath, site) || sitePath.size() == site.size()) return {};
-  return NewSitePath() + std::string(sitePath.substr(site.size()));
+  return run.newSite + std::string(sitePath.substr(site.size()));
 }
 
-void ProcessTheDirectory(const std::string& folder, RunControls& controls, const PageHandler& expandPage) {
+void ProcessTheDirectory(RunContext& run, const std::string& folder, RunControls& controls,
+                         const PageHandler& expandPage) {
+  const RunSettings& settings = run.settings;
+  const ReadLinksOf links(settings);
   const std::string here = AddSlash(folder);
   SetWalkFolder(here);
   LookAfresh();
@@ -221,49 +223,43 @@ void ProcessTheDirectory(const std::string& folder, RunControls& controls, const
     ReportUnreadable(here, "folder");
     return;
   }
-  if (here == AddSlash(AppVars.SiteDir)) {
+  if (here == AddSlash(settings.siteDir)) {
     walked.ids.clear();
     if (const auto id = FolderIdOf(here)) walked.ids.push_back(*id);
   }
-  MakeNewSiteFolder(here);
+  MakeNewSiteFolder(settings, here);
   for (const auto& e : entries) {
     if (e.kind != FolderEntry::Kind::File && e.kind != FolderEntry::Kind::Unreachable) continue;
-    if (controls.CheckCancel()) {
-      AppVars.CancelRun = true;
-      return;
-    }
+    if (controls.CheckCancel()) return;
     if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
-    if (!Admit(here, e)) continue;
+    if (!Admit(settings, here, e)) continue;
     if (IsHiddenName(e.name)) {
       // Server settings and the like: copied as they are, never expanded.
       Counters().SetCurrentFile(here + e.name);
-      CopyUnchanged(here + e.name);
+      CopyUnchanged(settings, here + e.name);
       continue;
     }
-    HandleFile(here, e.name, controls, expandPage);
+    HandleFile(run, here, e.name, controls, expandPage);
   }
 
   if (!controls.IncludeSubdirectories) return;
 
   for (const auto& e : entries) {
     if (e.kind != FolderEntry::Kind::Folder) continue;
-    if (controls.CheckCancel()) {
-      AppVars.CancelRun = true;
-      return;
-    }
+    if (controls.CheckCancel()) return;
     const std::string sub = here + e.name;
-    if (IsProgramFolder(sub) || !Admit(here, e)) continue;
+    if (IsProgramFolder(settings, sub) || !Admit(settings, here, e)) continue;
     walked.ids.emplace_back(e.dev, e.ino);
     struct Pop {
       ~Pop() { walked.ids.pop_back(); }
     } pop;
     if (IsHiddenName(e.name))
-      CopyFolderUnchanged(sub, controls);
+      CopyFolderUnchanged(settings, sub, controls);
     else
-      ProcessTheDirectory(sub, controls, expandPage);
+      ProcessTheDirectory(run, sub, controls, expandPage);
     SetWalkFolder(here);
   }
-  if (here == AddSlash(AppVars.SiteDir)) walked.ids.clear();
+  if (here == AddSlash(settings.siteDir)) walked.ids.clear();
 }
 
 }  // namespace tovalin

@@ -75,14 +75,17 @@ TEST(RandomTest, NumbersAndTokens) {
 TEST(RandomTest, ReplaceRandomNumberSwapsTheLastToken) {
   AppFixture fx;
   SeedRandom(1);
-  AppVars.LastRandomNumber = "123456";
-  std::string once = ReplaceRandomNumber("123456-car-loan.htm");
+  std::string number = "123456";
+  std::string once = ReplaceRandomNumber("123456-car-loan.htm", number);
   ASSERT_EQ(once.size(), std::string("123456-car-loan.htm").size());
   EXPECT_EQ(once.substr(6), "-car-loan.htm");
-  EXPECT_EQ(once.substr(0, 6), AppVars.LastRandomNumber);
-  std::string twice = ReplaceRandomNumber(once);
-  EXPECT_EQ(twice.substr(0, 6), AppVars.LastRandomNumber);
-  EXPECT_EQ(ReplaceRandomNumber("no-token.htm"), "");
+  EXPECT_EQ(once.substr(0, 6), number);
+  EXPECT_NE(number, "123456");
+  std::string twice = ReplaceRandomNumber(once, number);
+  EXPECT_EQ(twice.substr(0, 6), number);
+  const std::string last = number;
+  EXPECT_EQ(ReplaceRandomNumber("no-token.htm", number), "");
+  EXPECT_EQ(number, last);
 }
 
 TEST(ErrorReportTest, LinesAndExitConfirmation) {

@@ -40,7 +40,7 @@ class RunDriverTest : public ::testing::Test {
     AppVars.SiteDir = site.path();
     MakeFolders(StorePath());
     MakeFolders(NewSitePath());
-    steps.ExpandPage = [this](const std::string& folder, const std::string& name, RunControls&) {
+    steps.ExpandPage = [this](RunContext&, const std::string& folder, const std::string& name, RunControls&) {
       std::lock_guard<std::mutex> lock(mutex);
       pages.push_back(folder + name);
       if (onPage) onPage(name);

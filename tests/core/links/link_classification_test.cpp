@@ -97,15 +97,15 @@ TEST_F(LinkSiteTest, TrashCountsOnlyAtTheStartOfTheLink) {
 
 TEST_F(LinkSiteTest, DomainAndEndingListsDecideLinksWithoutDomain) {
   // The domain is found whatever the letter case it was typed in.
-  AppVars.DomainName = "Example.COM";
+  run.domain = "Example.COM";
   EXPECT_EQ(isLinkInternal("http://www.example.com/a.htm"), kLinkInternal);
   // With no domain name every link that is not trash is internal.
-  AppVars.DomainName = "";
+  run.domain = "";
   EXPECT_EQ(isLinkInternal("http://www.example.org/x.htm"), kLinkInternal);
   EXPECT_EQ(isLinkInternal("a/"), kLinkInternal);
   EXPECT_EQ(isLinkInternal("x.htm#top"), kLinkInternal);
   EXPECT_EQ(isLinkInternal("#top"), kLinkIgnored);  // the empty domain stands at the '#', not before it
-  AppVars.DomainName = "example.com";
+  run.domain = "example.com";
   // A blank ending makes every dotted link without the domain external.
   frmLists.ListDomainExtensions = {""};
   EXPECT_EQ(isLinkInternal("b.htm"), kLinkExternal);
@@ -151,7 +151,7 @@ TEST_F(LinkSiteTest, IsLinkBrokenLooksForTheTargetInTheSiteFolder) {
 // again: the file part and the target under its name on disk.
 TEST_F(LinkSiteTest, IsLinkBrokenHandsOnWhatItFound) {
   PageIn("sub");
-  const std::string& site = AppVars.SiteDir;
+  const std::string& site = run.siteDir;
   const struct {
     std::string link;
     int result;

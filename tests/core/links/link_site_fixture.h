@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class LinkSiteTest : public ::testing::Test {
   TempDir top;  // holds site/ and the bait outside it
   std::string site;
   std::vector<std::string> probed;  // every path the link model handed to the disk
+  RunSettings run;                  // the run whose links are read
+  std::optional<ReadLinksOf> links;
 
   void SetUp() override {
     site = top.path() + "site/";
@@ -42,8 +45,9 @@ class LinkSiteTest : public ::testing::Test {
     WriteFile(top.path() + "outside/index.htm", "outside");
     WriteFile(top.path() + "sitex/index.htm", "outside, a sibling whose name starts like the site's");
 
-    AppVars.SiteDir = site;
-    AppVars.DomainName = "example.com";
+    run.siteDir = site;
+    run.domain = "example.com";
+    links.emplace(run);
     frmLists.ListDomainExtensions = {".com", ".org"};
     frmLists.ListIndexes = {"index.htm", "default.htm"};
     frmLists.ListLinkTrash = {"mailto:", "javascript:"};
@@ -55,6 +59,7 @@ class LinkSiteTest : public ::testing::Test {
   void TearDown() override {
     SetLinkDiskObserver(nullptr);
     SetWalkFolder({});
+    links.reset();
   }
 
   // The walk is in this folder below the site ("" for the site folder); the

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/app_vars.h"
 #include "core/base/random.h"
 #include "core/links/walk_folder.h"
+#include "core/run/run_context.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 #include "support/temp_dir.h"
@@ -55,13 +57,29 @@ class ExpansionTest : public ::testing::Test {
     SetWalkFolder(siteDir());
     SeedRandom(kSeed);
   }
-  ~ExpansionTest() override { SetWalkFolder({}); }
+  ~ExpansionTest() override {
+    links_.reset();
+    SetWalkFolder({});
+  }
+
+  // A run of the project as AppVars and frmLists hold it now, taken as a run
+  // takes it at its start; the links this thread reads are its links.
+  RunContext& Run() {
+    links_.reset();
+    run_.emplace(CurrentRunSettings());
+    links_.emplace(run_->settings);
+    return *run_;
+  }
 
   std::string app() const { return fx.app.path(); }
   std::string newSite() const { return NewSitePath(); }
   std::string store() const { return StorePath(); }
   std::string siteDir() const { return disk.path() + "site/"; }
   std::string sitePath(const std::string& rel) const { return siteDir() + rel; }
+
+ private:
+  std::optional<RunContext> run_;
+  std::optional<ReadLinksOf> links_;
 };
 
 }  // namespace tovalin::test

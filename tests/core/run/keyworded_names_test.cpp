@@ -20,19 +20,6 @@ using namespace std::string_literals;
 
 using KeywordedNameTest = ExpansionTest;
 
-// The tag with newName in place of origName in the value of its hitIndex-th
-// "href", cut and encoded as the page expansion splices it; the thinned tag
-// unchanged when the name has no place in it.
-std::string InsertFilenameIntoLink(const std::string& origName, const std::string& newName, const std::string& tag,
-                                   std::size_t hitIndex = 0) {
-  std::string thinned = StripSpacesAroundEquals(tag);
-  const auto span = FindHrefValue(thinned, hitIndex);
-  if (!span) return thinned;
-  const auto split = SplitLinkAtName(origName, thinned.substr(span->start, span->length), thinned);
-  if (!split) return thinned;
-  return thinned.replace(span->start, span->length, split->head + EncodeNameForLink(newName) + split->rest);
-}
-
 // The words of a name between its number and its extension.
 std::vector<std::string> WordsOf(const std::string& name, const std::string& ext) {
   std::vector<std::string> words;
@@ -84,18 +71,21 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
     SCOPED_TRACE(c.what);
     frmLists.lstKeywords = c.keywords;
     AppVars.KeywordsPerFilename = c.perName;
+    RunContext& run = Run();
     NameProblem problem = NameProblem::TooLong;
-    const std::string name = GetNewKeywordedFilename(c.origName, &problem);
+    const std::string name = GetNewKeywordedFilename(c.origName, run, &problem);
     EXPECT_EQ(problem, NameProblem::None);
     ASSERT_TRUE(std::regex_match(name.substr(0, 6), std::regex("[0-9]{6}"))) << name;
-    EXPECT_EQ(name.substr(0, 6), AppVars.LastRandomNumber);
+    EXPECT_EQ(name.substr(0, 6), run.lastNumber);
     ASSERT_TRUE(EndsWith(name, c.ext)) << name;
     EXPECT_EQ(name, LowerAscii(name));
-    EXPECT_EQ(AppVars.KeywordsPerFilename, c.perNameAfter);
+    // Lowered for the rest of this run only: the project keeps its number.
+    EXPECT_EQ(run.keywordsPerFilename, c.perNameAfter);
+    EXPECT_EQ(AppVars.KeywordsPerFilename, c.perName);
     const auto words = WordsOf(name, c.ext);
-    EXPECT_EQ(static_cast<long>(words.size()), AppVars.KeywordsPlaced);
+    EXPECT_EQ(static_cast<long>(words.size()), run.keywordsPlaced);
     if (c.placed >= 0) {
-      EXPECT_EQ(AppVars.KeywordsPlaced, c.placed) << name;
+      EXPECT_EQ(run.keywordsPlaced, c.placed) << name;
     }
     std::set<std::string> distinct(words.begin(), words.end());
     EXPECT_EQ(distinct.size(), words.size()) << name;
@@ -110,7 +100,7 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
   frmLists.lstKeywords = {"rates", "rate"};
   AppVars.KeywordsPerFilename = 2;
   for (int i = 0; i < 20; ++i) {
-    const std::string name = GetNewKeywordedFilename("page.htm");
+    const std::string name = GetNewKeywordedFilename("page.htm", Run());
     EXPECT_TRUE(name.substr(6) == "-rates.htm" || name.substr(6) == "-rate-rates.htm") << name;
   }
 }
@@ -118,15 +108,16 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
 TEST_F(KeywordedNameTest, NamesNeverExceed255Bytes) {
   frmLists.lstKeywords = {std::string(100, 'a'), std::string(100, 'b'), std::string(100, 'c'), "short"};
   AppVars.KeywordsPerFilename = 4;
+  RunContext& run = Run();
   for (int i = 0; i < 20; ++i) {
-    const std::string name = GetNewKeywordedFilename("page.htm");
+    const std::string name = GetNewKeywordedFilename("page.htm", run);
     EXPECT_LE(name.size(), 255u);
-    EXPECT_GE(AppVars.KeywordsPlaced, 2);  // two long words fit, a third never does
-    EXPECT_LE(AppVars.KeywordsPlaced, 3);
+    EXPECT_GE(run.keywordsPlaced, 2);  // two long words fit, a third never does
+    EXPECT_LE(run.keywordsPlaced, 3);
   }
   // The number and an extension of 250 bytes leave no room at all.
   NameProblem problem = NameProblem::None;
-  EXPECT_EQ(GetNewKeywordedFilename(std::string(250, 'x'), &problem), "");
+  EXPECT_EQ(GetNewKeywordedFilename(std::string(250, 'x'), run, &problem), "");
   EXPECT_EQ(problem, NameProblem::TooLong);
 }
 
@@ -134,17 +125,18 @@ TEST_F(KeywordedNameTest, WithNoUsableWordTheNumberAloneIsTheName) {
   AppVars.KeywordsPerFilename = 3;
   for (const auto& list : std::vector<std::vector<std::string>>{{}, {""}, {"a/b", "\x01", "..", "."}}) {
     frmLists.lstKeywords = list;
+    RunContext& run = Run();
     NameProblem problem = NameProblem::TooLong;
-    const std::string name = GetNewKeywordedFilename("page.htm", &problem);
+    const std::string name = GetNewKeywordedFilename("page.htm", run, &problem);
     EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{6}\\.htm"))) << name;
     EXPECT_EQ(problem, NameProblem::None);
-    EXPECT_EQ(AppVars.KeywordsPlaced, 0);
+    EXPECT_EQ(run.keywordsPlaced, 0);
   }
   // With no words asked for, an empty list is fine.
   frmLists.lstKeywords.clear();
   AppVars.KeywordsPerFilename = 0;
   NameProblem problem = NameProblem::TooLong;
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm", &problem).size(), 10u);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm", Run(), &problem).size(), 10u);
   EXPECT_EQ(problem, NameProblem::None);
 }
 
@@ -154,59 +146,25 @@ TEST_F(KeywordedNameTest, CorvaneDrawsFromTheDictionaryWithoutTheKeywords) {
   frmLists.lstKeywords = {"Rates", "refinance"};
   WriteFile(app() + "dictionary.lst", "rates\r\nalpha\r\nrefinance\r\nbeta\r\n");
   for (int i = 0; i < 10; ++i) {
-    const std::string name = GetNewKeywordedFilename("page.htm");
+    const std::string name = GetNewKeywordedFilename("page.htm", Run());
     const auto words = WordsOf(name, ".htm");
     EXPECT_EQ(std::set<std::string>(words.begin(), words.end()), (std::set<std::string>{"alpha", "beta"})) << name;
   }
   // A change to the dictionary counts from the next name on.
   WriteFile(app() + "dictionary.lst", "gamma\r\ndelta\r\nepsilon\r\n");
-  const auto words = WordsOf(GetNewKeywordedFilename("page.htm"), ".htm");
+  const auto words = WordsOf(GetNewKeywordedFilename("page.htm", Run()), ".htm");
   EXPECT_EQ(words.size(), 2u);
   for (const auto& w : words) EXPECT_TRUE(w == "gamma" || w == "delta" || w == "epsilon") << w;
 
   // A dictionary that holds only keywords (or is missing) gives no words:
   // the number alone names the page.
   WriteFile(app() + "dictionary.lst", "rates\r\n");
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm", Run()).size(), 10u);
   fs::remove(app() + "dictionary.lst");
-  EXPECT_EQ(GetNewKeywordedFilename("page.htm").size(), 10u);
+  EXPECT_EQ(GetNewKeywordedFilename("page.htm", Run()).size(), 10u);
 }
 
-TEST_F(KeywordedNameTest, TheNewNameGoesIntoTheHitsOwnValue) {
-  struct Case {
-    std::string tag;
-    std::string origName;
-    std::size_t hitIndex;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {R"(<a href="http://www.example.com/a/b.htm">)", "b.htm", 0,
-       R"(<a href="http://www.example.com/a/451534-rates.htm">)"},
-      {R"(<a href="b.htm?x=1">)", "b.htm", 0, R"(<a href="451534-rates.htm?x=1">)"},
-      {R"(<a href="example.com/a/">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm">)"},
-      {R"(<a href="example.com/about">)", "index.htm", 0, R"(<a href="example.com/about/451534-rates.htm">)"},
-      {R"(<a href="http://www.example.com/about">)", "index.htm", 0,
-       R"(<a href="http://www.example.com/about/451534-rates.htm">)"},
-      {R"(<a href="example.com/a?x=1">)", "index.htm", 0, R"(<a href="example.com/a/451534-rates.htm?x=1">)"},
-      {R"(<a href = 'sub/b.htm'>)", "b.htm", 0, R"(<a href='sub/451534-rates.htm'>)"},
-      {R"(<a href=b.htm class=x>)", "b.htm", 0, R"(<a href=451534-rates.htm class=x>)"},
-      {R"(<a href="example.com\a\">)", "index.htm", 0, R"(<a href="example.com\a\451534-rates.htm">)"},
-      // Other attributes holding the same text are left alone.
-      {R"(<a title="b.htm" href="b.htm">)", "b.htm", 0, R"(<a title="b.htm" href="451534-rates.htm">)"},
-      {R"(<link hreflang="b.htm" href="b.htm">)", "b.htm", 1, R"(<link hreflang="b.htm" href="451534-rates.htm">)"},
-      {R"x(<a href="x/b.htm" onclick="f('a\\b')">)x", "b.htm", 0,
-       R"x(<a href="x/451534-rates.htm" onclick="f('a\\b')">)x"},
-      {R"(<a href="a.htm" onclick="location.href='b.htm'">)", "b.htm", 1,
-       R"(<a href="a.htm" onclick="location.href='451534-rates.htm'">)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tag);
-    EXPECT_EQ(InsertFilenameIntoLink(c.origName, "451534-rates.htm", c.tag, c.hitIndex), c.expected);
-  }
-  EXPECT_TRUE(fx.ui.messages.empty());
-}
-
-TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
+TEST_F(KeywordedNameTest, NamesGoIntoLinksPercentEncoded) {
   const struct {
     std::string name, encoded;
   } names[] = {
@@ -217,20 +175,6 @@ TEST_F(KeywordedNameTest, TheNameGoesIntoTheLinkPercentEncoded) {
       {"1-plain_word~(x)+y=z.htm", "1-plain_word~(x)+y=z.htm"},
   };
   for (const auto& n : names) EXPECT_EQ(EncodeNameForLink(n.name), n.encoded);
-
-  // Whatever the quoting, the value stays one value.
-  const struct {
-    std::string tag;
-    std::string expected;
-  } cases[] = {
-      {R"(<a href=b.htm class=x>)", R"(<a href=451534-home%20loan.htm class=x>)"},
-      {R"(<a href=http://www.example.com/a/b.htm?x=1>)",
-       R"(<a href=http://www.example.com/a/451534-home%20loan.htm?x=1>)"},
-      {R"(<a href="b.htm">)", R"(<a href="451534-home%20loan.htm">)"},
-      {R"(<a href='b.htm'>)", R"(<a href='451534-home%20loan.htm'>)"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-home loan.htm", c.tag), c.expected) << c.tag;
 }
 
 TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
@@ -254,26 +198,6 @@ TEST_F(KeywordedNameTest, SegmentsTakeTheLetterCaseOfTheirSpelling) {
   EXPECT_EQ(MatchSegmentCase("sub\\p.htm\\", "http://www.example.com/SUB/P.htm/"), "SUB\\P.htm\\");
 }
 
-TEST_F(KeywordedNameTest, InsertReportsWhatItCannotPlace) {
-  // No place for the name: the tag stays, with the report.
-  EXPECT_EQ(InsertFilenameIntoLink("y.htm", "451534-rates.htm", R"(<a href="http://other.org/x">)"),
-            R"(<a href="http://other.org/x">)");
-  ASSERT_EQ(fx.ui.messages.size(), 1u);
-  EXPECT_EQ(fx.ui.messages[0].title, "Tovalin");
-  EXPECT_EQ(fx.ui.messages[0].text,
-            "The original filename was not found in the link.  This is likely the case of a scanned-for index.htm "
-            "type of file\r\n\r\nInsertFilenameIntoLink().temp\r\n");
-
-  // Both separators: the report, then the link worked on with '/'.
-  fx.ui.messages.clear();
-  EXPECT_EQ(InsertFilenameIntoLink("b.htm", "451534-rates.htm", R"(<a href="example.com/a\b.htm">)"),
-            R"(<a href="example.com/a/451534-rates.htm">)");
-  ASSERT_EQ(fx.ui.messages.size(), 1u);
-  EXPECT_EQ(fx.ui.messages[0].text,
-            "Houston, we have a problem.\r\nThe passed tag contains both forward and back slashes\r\n\r\n"
-            "The passed tag:  <a href=\"example.com/a\\b.htm\">\r\nCalled from GetFileFromLink().temp\r\n");
-}
-
 class KeywordedCopyTest : public ExpansionTest {
  protected:
   KeywordedCopyTest() {
@@ -284,8 +208,8 @@ class KeywordedCopyTest : public ExpansionTest {
 
 TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
   std::string finalName, diskFolder;
-  EXPECT_EQ(CreateNewlyKeywordedFile("http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm", &finalName,
-                                     nullptr, &diskFolder),
+  EXPECT_EQ(CreateNewlyKeywordedFile(Run(), "http://www.example.com/sub/b.htm?x=1", "000042-Rates.htm", "b.htm",
+                                     &finalName, nullptr, &diskFolder),
             0);
   EXPECT_EQ(finalName, "000042-rates.htm");
   EXPECT_EQ(diskFolder, "Sub/");
@@ -293,9 +217,9 @@ TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
 
   // Relative and folder links; an existing folder is reused.
   SetWalkFolder(sitePath("Sub"));
-  EXPECT_EQ(CreateNewlyKeywordedFile("b.htm", "000043.htm", "b.htm", &finalName), 0);
+  EXPECT_EQ(CreateNewlyKeywordedFile(Run(), "b.htm", "000043.htm", "b.htm", &finalName), 0);
   EXPECT_EQ(ReadFile(newSite() + "Sub/000043.htm"), "<p>B page</p>");
-  EXPECT_EQ(CreateNewlyKeywordedFile("example.com/", "000044.htm", "index.htm", &finalName), 0);
+  EXPECT_EQ(CreateNewlyKeywordedFile(Run(), "example.com/", "000044.htm", "index.htm", &finalName), 0);
   EXPECT_EQ(ReadFile(newSite() + "000044.htm"), "home");
   EXPECT_EQ(Counters().LinksBrokenCnt, 0u);
   EXPECT_TRUE(fx.ui.messages.empty());
@@ -303,12 +227,13 @@ TEST_F(KeywordedCopyTest, CopiesTheTargetIntoItsFolderAsTheDiskNamesIt) {
 
 TEST_F(KeywordedCopyTest, ATakenNameGetsAFreshNumber) {
   const auto tokens = TokensFromSeed(1);
-  AppVars.LastRandomNumber = "000042";
+  RunContext& run = Run();
+  run.lastNumber = "000042";
   WriteFile(newSite() + "Sub/000042-rates.htm", "already here");
   std::string finalName;
-  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &finalName), 0);
+  ASSERT_EQ(CreateNewlyKeywordedFile(run, "example.com/sub/b.htm", "000042-rates.htm", "b.htm", &finalName), 0);
   EXPECT_EQ(finalName, tokens[0] + "-rates.htm");
-  EXPECT_EQ(AppVars.LastRandomNumber, tokens[0]);
+  EXPECT_EQ(run.lastNumber, tokens[0]);
   EXPECT_EQ(ReadFile(newSite() + "Sub/" + finalName), "<p>B page</p>");
   EXPECT_EQ(ReadFile(newSite() + "Sub/000042-rates.htm"), "already here");
 }
@@ -324,14 +249,14 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
   std::size_t broken = 0;
   for (const auto& c : missing) {
     SCOPED_TRACE(c.link);
-    EXPECT_EQ(CreateNewlyKeywordedFile(c.link, "000042.htm", c.origName), 1);
+    EXPECT_EQ(CreateNewlyKeywordedFile(Run(), c.link, "000042.htm", c.origName), 1);
     EXPECT_EQ(Counters().LinksBrokenCnt, ++broken);
   }
   EXPECT_TRUE(Snapshot(newSite()).empty());
 
   // A folder where the copy should go: the copy fails and says so.
   MakeFolders(newSite() + "Sub/000042.htm");
-  EXPECT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
+  EXPECT_EQ(CreateNewlyKeywordedFile(Run(), "example.com/sub/b.htm", "000042.htm", "b.htm"), 1);
   EXPECT_EQ(Counters().WriteErrors, 1u);
   ASSERT_FALSE(fx.ui.messages.empty());
   const std::string src = sitePath("Sub/B.htm");
@@ -345,14 +270,15 @@ TEST_F(KeywordedCopyTest, NoCopyForAMissingOrOutsideSourceOrAFailedCopy) {
 TEST_F(KeywordedCopyTest, CopiesBehindTheRunTakeTheirNamesAndReportTheirFailures) {
   const auto tokens = TokensFromSeed(1);
   BeginDeferredCopies();
-  AppVars.LastRandomNumber = "000042";
+  RunContext& run = Run();
+  run.lastNumber = "000042";
   std::string first, second;
-  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &first), 0);
-  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/sub/b.htm", "000042-rates.htm", "b.htm", &second), 0);
+  ASSERT_EQ(CreateNewlyKeywordedFile(run, "example.com/sub/b.htm", "000042-rates.htm", "b.htm", &first), 0);
+  ASSERT_EQ(CreateNewlyKeywordedFile(run, "example.com/sub/b.htm", "000042-rates.htm", "b.htm", &second), 0);
   EXPECT_EQ(first, "000042-rates.htm");
   EXPECT_EQ(second, tokens[0] + "-rates.htm");
 
-  ASSERT_EQ(CreateNewlyKeywordedFile("example.com/index.htm", "000043.htm", "index.htm"), 0);
+  ASSERT_EQ(CreateNewlyKeywordedFile(Run(), "example.com/index.htm", "000043.htm", "index.htm"), 0);
   RemoveAll(newSite());  // before the writer got to the copies
   FinishDeferredCopies();
   ReportFailedCopies();

@@ -52,7 +52,7 @@ class LinkReadingTest : public ExpansionTest {
     const std::size_t slash = page.rfind('/');
     const std::string folder = slash == std::string::npos ? siteDir() : sitePath(page.substr(0, slash));
     SetWalkFolder(folder);
-    do_the_file(folder, page.substr(slash == std::string::npos ? 0 : slash + 1), controls);
+    do_the_file(Run(), folder, page.substr(slash == std::string::npos ? 0 : slash + 1), controls);
     fs::remove(sitePath(page));
 
     const auto counts = Counters().Snapshot();
@@ -147,7 +147,7 @@ TEST_F(LinkReadingTest, ClassCopyFolderAndWrittenValue) {
 TEST_F(LinkReadingTest, BlanksAroundTheEqualsSign) {
   const std::string token = TokensFromSeed(1)[0];
   WriteFile(sitePath("page.htm"), "<a href\t=\r\n'a.htm'>x</a>");
-  do_the_file(siteDir(), "page.htm", controls);
+  do_the_file(Run(), siteDir(), "page.htm", controls);
   EXPECT_EQ(ReadFile(newSite() + "page.htm"), "<a href\t=\r\n'" + token + ".htm'>x</a>\r\n");
 }
 

@@ -32,7 +32,7 @@ class PageExpansionTest : public ExpansionTest {
     const std::string folder = slash == std::string::npos ? siteDir() : sitePath(rel.substr(0, slash));
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
     SetWalkFolder(folder);
-    do_the_file(folder, name, controls);
+    do_the_file(Run(), folder, name, controls);
   }
   std::string record(const std::string& file) const { return ReadFile(store() + file); }
   // Writes the files below the site folder, expands the page at rel and
@@ -234,7 +234,7 @@ TEST_F(PageExpansionTest, ACancelledPageIsNotWrittenButWhatItMadeStays) {
   Expand("p.htm");
   SetUserInterface(&fx.ui);
 
-  EXPECT_TRUE(AppVars.CancelRun);
+  EXPECT_TRUE(controls.IsCancelled());
   EXPECT_EQ(Snapshot(newSite()), Sorted(Files{{t[0] + ".htm", "AAA"}}));
   EXPECT_EQ(record("ExternalLinksLinks.sav"), "<a href=\"http://other.org/\">[]\r\n");
   const auto counts = Counters().Snapshot();
@@ -420,7 +420,7 @@ TEST_F(PageExpansionTest, KeywordsAsTypedNameCopiesThatTheLinksReach) {
     AppVars.UsingCorvane = c.corvane;
     Counters().Reset();
     Expand("p.htm");
-    EXPECT_FALSE(AppVars.CancelRun);
+    EXPECT_FALSE(controls.IsCancelled());
     EXPECT_TRUE(fx.ui.messages.empty());
     EXPECT_EQ(Counters().PagesAdded, 2u);
     const auto links = Hrefs(ReadFile(newSite() + "p.htm"));

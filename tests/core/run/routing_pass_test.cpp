@@ -177,9 +177,9 @@ class RoutingPassTest : public ::testing::Test {
 };
 
 TEST_F(RoutingPassTest, DepthPrefixCountsFolderLevelsBelowTheNewSite) {
-  EXPECT_EQ(DepthPrefix(site + "p.htm"), "");
-  EXPECT_EQ(DepthPrefix(site + "a/p.htm"), "../");
-  EXPECT_EQ(DepthPrefix(site + "a/b/p.htm"), "../../");
+  EXPECT_EQ(DepthPrefix(site, site + "p.htm"), "");
+  EXPECT_EQ(DepthPrefix(site, site + "a/p.htm"), "../");
+  EXPECT_EQ(DepthPrefix(site, site + "a/b/p.htm"), "../../");
 }
 
 TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) {
@@ -190,7 +190,7 @@ TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) 
   WriteFile(site + "a/logo.gif", gif);
   WriteFile(site + "a/.hidden.htm", "KEEP");
 
-  RouteNav(site, controls);
+  RouteNav(CurrentRunSettings(), site, controls);
 
   EXPECT_EQ(ReadFile(site + "index.htm"), "<A HREF=\"a/b/p.htm\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/b/p.htm"), "<a href=\"../../index.htm\"><img src=\"../../imgs/x.gif\">\r\n");
@@ -204,7 +204,7 @@ TEST_F(RoutingPassTest, WithoutFiltersTextFilesAreRewrittenAndBinaryFilesLeftUnc
   const std::string gif = "GIF89a\0\x01"s;
   WriteFile(site + "a/logo.gif", gif);
   WriteFile(site + "a/Notes.TXT", "See /X");
-  RouteNav(site, controls);
+  RouteNav(CurrentRunSettings(), site, controls);
   EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
   EXPECT_EQ(ReadFile(site + "a/Notes.TXT"), "See /X\r\n");
 }
@@ -213,7 +213,7 @@ TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
   controls.SetFilters({"TXT"});
   WriteFile(site + "a.htm", "A");
   WriteFile(site + "b.txt", "B");
-  RouteNav(site, controls);
+  RouteNav(CurrentRunSettings(), site, controls);
   EXPECT_EQ(ReadFile(site + "a.htm"), "A");
   EXPECT_EQ(ReadFile(site + "b.txt"), "B\r\n");
 }
@@ -226,22 +226,22 @@ TEST_F(RoutingPassTest, RoutingTwiceGivesWhatRoutingOnceGives) {
       {"a/plain.htm", "Nothing to route\r\n"},
   };
   for (const auto& f : files) WriteFile(site + f[0], f[1]);
-  RouteNav(site, controls);
+  RouteNav(CurrentRunSettings(), site, controls);
   EXPECT_EQ(ReadFile(site + "index.htm"), "<a href=\"a/P.htm\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/P.htm"), "<a href=\"../index.htm\">\r\n");
   EXPECT_EQ(ReadFile(site + "a/plain.htm"), "Nothing to route\r\n");
   std::vector<std::string> once;
   for (const auto& f : files) once.push_back(ReadFile(site + f[0]));
   const auto stamp = fs::last_write_time(site + "a/plain.htm");
-  RouteNav(site, controls);
+  RouteNav(CurrentRunSettings(), site, controls);
   for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(ReadFile(site + files[i][0]), once[i]) << files[i][0];
   EXPECT_EQ(fs::last_write_time(site + "a/plain.htm"), stamp);  // not even written again
 }
 
 TEST_F(RoutingPassTest, AMissingFileOrOneOutsideTheNewSiteIsNotTouched) {
-  EXPECT_FALSE(RouteTheFile(site + "gone.htm"));
+  EXPECT_FALSE(RouteTheFile(CurrentRunSettings(), site + "gone.htm"));
   WriteFile(fx.app.path() + "0001_store/report.htm", "KEEP");
-  EXPECT_FALSE(RouteTheFile(fx.app.path() + "0001_store/report.htm"));
+  EXPECT_FALSE(RouteTheFile(CurrentRunSettings(), fx.app.path() + "0001_store/report.htm"));
   EXPECT_EQ(ReadFile(fx.app.path() + "0001_store/report.htm"), "KEEP");
   EXPECT_EQ(Counters().WriteErrors, 0u);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -178,6 +179,35 @@ TEST_F(RunIntegrationTest, AGeneratedSiteIsExpandedAndEveryInternalLinkWorksAfte
   ExpectLinksResolve({"missing-"});
 }
 
+// The desktop's pages may change the shared project state while a run goes
+// on; the run keeps to what it took at its start.
+TEST_F(RunIntegrationTest, ARunKeepsTheSettingsItTookAtItsStart) {
+  for (const char* page : {"a.htm", "b.htm"})
+    WriteFile(site.path() + page, "<a href=\"http://www.example.com/c.htm\">c</a>");
+  WriteFile(site.path() + "c.htm", "C");
+  frmLists.lstKeywords = {"rates"};
+  AppVars.KeywordsPerFilename = 1;
+  RunHooks hooks;
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
+    do_the_file(run, folder, name, c);
+    AppVars.DomainName = "other.org";
+    AppVars.SiteDir = "/nowhere/";
+    AppVars.KeywordsPerFilename = 0;
+    frmLists.lstKeywords = {"changed"};
+  };
+  EXPECT_EQ(Run(hooks), RunOutcome::Finished);
+  const auto counts = Counters().Snapshot();
+  EXPECT_EQ(counts.FilesCnt, 3u);
+  EXPECT_EQ(counts.PagesAdded, 2u);
+  EXPECT_EQ(counts.LinksExternalCnt, 0u);
+  for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
+    if (rel != "a.htm" && rel != "b.htm") continue;
+    EXPECT_TRUE(std::regex_search(bytes, std::regex("href=\"http://www\\.example\\.com/[0-9]{6}-rates\\.htm\"")))
+        << rel << ": " << bytes;
+  }
+  ExpectLinksResolve({});
+}
+
 TEST_F(RunIntegrationTest, CancelAfterTheNthPageLeavesAConsistentPartialSite) {
   sitegen::SiteSpec spec;
   spec.pages = 40;
@@ -187,9 +217,9 @@ TEST_F(RunIntegrationTest, CancelAfterTheNthPageLeavesAConsistentPartialSite) {
 
   std::vector<std::string> handled;
   RunHooks hooks;
-  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
     handled.push_back(folder + name);
-    do_the_file(folder, name, c);
+    do_the_file(run, folder, name, c);
     if (handled.size() == 12) c.Cancel();
   };
   EXPECT_EQ(Run(hooks), RunOutcome::Cancelled);
@@ -335,7 +365,7 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
   fs::create_symlink(outside.path() + "keep.htm", n + "index.htm");
 
   RunHooks hooks;
-  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
     if (name == "x.htm") {
       // Between two pages: the site's folder b, whose page was looked up and
       // copied already, becomes a link to a folder outside, and a record file
@@ -344,7 +374,7 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
       fs::create_directory_symlink(outside.path(), s + "b");
       fs::create_symlink(outside.path() + "keep.htm", StorePath() + "BrokenLinksFiles.sav");
     }
-    do_the_file(folder, name, c);
+    do_the_file(run, folder, name, c);
   };
   RunExpansion(controls, hooks);
   fs::remove(s + "b");
@@ -415,7 +445,8 @@ TEST_F(RunIntegrationTest, ACopyThatCannotBeWrittenIsNeitherCountedNorLinked) {
 
 TEST_F(RunIntegrationTest, RecordFilesAreCutBackTogetherAfterAFailedAppend) {
   FaultsOff off;
-  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/a.htm[]", "<a href=x>[]"));
+  ASSERT_TRUE(
+      AppendRecordPairs(StorePath(), kExternalLinksFiles, kExternalLinksLinks, "/site/a.htm[]", "<a href=x>[]"));
   const std::string files = StorePath() + kExternalLinksFiles;
   const std::string links = StorePath() + kExternalLinksLinks;
   const std::string filesBefore = ReadFile(files), linksBefore = ReadFile(links);
@@ -426,13 +457,14 @@ TEST_F(RunIntegrationTest, RecordFilesAreCutBackTogetherAfterAFailedAppend) {
   for (const Case& c : {Case{kExternalLinksFiles, 7}, Case{kExternalLinksLinks, 5}, Case{kExternalLinksLinks, 0}}) {
     SCOPED_TRACE(std::string(c.failing) + " " + std::to_string(c.room));
     disk::SetWriteFault([&](std::string_view path) { return EndsWith(path, c.failing) ? c.room : std::string::npos; });
-    EXPECT_FALSE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/b.htm[]\r\n/site/b.htm[]",
-                                   "<a href=y>[]\r\n<a href=z>[]"));
+    EXPECT_FALSE(AppendRecordPairs(StorePath(), kExternalLinksFiles, kExternalLinksLinks,
+                                   "/site/b.htm[]\r\n/site/b.htm[]", "<a href=y>[]\r\n<a href=z>[]"));
     disk::SetWriteFault({});
     EXPECT_EQ(ReadFile(files), filesBefore);
     EXPECT_EQ(ReadFile(links), linksBefore);
   }
-  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "/site/c.htm[]", "<a href=w>[]"));
+  ASSERT_TRUE(
+      AppendRecordPairs(StorePath(), kExternalLinksFiles, kExternalLinksLinks, "/site/c.htm[]", "<a href=w>[]"));
   EXPECT_EQ(ReadRecords(files).size(), 2u);
   EXPECT_EQ(ReadRecords(links), (std::vector<std::string>{"<a href=x>", "<a href=w>"}));
 }
@@ -523,8 +555,8 @@ TEST_F(RunIntegrationTest, ExitDuringARunFinishesItsQueuedCopiesFirst) {
   RunHooks hooks;
   hooks.ReportStep = [] {};
   std::set<std::string> handled;
-  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
-    do_the_file(folder, name, c);
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
+    do_the_file(run, folder, name, c);
     if (!c.IsCancelled()) handled.insert(LowerAscii((folder + name).substr(site.path().size())));
     // File > Exit from another thread while copies are queued.
     if (handled.size() == 20 && !exiting.joinable())
@@ -759,11 +791,12 @@ TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWho
   // The pass over a new site written as the site is (an older run's).
   fs::copy(site.path(), NewSitePath(), fs::copy_options::recursive);
   const Files old = Snapshot(NewSitePath());
-  ASSERT_TRUE(KilledAtWrite(25, [&] { RouteNav(NewSitePath(), controls); }));
+  ASSERT_TRUE(KilledAtWrite(25, [&] { RouteNav(CurrentRunSettings(), NewSitePath(), controls); }));
   std::size_t routed = 0, untouched = 0;
   for (const auto& [rel, bytes] : old) {
     const std::string now = ReadFile(NewSitePath() + rel);
-    const std::string routedBytes = RoutedBytes(bytes, DepthPrefix(NewSitePath() + rel));
+    const std::string routedBytes =
+        RoutedBytes(bytes, AppVars.DomainName, DepthPrefix(NewSitePath(), NewSitePath() + rel));
     if (now == bytes)
       ++untouched;
     else if (now == routedBytes)
@@ -785,7 +818,8 @@ TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWho
       ++pages;
       EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos)
           << "cut short: " << rel;
-      EXPECT_EQ(RoutedBytes(bytes, DepthPrefix(NewSitePath() + rel)), bytes) << "not routed: " << rel;
+      EXPECT_EQ(RoutedBytes(bytes, AppVars.DomainName, DepthPrefix(NewSitePath(), NewSitePath() + rel)), bytes)
+          << "not routed: " << rel;
     }
     EXPECT_GT(pages, 0u);
     EXPECT_EQ(Run(), RunOutcome::Finished);
@@ -805,12 +839,12 @@ TEST_F(RunIntegrationTest, CopiesOfABigPageAreRoutedAsItIsWhenEachIsMade) {
   WriteFile(s + "big.htm", big("OLD"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // old enough to be kept
   RunHooks hooks;
-  hooks.ExpandPage = [&](const std::string& folder, const std::string& name, RunControls& c) {
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
     if (name == "c.htm") {
       WriteFile(s + "big.htm.new", big("NEW"));
       fs::rename(s + "big.htm.new", s + "big.htm");
     }
-    do_the_file(folder, name, c);
+    do_the_file(run, folder, name, c);
   };
   const RunOutcome outcome = RunExpansion(controls, hooks);
   ASSERT_EQ(outcome, RunOutcome::Finished);
@@ -821,9 +855,9 @@ TEST_F(RunIntegrationTest, CopiesOfABigPageAreRoutedAsItIsWhenEachIsMade) {
     ASSERT_EQ(links.size(), 1u) << text;
     copies[page] = ReadFile(NewSitePath() + links[0]);
   }
-  EXPECT_EQ(copies["a.htm"], RoutedBytes(big("OLD"), ""));
+  EXPECT_EQ(copies["a.htm"], RoutedBytes(big("OLD"), AppVars.DomainName, ""));
   EXPECT_EQ(copies["b.htm"], copies["a.htm"]);
-  EXPECT_EQ(copies["c.htm"], RoutedBytes(big("NEW"), ""));
+  EXPECT_EQ(copies["c.htm"], RoutedBytes(big("NEW"), AppVars.DomainName, ""));
   EXPECT_EQ(copies["d.htm"], copies["c.htm"]);
 }
 
@@ -846,7 +880,7 @@ TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough
   const Files saved = Snapshot(backup.path());
   ASSERT_GT(saved.size(), 5u);
 
-  RouteNav(n, controls);
+  RouteNav(CurrentRunSettings(), n, controls);
   EXPECT_EQ(ReadFile(n + "old.htm"), "<a href=\"index.htm\">home</a>\r\n");
   EXPECT_EQ(Snapshot(backup.path()), saved);
   // A run removes the last new site and writes records and reports anew.
@@ -858,7 +892,7 @@ TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough
   ASSERT_TRUE(fs::exists(record));
   fs::create_hard_link(record, backup.path() + "shared.sav");
   const std::string before = ReadFile(record);
-  ASSERT_TRUE(AppendRecordPairs(kExternalLinksFiles, kExternalLinksLinks, "x.htm[]", "<a href=x>[]"));
+  ASSERT_TRUE(AppendRecordPairs(StorePath(), kExternalLinksFiles, kExternalLinksLinks, "x.htm[]", "<a href=x>[]"));
   EXPECT_EQ(ReadFile(backup.path() + "shared.sav"), before);
   EXPECT_GT(ReadFile(record).size(), before.size());
 }
@@ -874,7 +908,7 @@ TEST_F(RunIntegrationTest, TheStoreSwappedForALinkNeverLetsTheRunRemoveFilesElse
     ConfineRun confine({AppVars.SiteDir, NewSitePath(), StorePath()});
     fs::rename(store, store + "-aside");
     fs::create_directory_symlink(other.path(), store);
-    EXPECT_TRUE(DeleteLinkRecords());
+    EXPECT_TRUE(DeleteLinkRecords(StorePath()));
     RemoveFile(StorePath() + "report.html");
   }
   EXPECT_EQ(ReadFile(other.path() + record), "keep");

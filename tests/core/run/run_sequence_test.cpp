@@ -25,7 +25,7 @@ class RunSequenceTest : public ::testing::Test {
     AppVars.SiteDir = site.path();
     MakeFolders(StorePath());
     MakeFolders(NewSitePath());
-    hooks.ExpandPage = [this](const std::string& folder, const std::string& name, RunControls&) {
+    hooks.ExpandPage = [this](RunContext&, const std::string& folder, const std::string& name, RunControls&) {
       std::lock_guard<std::mutex> lock(mutex);
       pages.push_back(folder + name);
       ++Counters().FilesCnt;
@@ -123,8 +123,9 @@ TEST_F(RunSequenceTest, TheSiteFolderIsTakenInItsRealForm) {
     pages.clear();
     AppVars.SiteDir = stored;
     EXPECT_EQ(RunExpansion(controls, hooks), RunOutcome::Finished) << stored;
-    EXPECT_EQ(AppVars.SiteDir, site.path() + "Real/");
+    // The run walks the real folder; the project keeps the folder as chosen.
     EXPECT_EQ(pages, std::vector<std::string>{site.path() + "Real/a.htm"});
+    EXPECT_EQ(AppVars.SiteDir, stored);
   }
 }
 

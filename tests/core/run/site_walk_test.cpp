@@ -72,7 +72,8 @@ class SiteWalkTest : public ::testing::Test {
   ~SiteWalkTest() override { Counters().Reset(); }
 
   void Walk(const std::string& folder = {}) {
-    ProcessTheDirectory(folder.empty() ? site.path() : folder, controls, handler);
+    RunContext run(CurrentRunSettings());
+    ProcessTheDirectory(run, folder.empty() ? site.path() : folder, controls, handler);
   }
   std::string New(const std::string& rel) const { return NewSitePath() + rel; }
 
@@ -81,8 +82,11 @@ class SiteWalkTest : public ::testing::Test {
   RunControls controls;
   std::vector<std::string> pages;  // "folder-below-site|name" in the order handled
   std::function<void(const std::string&)> onPage;
-  PageHandler handler = [this](const std::string& folder, const std::string& name, RunControls&) {
+  PageHandler handler = [this](RunContext& run, const std::string& folder, const std::string& name, RunControls&) {
     EXPECT_EQ(WalkFolder(), folder);
+    // The links read meanwhile are the run's, whatever the shared state says.
+    EXPECT_EQ(&LinkRun(), &run.settings);
+    EXPECT_EQ(run.settings.siteDir, site.path());
     pages.push_back(folder.substr(site.path().size()) + "|" + name);
     if (onPage) onPage(name);
   };
@@ -157,7 +161,6 @@ TEST_F(SiteWalkTest, CancelStopsBeforeTheNextFileAndTheNextFolderAtEveryLevel) {
   };
   Walk();
   EXPECT_EQ(pages, (std::vector<std::string>{"|0.htm", "a/|1.htm", "a/|2.htm"}));
-  EXPECT_TRUE(AppVars.CancelRun);
   EXPECT_EQ(WalkFolder(), site.path());
   EXPECT_FALSE(fs::exists(New("c")));
 }

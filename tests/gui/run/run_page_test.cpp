@@ -333,7 +333,7 @@ TEST_F(RunPageExitTest, AQuestionFromTheWalkDuringAnExitIsAnsweredNoWithoutWaiti
   std::atomic<int> answer{-1};
   RunPageHooks hooks;
   hooks.Report = QuickReport;
-  hooks.ExpandPage = [&](const std::string&, const std::string&, RunControls&) {
+  hooks.ExpandPage = [&](RunContext&, const std::string&, const std::string&, RunControls&) {
     walking = true;
     while (!exiting) std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(50ms);  // the window thread is waiting for the walk by now

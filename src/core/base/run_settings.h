@@ -1,0 +1,26 @@
+// What a run works with, taken once when it starts: the pages of the desktop
+// may change the shared state while the run's threads go on, and a run must
+// not see its folders or its domain change under it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovalin {
+
+struct RunSettings {
+  std::string appPath;  // <App>/, ends in '/'
+  std::string project;  // "0001"
+  std::string siteDir;  // the site folder, ends in '/'; the run's check makes it the real path
+  std::string newSite;  // <App>/NNNN/
+  std::string store;    // <App>/NNNN_store/
+  std::string domain;   // cleaned: no scheme, no "www.", no trailing slash
+  long keywordsPerFilename = 0;
+  bool usingCorvane = false;
+  std::vector<std::string> keywords;
+};
+
+// The current project's settings as AppVars and frmLists hold them now.
+RunSettings CurrentRunSettings();
+
+}  // namespace tovalin

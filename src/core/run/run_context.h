@@ -1,0 +1,32 @@
+// One run as the walk, the page expansion and the routing pass see it: the
+// settings taken when it started, passed down to every step, and the little
+// state that carries from one page's names to the next.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "core/base/run_settings.h"
+
+namespace tovalin {
+
+class RunControls;
+
+struct RunContext {
+  explicit RunContext(RunSettings s) : settings(std::move(s)), keywordsPerFilename(settings.keywordsPerFilename) {}
+
+  const RunSettings settings;
+  // Pages and copies are written as the routing pass would leave them, by
+  // the file-extension switch and filters of these controls; null: written
+  // as the expansion leaves them.
+  const RunControls* routeAsWritten = nullptr;
+
+  // Words per new name: lowered for the rest of the run by the first
+  // original name shorter than it.
+  long keywordsPerFilename = 0;
+  // The last new name's number and the words placed in it.
+  std::string lastNumber;
+  long keywordsPlaced = 0;
+};
+
+}  // namespace tovalin
