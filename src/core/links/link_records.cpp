@@ -1,10 +1,7 @@
 #include "core/links/link_records.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <optional>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 
