@@ -50,7 +50,7 @@ RunOutcome RunDriver::Walk() {
   RunHooks hooks;
   hooks.ExpandPage = steps_.ExpandPage ? steps_.ExpandPage : PageHandler(do_the_file);
   hooks.ReportStep = [] {};  // started by StartReport
-  const RunOutcome outcome = RunExpansion(controls_, hooks);
+  const RunOutcome outcome = RunExpansion(*run, controls_, hooks);
   if (outcome == RunOutcome::Refused)
     lock_.reset();
   else

@@ -72,11 +72,7 @@ bool JoinPath(std::string_view folder, std::string_view path, std::string& targe
         if (segments.empty()) return false;
         segments.pop_back();
       } else if (!segment.empty() && segment != ".") {
-        for (char& c : segment) {
-          if (c == '#') c = kHashInName;
-          if (c == '?') c = kQueryInName;
-        }
-        segments.push_back(std::move(segment));
+        segments.push_back(MarkNameChars(std::move(segment)));
       }
       start = end + 1;
     }
@@ -118,12 +114,8 @@ std::size_t DomainPrefix(std::string_view path) {
 
 // Whether a file or folder of that name (escapes decoded) lies in folder.
 bool ExistsIn(std::string_view folder, std::string_view segment) {
-  std::string name = DecodePercentEscapes(segment);
+  const std::string name = MarkNameChars(DecodePercentEscapes(segment));
   if (name.empty() || name == "." || name == "..") return false;
-  for (char& c : name) {
-    if (c == '#') c = kHashInName;
-    if (c == '?') c = kQueryInName;
-  }
   const auto path = SitePathBelowRoot(std::string(folder) + name);
   return path && (LinkFindFile(*path).has_value() || LinkDirExists(*path));
 }
@@ -398,11 +390,7 @@ std::string WrittenLinkValue(const LinkReading& r, std::string_view file, std::s
                              std::string_view diskFolder, std::string_view prefix, bool rootToPage) {
   const std::string_view v = r.value;
   // The name goes where the value names its target's file, or after a folder.
-  std::string lastName = DecodePercentEscapes(v.substr(r.lastName, r.pathEnd - r.lastName));
-  for (char& c : lastName) {
-    if (c == '#') c = kHashInName;
-    if (c == '?') c = kQueryInName;
-  }
+  const std::string lastName = MarkNameChars(DecodePercentEscapes(v.substr(r.lastName, r.pathEnd - r.lastName)));
   std::string head;
   if (!r.folderForm && EqualsNoCase(lastName, file)) {
     head = std::string(v.substr(0, r.lastName));

@@ -234,16 +234,27 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
   return path;
 }
 
-std::optional<std::string> SitePathBelowRoot(std::string_view below) {
-  // A '#' or '?' that a name holds comes back from its placeholder.
-  if (below.find_first_of(std::string_view("\x01\x02", 2)) == std::string_view::npos)
-    return PathBelowRoot(LinkRun().siteDir, below);
-  std::string name(below);
+std::string MarkNameChars(std::string name) {
+  for (char& c : name) {
+    if (c == '#') c = kHashInName;
+    if (c == '?') c = kQueryInName;
+  }
+  return name;
+}
+
+std::string UnmarkNameChars(std::string name) {
   for (char& c : name) {
     if (c == kHashInName) c = '#';
     if (c == kQueryInName) c = '?';
   }
-  return PathBelowRoot(LinkRun().siteDir, name);
+  return name;
+}
+
+std::optional<std::string> SitePathBelowRoot(std::string_view below) {
+  // A '#' or '?' that a name holds comes back from its placeholder.
+  if (below.find_first_of(std::string_view("\x01\x02", 2)) == std::string_view::npos)
+    return PathBelowRoot(LinkRun().siteDir, below);
+  return PathBelowRoot(LinkRun().siteDir, UnmarkNameChars(std::string(below)));
 }
 
 std::string ScanForAnIndexFile(std::string_view dir) {

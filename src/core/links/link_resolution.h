@@ -35,6 +35,9 @@ inline constexpr std::string_view kFolderMissing = "*err*3";
 // start of a fragment or query (see ReadLink).
 inline constexpr char kHashInName = '\x01';
 inline constexpr char kQueryInName = '\x02';
+// The name with each '#' and '?' as kHashInName and kQueryInName, and back.
+std::string MarkNameChars(std::string name);
+std::string UnmarkNameChars(std::string name);
 
 // Occurrences of find in text, ignoring ASCII case; each search starts one
 // byte after the previous hit, so overlapping ones count ("aaa" holds "aa"

@@ -215,11 +215,12 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
 ReportStepHooks RunReportStepHooks(const RunSettings& run, bool routed, RunControls& controls) {
   ReportStepHooks hooks;
   hooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
-  hooks.RouteNav = [run, routed, &controls](const std::string& folder) {
-    // A walk that wrote every file routed left the pass nothing to do.
-    if (!routed) RouteNav(run, folder, controls);
-    return true;
-  };
+  // A walk that wrote every file routed left the pass nothing to do.
+  if (!routed)
+    hooks.RouteNav = [run, &controls](const std::string& folder) {
+      RouteNav(run, folder, controls);
+      return true;
+    };
   hooks.SiteFolder = run.siteDir;
   return hooks;
 }

@@ -81,8 +81,6 @@ class RowDraw {
   std::unordered_map<std::size_t, std::size_t> swapped_;
 };
 
-std::string ToSlashes(std::string_view s) { return ReplaceAll(s, "\\", "/"); }
-
 void ShowCopyError(const std::string& source, const std::string& dest, int error) {
   UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
   // A source that went or changed since it was found is not a write that
@@ -100,7 +98,7 @@ std::string DiskFolderBelowSite(const std::string& site, const std::string& foun
   const std::size_t slash = found.rfind('/');
   if (site.empty() || slash == std::string::npos || slash + 1 < site.size() ||
       !EqualsNoCase(std::string_view(found).substr(0, site.size()), site))
-    return ToSlashes(linkFolder);
+    return ReplaceAll(linkFolder, "\\", "/");
   return found.substr(site.size(), slash + 1 - site.size());
 }
 

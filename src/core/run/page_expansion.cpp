@@ -318,11 +318,8 @@ class PageExpansion {
     if (!link.span || link.tag.start < tagsDone_ || link.span->start < cursor_ ||
         link.span->start + link.span->length > link.tag.end)
       return std::nullopt;
-    std::string fileName = page.file;  // as the disk has it: '#' and '?' back in
-    for (char& c : fileName) {
-      if (c == kHashInName) c = '#';
-      if (c == kQueryInName) c = '?';
-    }
+    // The name as the disk has it: '#' and '?' back in.
+    const std::string fileName = UnmarkNameChars(page.file);
     const std::string newName = GetNewKeywordedFilename(fileName, run_);
     if (newName.empty()) return std::nullopt;
     std::string finalName, diskFolder;

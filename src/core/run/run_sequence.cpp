@@ -144,21 +144,28 @@ std::string RunProblemSummary(const std::string& listedIn) {
 std::string RunProblemSummary() { return RunProblemSummary(StorePath() + "run_messages.txt"); }
 
 namespace {
-RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks);
+RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const RunHooks& hooks);
 }  // namespace
 
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
-  const RunOutcome outcome = RunChecked(controls, hooks);
+  const std::optional<RunSettings> checked = CheckRunFolders();
+  if (!checked) {
+    controls.MarkRefused();
+    return RunOutcome::Refused;
+  }
+  return RunExpansion(*checked, controls, hooks);
+}
+
+RunOutcome RunExpansion(const RunSettings& checked, RunControls& controls, const RunHooks& hooks) {
+  const RunOutcome outcome = RunChecked(checked, controls, hooks);
   if (outcome == RunOutcome::Refused) controls.MarkRefused();
   return outcome;
 }
 
 namespace {
 
-RunOutcome RunChecked(RunControls& controls, const RunHooks& hooks) {
-  const std::optional<RunSettings> checked = CheckRunFolders();
-  if (!checked) return RunOutcome::Refused;
-  RunContext run(*checked);
+RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const RunHooks& hooks) {
+  RunContext run(checked);
   const RunSettings& settings = run.settings;
   if (!ifDirExists(settings.newSite)) MakeDir(settings.newSite);
   // Nothing below these three is reached through a symbolic link, also one

@@ -58,6 +58,8 @@ std::string RunProblemSummary();
 // sets the counters to 0, deletes the link records, walks the site folder
 // into <App>/NNNN/, then runs the report step (also after a cancel).
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks = {});
+// The same for the settings CheckRunFolders gave, checked already.
+RunOutcome RunExpansion(const RunSettings& checked, RunControls& controls, const RunHooks& hooks = {});
 
 // For an exit while a run goes on: cancels the walk as Cancel does and waits
 // until its queued copies are written and its pages with them, so nothing
