@@ -86,16 +86,19 @@ int isLinkMedia(std::string_view link, std::size_t* mediaRow, std::string* fileP
 }
 
 int isFileMedia(std::string_view file, std::size_t* mediaRow) {
-  const std::size_t dot = file.rfind('.');
-  const std::string_view ext = dot == std::string_view::npos ? file : file.substr(dot + 1);
+  const std::size_t row = MediaExtensionRow(file);
+  if (row == std::string_view::npos) return kLinkInternal;
+  if (mediaRow) *mediaRow = row;
+  return kLinkMedia;
+}
+
+std::size_t MediaExtensionRow(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   const auto& extensions = frmLists.lstMediaExtensions;
-  for (std::size_t row = 0; row < extensions.size(); ++row) {
-    if (extensions[row] == ext) {
-      if (mediaRow) *mediaRow = row;
-      return kLinkMedia;
-    }
-  }
-  return kLinkInternal;
+  for (std::size_t row = 0; row < extensions.size(); ++row)
+    if (EqualsNoCase(extensions[row], ext)) return row;
+  return std::string_view::npos;
 }
 
 }  // namespace tovalin

@@ -5,8 +5,8 @@
 // media); a link that resolved to kAboveSiteRoot is broken before any test.
 //
 // The lists of frmLists drive them: ListLinkTrash, ListDomainExtensions and
-// lstMediaExtensions, searched in list order, exact and case-sensitive. A
-// blank item occurs in every text. No test shows a message.
+// lstMediaExtensions, searched in list order, exact and case-sensitive (media
+// extensions ignoring case). A blank item occurs in every text. No test shows a message.
 #pragma once
 
 #include <cstddef>
@@ -54,9 +54,8 @@ int isLinkInternal(std::string_view link);
 int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr,
                  std::string_view asLinked = {});
 
-// kLinkMedia when the extension of the link's file part (the text after its
-// last '.', the whole part when it has none; query and fragment cut) equals
-// an item of frmLists.lstMediaExtensions, else kLinkInternal (-1). On
+// kLinkMedia when the extension of the link's file part (query and fragment
+// cut) is a media extension (MediaExtensionRow), else kLinkInternal (-1). On
 // kLinkMedia, *mediaRow (when given) is the first equal row, the row of
 // lstMediaLinksCnt to count.
 // The link's file part it looked at goes to *filePart, which spares the
@@ -64,5 +63,11 @@ int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::st
 int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr, std::string* filePart = nullptr);
 // isLinkMedia for a file part already found (GetFileFromLink(link, 0, 1)).
 int isFileMedia(std::string_view file, std::size_t* mediaRow = nullptr);
+
+// The first row of frmLists.lstMediaExtensions that equals the name's whole
+// extension (the text after its last '.', none without one), ASCII case
+// ignored: "verify.jpeg" is a "jpeg" file, never a "peg" one. npos when none
+// does. Media files and media links are both counted by it.
+std::size_t MediaExtensionRow(std::string_view name);
 
 }  // namespace tovalin

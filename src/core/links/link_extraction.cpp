@@ -1,145 +1,164 @@
 #include "core/links/link_extraction.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "core/base/strings.h"
 
 namespace tovalin {
 
-std::string StripSpacesAroundEquals(std::string_view text) {
-  // Every deletion happens at or after the current position, so the byte at
-  // the current position is final once the step for it is done. The part not
-  // yet passed is always a suffix of the input, except that a space after an
-  // '=' may be dropped: that is skipping one byte of the suffix.
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    if (text[i] == ' ' && i + 1 < n && text[i + 1] == '=') ++i;
-    if (text[i] == '=' && i + 1 < n && text[i + 1] == ' ') {
-      out.push_back('=');
-      i += 2;
-      continue;
-    }
-    out.push_back(text[i]);
-    ++i;
-  }
-  return out;
-}
-
-std::optional<TagBounds> TagBoundsAt(std::string_view text, std::size_t pos) {
-  return PageScanner(text).TagBoundsAt(pos);
-}
-
-std::optional<ValueSpan> LinkSpanAt(std::string_view text, std::size_t pos) {
-  return PageScanner(text).LinkSpanAt(pos);
-}
-
-std::optional<ValueSpan> FindHrefValue(std::string_view tag, std::size_t hitIndex) {
-  std::size_t hit = std::string_view::npos;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i <= hitIndex; ++i) {
-    hit = FindNoCase(tag, "href", from);
-    if (hit == std::string_view::npos) return std::nullopt;
-    from = hit + 1;
-  }
-  return LinkSpanAt(tag, hit);
-}
-
-std::string ReplaceHrefValue(std::string_view tag, std::size_t hitIndex, std::string_view value) {
-  std::string thinned = StripSpacesAroundEquals(tag);
-  const auto span = FindHrefValue(thinned, hitIndex);
-  if (!span) return thinned;
-  return thinned.replace(span->start, span->length, value);
-}
-
-std::size_t PageScanner::Next(NextOf& memo, std::string_view bytes, std::size_t from) {
-  // The answer for an earlier position holds for a later one up to it: no
-  // byte of the set lies between.
-  const bool known = memo.from != std::string_view::npos && from >= memo.from &&
-                     (memo.at == std::string_view::npos || from <= memo.at);
-  if (!known) {
-    memo.at = text_.find_first_of(bytes, from);
-    memo.from = from;
-  }
-  return memo.at;
-}
-
-std::optional<TagBounds> PageScanner::TagBoundsAt(std::size_t pos) {
-  if (pos >= text_.size()) return std::nullopt;
-  std::size_t start;
-  if (pos + 1 >= ltSearched_) {
-    const std::size_t back = text_.substr(ltSearched_, pos + 1 - ltSearched_).rfind('<');
-    if (back != std::string_view::npos) lastLt_ = ltSearched_ + back;
-    ltSearched_ = pos + 1;
-    start = lastLt_;
-  } else {
-    start = text_.rfind('<', pos);
-  }
-  if (start == std::string_view::npos) return std::nullopt;
-  const std::size_t end = Next(gt_, ">", pos);
-  if (end == std::string_view::npos) return std::nullopt;
-  return TagBounds{start, end};
-}
-
-std::optional<ValueSpan> PageScanner::LinkSpanAt(std::size_t pos) {
-  if (pos >= text_.size() || text_.size() - pos <= 4) return std::nullopt;
-  std::size_t f = pos + 4;
-  // Blanks around the '=' are those of HTML: tab, CR, LF and form feed too.
-  auto skipped = [](char c) { return c == '=' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
-  while (f < text_.size() && skipped(text_[f])) ++f;
-  if (f >= text_.size()) return std::nullopt;
-
-  const char first = text_[f];
-  if (first == '"' || first == '\'') {
-    const std::size_t close = first == '"' ? Next(doubleQuote_, "\"", f + 1) : Next(singleQuote_, "'", f + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return ValueSpan{f + 1, close - f - 1};
-  }
-  const std::size_t end = Next(valueEnd_, " >", f + 1);
-  if (end == std::string_view::npos) return std::nullopt;
-  return ValueSpan{f, end - f};
-}
-
 namespace {
 
-// "<script" or "<style" as a whole tag name at or after from.
-std::size_t FindElementOpen(std::string_view lower, std::size_t from, std::string_view name) {
-  for (std::size_t at = lower.find(name, from); at != std::string_view::npos; at = lower.find(name, at + 1)) {
-    const std::size_t after = at + name.size();
-    if (after >= lower.size()) return at;
-    const char c = lower[after];
-    if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') return at;
+constexpr std::size_t npos = std::string_view::npos;
+
+// CR counts: a browser reads it as LF.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Elements whose text holds no markup: it runs to their end tag.
+constexpr std::string_view kRawText[] = {"script", "style",  "textarea", "title",
+                                         "xmp",    "iframe", "noembed",  "noframes"};
+
+// Where the end tag of a raw-text element named name starts, at or after
+// from: "</" and the name, then a blank, '/' or '>'. npos when there is none.
+std::size_t EndTagOf(std::string_view t, std::string_view name, std::size_t from) {
+  for (std::size_t at = FindNoCase(t, "</", from); at != npos; at = FindNoCase(t, "</", at + 2)) {
+    const std::size_t after = at + 2 + name.size();
+    if (after >= t.size()) return npos;
+    if (EqualsNoCase(t.substr(at + 2, name.size()), name) && (IsBlank(t[after]) || t[after] == '/' || t[after] == '>'))
+      return at;
   }
-  return std::string_view::npos;
+  return npos;
 }
 
 }  // namespace
 
-ScriptAndStyle::ScriptAndStyle(std::string_view lower)
-    : lower_(lower),
-      nextScript_(FindElementOpen(lower, 0, "<script")),
-      nextStyle_(FindElementOpen(lower, 0, "<style")) {}
+bool IsHrefName(std::string_view name) { return EqualsNoCase(name, "href") || EqualsNoCase(name, "xlink:href"); }
 
-std::size_t ScriptAndStyle::EndOfElementAt(std::size_t pos) {
-  constexpr std::size_t npos = std::string_view::npos;
-  while (!found_ || pos >= end_) {
-    const std::size_t from = found_ ? end_ : 0;
-    if (from >= lower_.size()) return 0;
-    if (nextScript_ != npos && nextScript_ < from) nextScript_ = FindElementOpen(lower_, from, "<script");
-    if (nextStyle_ != npos && nextStyle_ < from) nextStyle_ = FindElementOpen(lower_, from, "<style");
-    start_ = std::min(nextScript_, nextStyle_);
-    found_ = true;
-    if (start_ == npos) {
-      end_ = npos;
-      return 0;
-    }
-    const std::size_t closing = lower_.find(start_ == nextScript_ ? "</script" : "</style", start_);
-    const std::size_t gt = closing == npos ? npos : lower_.find('>', closing);
-    end_ = gt == npos ? lower_.size() : gt + 1;
+const MarkupAttribute* StartTagScanner::Next() {
+  while (next_ >= attrs_.size()) {
+    if (!NextTag()) return nullptr;
   }
-  return pos >= start_ ? end_ : 0;
+  return &attrs_[next_++];
+}
+
+std::size_t StartTagScanner::ReadTag(std::size_t lt, bool keep) {
+  const std::string_view t = t_;
+  const std::size_t n = t.size();
+  std::size_t i = lt + 1;
+  while (i < n && !IsBlank(t[i]) && t[i] != '/' && t[i] != '>') ++i;
+  const std::string_view tagName = t.substr(lt + 1, i - lt - 1);
+  const std::size_t first = attrs_.size();
+  for (;;) {
+    while (i < n && (IsBlank(t[i]) || t[i] == '/')) ++i;
+    if (i >= n) return npos;
+    if (t[i] == '>') break;
+    MarkupAttribute a;
+    const std::size_t nameAt = i++;  // a leading '=' belongs to the name
+    while (i < n && !IsBlank(t[i]) && t[i] != '/' && t[i] != '>' && t[i] != '=') ++i;
+    a.name = t.substr(nameAt, i - nameAt);
+    while (i < n && IsBlank(t[i])) ++i;
+    if (i >= n) return npos;
+    if (t[i] == '=') {
+      ++i;
+      while (i < n && IsBlank(t[i])) ++i;
+      if (i >= n) return npos;
+      if (t[i] == '"' || t[i] == '\'') {
+        a.quote = t[i];
+        const void* close = std::memchr(t.data() + i + 1, a.quote, n - i - 1);
+        if (!close) return npos;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(close) - t.data());
+        a.value = ValueSpan{i + 1, end - i - 1};
+        i = end + 1;
+      } else {
+        const std::size_t v = i;
+        while (i < n && !IsBlank(t[i]) && t[i] != '>') ++i;
+        if (i >= n) return npos;
+        a.value = ValueSpan{v, i - v};
+      }
+    }
+    if (keep) {
+      for (std::size_t k = first; k < attrs_.size() && !a.repeated; ++k) a.repeated = EqualsNoCase(attrs_[k].name, a.name);
+      a.tagName = tagName;
+      a.tag.start = lt;
+      attrs_.push_back(a);
+    }
+  }
+  for (std::size_t k = first; k < attrs_.size(); ++k) attrs_[k].tag.end = i;
+  return i + 1;
+}
+
+bool StartTagScanner::NextTag() {
+  const std::string_view t = t_;
+  const std::size_t n = t.size();
+  attrs_.clear();
+  next_ = 0;
+  while (pos_ < n) {
+    const void* hit = std::memchr(t.data() + pos_, '<', n - pos_);
+    if (!hit) break;
+    const auto lt = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    const char c = lt + 1 < n ? t[lt + 1] : '\0';
+    std::size_t after = npos;  // where markup goes on; npos: the page ends in this one
+    if (IsLetter(c)) {
+      after = ReadTag(lt, true);
+      if (after != npos) {
+        std::size_t nameEnd = lt + 1;
+        while (nameEnd < n && !IsBlank(t[nameEnd]) && t[nameEnd] != '/' && t[nameEnd] != '>') ++nameEnd;
+        const std::string_view name = t.substr(lt + 1, nameEnd - lt - 1);
+        if (EqualsNoCase(name, "plaintext")) {
+          pos_ = n;
+          return !attrs_.empty();
+        }
+        for (const std::string_view raw : kRawText) {
+          if (!EqualsNoCase(name, raw)) continue;
+          const std::size_t end = EndTagOf(t, raw, after);
+          after = end == npos ? n : end;
+          break;
+        }
+      } else {
+        attrs_.clear();
+      }
+    } else if (c == '/') {
+      const char d = lt + 2 < n ? t[lt + 2] : '\0';
+      if (IsLetter(d)) {
+        after = ReadTag(lt + 1, false);  // an end tag: its attributes count for nothing
+      } else if (d == '>') {
+        after = lt + 3;
+      } else {
+        const std::size_t gt = t.find('>', lt + 2);
+        after = gt == npos ? npos : gt + 1;
+      }
+    } else if (c == '!' && t.substr(lt + 2, 2) == "--") {
+      // "<!-->" and "<!--->" close at once; "--!>" closes too.
+      const std::size_t close = t.find("-->", lt + 2);
+      const std::size_t bang = t.find("--!>", lt + 4);
+      if (close != npos && (bang == npos || close < bang)) {
+        after = close + 3;
+      } else if (bang != npos) {
+        after = bang + 4;
+      }
+    } else if (c == '!' || c == '?') {
+      const std::size_t gt = t.find('>', lt + 2);
+      after = gt == npos ? npos : gt + 1;
+    } else {
+      after = lt + 1;  // a '<' in running text
+    }
+    if (after == npos) {
+      pos_ = n;
+      return false;
+    }
+    pos_ = after;
+    if (!attrs_.empty()) return true;
+  }
+  pos_ = n;
+  return false;
+}
+
+std::optional<ValueSpan> FindBaseHref(std::string_view text) {
+  StartTagScanner scanner(text);
+  while (const MarkupAttribute* a = scanner.Next())
+    if (!a->repeated && EqualsNoCase(a->tagName, "base") && EqualsNoCase(a->name, "href") && a->value)
+      return a->value;
+  return std::nullopt;
 }
 
 }  // namespace tovalin

@@ -1,10 +1,12 @@
 #include "core/links/link_reading.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "core/base/strings.h"
 #include "core/links/link_classification.h"
+#include "core/links/folder_depth.h"
 #include "core/links/link_disk.h"
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
@@ -57,11 +59,13 @@ std::string_view SchemeOf(std::string_view v) {
 }
 
 // Segments of a path joined to folder ("/" or "/sub/"), escapes decoded and
-// dot segments resolved; false when they climb above the root. A '#' or '?'
-// inside a name becomes its placeholder.
+// dot segments resolved; a ".." at the root stays there, as a browser keeps
+// it there. True when one did. A '#' or '?' inside a name becomes its
+// placeholder.
 bool JoinPath(std::string_view folder, std::string_view path, std::string& target, bool& folderForm) {
   std::vector<std::string> segments;
-  auto split = [&segments](std::string_view s, bool decode) -> bool {
+  bool climbed = false;
+  auto split = [&segments, &climbed](std::string_view s, bool decode) {
     std::size_t start = 0;
     while (start <= s.size()) {
       std::size_t end = start;
@@ -69,16 +73,16 @@ bool JoinPath(std::string_view folder, std::string_view path, std::string& targe
       std::string segment =
           decode ? DecodePercentEscapes(s.substr(start, end - start)) : std::string(s.substr(start, end - start));
       if (segment == "..") {
-        if (segments.empty()) return false;
-        segments.pop_back();
+        if (segments.empty()) climbed = true;
+        else segments.pop_back();
       } else if (!segment.empty() && segment != ".") {
         segments.push_back(MarkNameChars(std::move(segment)));
       }
       start = end + 1;
     }
-    return true;
   };
-  if (!split(folder, false) || !split(path, true)) return false;
+  split(folder, false);
+  split(path, true);
   std::size_t last = path.size();
   while (last > 0 && !IsSep(path[last - 1])) --last;
   const std::string lastSegment = DecodePercentEscapes(path.substr(last));
@@ -89,7 +93,41 @@ bool JoinPath(std::string_view folder, std::string_view path, std::string& targe
     target += segments[i];
   }
   if (folderForm && target.size() > 1) target += '/';
-  return true;
+  return climbed;
+}
+
+// The path as it resolves from a folder depth levels below the root (0: from
+// the root itself, for a path that starts there), in the path's own spelling:
+// "." and empty segments dropped, each ".." taking back a segment or a level,
+// extra ones dropped at the root. Relative to that folder; from the root it
+// starts with '/'.
+std::string ClampedPath(std::string_view path, std::size_t depth, bool fromRoot) {
+  std::vector<std::string_view> names;
+  std::size_t levels = depth;  // levels of the folder still above the path
+  bool folder = path.empty();
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSep(path[end])) ++end;
+    const std::string_view segment = path.substr(start, end - start);
+    const std::string decoded = DecodePercentEscapes(segment);
+    folder = end == path.size() && (decoded.empty() || decoded == "." || decoded == "..");
+    if (decoded == "..") {
+      if (!names.empty()) names.pop_back();
+      else if (levels > 0) --levels;
+    } else if (!decoded.empty() && decoded != ".") {
+      names.push_back(segment);
+    }
+    start = end + 1;
+  }
+  std::string out = fromRoot ? "/" : StringMulti(static_cast<int>(depth - levels), "../");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += '/';
+    out += names[i];
+  }
+  if (folder && !names.empty()) out += '/';
+  if (out.empty()) out = "./";
+  return out;
 }
 
 // The end of the authority that starts at from.
@@ -271,35 +309,10 @@ LinkBase ReadBaseHref(std::string_view rawValue, std::string_view pageFolder, st
   while (last > 0 && !IsSep(path[last - 1])) --last;
   std::string target;
   bool folderForm = false;
-  if (!JoinPath(folder, path.substr(0, last), target, folderForm)) return base;  // above the root: no base
+  JoinPath(folder, path.substr(0, last), target, folderForm);
   base.kind = LinkBase::Kind::Site;
   base.folder = target == "/" || target.back() == '/' ? target : target + "/";
   return base;
-}
-
-bool IsBaseTag(std::string_view lower, std::size_t start) {
-  if (lower.substr(start, 5) != "<base") return false;
-  const char after = start + 5 < lower.size() ? lower[start + 5] : '\0';
-  return after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '\f' || after == '/' ||
-         after == '>';
-}
-
-std::optional<ValueSpan> FindBaseHref(std::string_view lower) {
-  ScriptAndStyle scripts(lower);
-  for (std::size_t at = lower.find("<base"); at != std::string_view::npos; at = lower.find("<base", at + 1)) {
-    if (!IsBaseTag(lower, at)) continue;
-    if (const std::size_t end = scripts.EndOfElementAt(at); end != 0) {
-      at = end - 1;
-      continue;
-    }
-    const std::size_t close = lower.find('>', at);
-    if (close == std::string_view::npos) return std::nullopt;
-    if (auto span = FindHrefValue(lower.substr(at, close - at + 1))) {
-      span->start += at;
-      return span;
-    }
-  }
-  return std::nullopt;
 }
 
 LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base,
@@ -366,7 +379,27 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
         r.pathAt = host;
         folder = "/";
       } else if (!dotted) {
-        return r;  // Ignored, as a name relative to the page without '.' always was
+        // A name without '.' that reaches a file or folder is left alone, as
+        // it always was; one that reaches nothing is a dead link.
+        bool folderForm = false;
+        JoinPath(folder, path, r.target, folderForm);
+        const std::string key = "=" + r.target;
+        std::optional<bool> seen;
+        if (known)
+          if (const auto it = known->find(key); it != known->end()) seen = it->second;
+        bool reaches = false;
+        if (seen) {
+          reaches = *seen;
+        } else if (const auto onDisk = SitePathBelowRoot(r.target)) {
+          reaches = LinkFindFile(*onDisk).has_value() || LinkDirExists(*onDisk);
+        }
+        if (known && !seen) known->emplace(key, reaches);
+        if (reaches) {
+          r.target.clear();
+          return r;  // Ignored
+        }
+        r.kind = LinkReading::Kind::Missing;
+        return r;
       } else if (ending) {
         r.kind = LinkReading::Kind::External;
         return r;
@@ -378,11 +411,20 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
   std::size_t last = r.pathEnd;
   while (last > r.pathAt && !IsSep(v[last - 1])) --last;
   r.lastName = last;
-  if (!JoinPath(folder, path, r.target, r.folderForm)) {
-    r.kind = LinkReading::Kind::AboveRoot;
-    return r;
-  }
   r.kind = LinkReading::Kind::Site;
+  r.climbed = JoinPath(folder, path, r.target, r.folderForm);
+  if (r.climbed) {
+    // Written as it resolves: the copy lies where the browser finds the
+    // target, also when the site is read from a disk, which does not stop
+    // at the site's root.
+    const bool fromRoot = r.form != LinkReading::Form::Relative;
+    const auto depth = static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '/')) - 1;
+    const std::string clamped = ClampedPath(path, fromRoot ? 0 : depth, fromRoot);
+    r.value = r.value.substr(0, r.pathAt) + clamped + r.value.substr(r.pathEnd);
+    r.pathEnd = r.pathAt + clamped.size();
+    r.lastName = r.pathEnd;
+    while (r.lastName > r.pathAt && !IsSep(r.value[r.lastName - 1])) --r.lastName;
+  }
   return r;
 }
 

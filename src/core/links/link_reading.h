@@ -50,20 +50,13 @@ LinkBase ReadBaseHref(std::string_view value, std::string_view pageFolder);
 // The same for the domain given.
 LinkBase ReadBaseHref(std::string_view value, std::string_view pageFolder, std::string_view domain);
 
-// Where the href value of the first <base> element of a lower-case page
-// (outside script and style) lies; nullopt when there is none.
-std::optional<ValueSpan> FindBaseHref(std::string_view lower);
-
-// Whether the tag starting at start (its '<') is a <base> element.
-bool IsBaseTag(std::string_view lower, std::size_t start);
-
 // One link value as a browser reads it, for a page in pageFolder.
 struct LinkReading {
   enum class Kind {
     AsToday,    // a scheme without a host ("javascript:", "ftp:x"): judged on its text
-    Ignored,    // empty, this page ("#top", "?q=1"), link trash, a name without '.'
-    External,   // another host, a name with a domain ending, under a foreign <base>
-    AboveRoot,  // a path that climbs above the site root
+    Ignored,    // empty, this page ("#top", "?q=1"), link trash, a name without '.' that reaches a file or folder
+    External,   // another host, a host name with a domain ending, under a foreign <base>
+    Missing,    // a name without '.' that reaches nothing in the site: see target
     Site,       // a file or folder of the site: see target
   };
   // How the value names its place, which decides how a written value points.
@@ -79,6 +72,9 @@ struct LinkReading {
   // cuts it (SitePathBelowRoot gives them back).
   std::string target;
   bool folderForm = false;   // the value ends in a separator, ".", ".." or a bare host
+  // The path climbed above the site root: extra ".." stop at the root, as a
+  // browser stops there, and value holds the path as it resolves.
+  bool climbed = false;
   std::size_t pathAt = 0;    // where the path starts in value (after a host)
   std::size_t pathEnd = 0;   // where a query or fragment starts in value (or its end)
   std::size_t lastName = 0;  // where the path's last segment starts in value
@@ -88,7 +84,9 @@ struct LinkReading {
 // segment is a file or folder in base's folder is the site's own, whatever
 // its name holds ("http.server.html"); otherwise one that starts with the
 // domain ("www.example.com/a.htm") names the domain's root, and one whose
-// path holds a domain ending is external.
+// first segment is a host name with a domain ending ("other.org/x.htm") is
+// external. Any other relative value names a file of the site, found or not.
+// A path that climbs above the site root stops there.
 // known: what earlier links of the same page found on disk (a page may name
 // one file thousands of times), or nullptr.
 LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base,

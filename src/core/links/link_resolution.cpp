@@ -117,8 +117,36 @@ void ReportMixedSlashes(std::string_view link) {
 int CountOccurrences(std::string_view text, std::string_view find) { return StrCount(text, find); }
 
 bool hasDomainExtension(std::string_view text) {
-  for (const auto& ending : frmLists.ListDomainExtensions)
-    if (Contains(text, std::string_view(ending))) return true;
+  // A scheme and the separators before a host are not part of it.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ':' && i > 0) {
+      text.remove_prefix(i + 1);
+      break;
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) break;
+  }
+  while (!text.empty() && (text.front() == '/' || text.front() == '\\')) text.remove_prefix(1);
+  const std::string_view host = text.substr(0, text.find_first_of("/\\?#"));
+  if (host.empty() || host.front() == '.') return false;
+  for (const char c : host) {
+    const bool hostChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.';
+    if (!hostChar) return false;
+  }
+  for (const auto& item : frmLists.ListDomainExtensions) {
+    const std::string_view ending(item);
+    if (ending.empty()) {
+      if (Contains(host, '.')) return true;
+      continue;
+    }
+    if (host.size() <= ending.size() || !EndsWith(host, ending)) continue;
+    // The ending follows a dot: ".org" is listed with it, "org" without.
+    if (ending.front() == '.' ? host[host.size() - ending.size() - 1] != '.'
+                              : host[host.size() - ending.size() - 1] == '.')
+      return true;
+  }
   return false;
 }
 

@@ -44,9 +44,12 @@ std::string UnmarkNameChars(std::string name);
 // twice). An empty find counts 0.
 int CountOccurrences(std::string_view text, std::string_view find);
 
-// True when an item of frmLists.ListDomainExtensions occurs anywhere in text
-// (exact, case-sensitive; ".com" also occurs in "a.company.htm"). A blank item
-// occurs in every text.
+// True when text's first segment (after a scheme and the separators before a
+// host) looks like a host name, letters, digits, '-' and '.' only, and ends in
+// an item of frmLists.ListDomainExtensions after a dot (exact, case-sensitive):
+// "www.example.org/x.htm" and "example.org" do, "a.company.htm",
+// "fn.from_fn.html", "docs/x.de.html" and "user@example.org" do not. A blank
+// item ends every host name that holds a dot.
 bool hasDomainExtension(std::string_view text);
 
 // Unless keepExtra is 1, the link is cut before its first '?'. Then leading

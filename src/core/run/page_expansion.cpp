@@ -1,7 +1,5 @@
 #include "core/run/page_expansion.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -121,24 +119,6 @@ class PageCapitals {
   std::vector<std::uint64_t> bits_;
 };
 
-// The first occurrence of pattern (lower case) in text at or after from,
-// without regard to ASCII case, or npos. The text is lowered a block at a
-// time, the blocks growing from small, so neither a copy of a big page nor a
-// near hit costs much.
-std::size_t FindLowered(std::string_view text, std::string_view pattern, std::size_t from) {
-  const std::size_t m = pattern.size();
-  std::size_t block = 256;
-  while (from < text.size() && text.size() - from >= m) {
-    const std::size_t len = std::min(text.size() - from, block + m - 1);
-    const std::string lowered = LowerAscii(text.substr(from, len));
-    if (const void* hit = ::memmem(lowered.data(), len, pattern.data(), m))
-      return from + static_cast<std::size_t>(static_cast<const char*>(hit) - lowered.data());
-    from += len - m + 1;
-    block = std::min<std::size_t>(block * 2, 1 << 16);
-  }
-  return std::string_view::npos;
-}
-
 void CountMediaLink(std::size_t row) {
   auto& counts = frmLists.lstMediaLinksCnt;
   if (counts.size() < frmLists.lstMediaExtensions.size()) counts.resize(frmLists.lstMediaExtensions.size(), 0);
@@ -146,33 +126,10 @@ void CountMediaLink(std::size_t row) {
   ++Counters().LinksMedia;
 }
 
-// One pass over the page: at every occurrence of find, ignoring ASCII case,
-// the drop bytes after the first keep are replaced by insert; the rest of the
-// occurrence stays as the page has it. Most pages hold few of the patterns,
-// so a page without one is not copied.
-void ReplacePass(std::string& text, const std::string& find, std::size_t keep, std::size_t drop,
-                 const std::string& insert) {
-  const std::string pattern = LowerAscii(find);
-  std::size_t at = FindLowered(text, pattern, 0);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size() + 64);
-  std::size_t copied = 0;
-  for (; at != std::string::npos; at = FindLowered(text, pattern, at + pattern.size())) {
-    out.append(text, copied, at + keep - copied);
-    out.append(insert);
-    copied = at + keep + drop;
-  }
-  out.append(text, copied, std::string::npos);
-  text = std::move(out);
-}
-
 // Domain-prefixed and /imgs values made relative to the page's folder as the
-// routing pass makes them (script and style text left alone), and a doubled
-// '>' after a quote mended.
+// routing pass makes them; every other byte stays.
 void FinishPasses(std::string& text, const std::string& domain, const std::string& prefix) {
   if (std::string routed; RouteLinks(text, domain, prefix, false, routed)) text = std::move(routed);
-  ReplacePass(text, "\">>", 2, 1, "");
 }
 
 // The folder below the site folder, '/'-separated with a trailing '/' ("" at
@@ -185,16 +142,12 @@ std::optional<std::string> RelativeFolder(const std::string& root, const std::st
   return normal->substr(root.size());
 }
 
-// A link found in the page: the "href" hit, the tag around it and where its
-// value lies (nullopt: a value without an end).
+// A link found in the page: the start tag that holds it and where its value
+// lies (nullopt: an href without a value).
 struct FoundLink {
-  std::size_t hit = 0;
   TagBounds tag;
   std::optional<ValueSpan> span;
   std::string value;  // as found, lower case
-  // A record holds a relative link in its domain-based form.
-  bool relative = false;
-  std::string resolved;  // ResolveRelativeLink of a relative value
 };
 
 // A link to a page of the site, to be pointed at a keyworded copy.
@@ -223,8 +176,7 @@ class PageExpansion {
         text_(std::move(text)),
         raw_(text_),
         records_(run.settings.store, pagePath),
-        scripts_(lower_),
-        scanner_(lower_),
+        markup_(lower_),
         prefix_(StringMulti(StrCount(relative, "/"), "../")),
         pageFolder_("/" + relative) {
     if (const auto baseSpan = FindBaseHref(lower_))
@@ -232,37 +184,24 @@ class PageExpansion {
     page_.reserve(lower_.size() + lower_.size() / 8);
   }
 
-  // The next "href" that lies in a tag, outside script and style text and not
-  // in a <base> element; nullopt at the page's end or when the run is
-  // cancelled (Cancelled() then says so). The run is asked before each search.
+  // The next href attribute of a start tag, as a browser reads the page (the
+  // first of its tag; none in a <base> element, whose href says where links
+  // resolve from); nullopt at the page's end or when the run is cancelled
+  // (Cancelled() then says so). The run is asked before each search.
   std::optional<FoundLink> NextLink(RunControls& controls) {
-    for (;;) {
-      if (controls.CheckCancel()) {
-        cancelled_ = true;
-        return std::nullopt;
-      }
-      const std::size_t hit = lower_.find("href", from_);
-      if (hit == std::string::npos) return std::nullopt;
-      from_ = hit + 1;
-      // Script and style text is left as it is: an "href" there is code.
-      if (const std::size_t end = scripts_.EndOfElementAt(hit); end != 0) {
-        from_ = end;
-        continue;
-      }
-      const auto bounds = scanner_.TagBoundsAt(hit);
-      if (!bounds) continue;  // no tag around this hit
-      // A <base> element's href says where links resolve from; it is no link.
-      if (IsBaseTag(lower_, bounds->start)) continue;
-
+    if (controls.CheckCancel()) {
+      cancelled_ = true;
+      return std::nullopt;
+    }
+    while (const MarkupAttribute* attribute = markup_.Next()) {
+      if (attribute->repeated || !IsHrefName(attribute->name) || attribute->tagName == "base") continue;
       FoundLink link;
-      link.hit = hit;
-      link.tag = *bounds;
-      link.span = scanner_.LinkSpanAt(hit);
+      link.tag = attribute->tag;
+      link.span = attribute->value;
       if (link.span) link.value = lower_.substr(link.span->start, link.span->length);
-      link.relative = StartsWith(link.value, "\\") || StartsWith(link.value, "/") || StartsWith(link.value, ".");
-      if (link.relative) link.resolved = ResolveRelativeLink(link.value);
       return link;
     }
+    return std::nullopt;
   }
   bool Cancelled() const { return cancelled_; }
 
@@ -277,7 +216,7 @@ class PageExpansion {
         ++Counters().LinksExternalCnt;
         records_.External(RecordTag(link));
         return std::nullopt;
-      case LinkReading::Kind::AboveRoot: records_.Broken(RecordTag(link)); return std::nullopt;
+      case LinkReading::Kind::Missing: records_.Broken(RecordTag(link)); return std::nullopt;
       case LinkReading::Kind::AsToday: {
         // A scheme without a host: judged on its text, never rewritten.
         const std::string backslashLink = ReplaceAll(link.value, "/", "\\");
@@ -378,18 +317,9 @@ class PageExpansion {
   }
 
  private:
-  // The tag, for a record only: lower case, spaces around '=' thinned, a
-  // resolved link in place of the one found.
+  // The tag as the page holds it, for a record: the owner finds it there.
   std::string RecordTag(const FoundLink& link) const {
-    std::string tag =
-        StripSpacesAroundEquals(std::string_view(lower_).substr(link.tag.start, link.tag.end - link.tag.start + 1));
-    if (!link.relative || link.resolved == kAboveSiteRoot || StartsWith(link.resolved, "\\") ||
-        StartsWith(link.resolved, "//"))
-      return tag;
-    // Which "href" of its tag this hit is: the value to change is this one's.
-    const auto hitIndex = static_cast<std::size_t>(
-        StrCount(std::string_view(lower_).substr(link.tag.start, link.hit - link.tag.start), "href"));
-    return ReplaceHrefValue(tag, hitIndex, link.resolved);
+    return raw_.Substr(lower_, link.tag.start, link.tag.end - link.tag.start + 1);
   }
 
   RunContext& run_;
@@ -397,8 +327,7 @@ class PageExpansion {
   const PageCapitals raw_;  // the page's capitals; built before lower_ is read
   const std::string& lower_ = text_;
   PageRecords records_;
-  ScriptAndStyle scripts_;
-  PageScanner scanner_;
+  StartTagScanner markup_;
   const std::string prefix_;      // from the page's folder up to the site root
   const std::string pageFolder_;  // "/" or "/sub/"
   LinkBase base_;
@@ -407,7 +336,6 @@ class PageExpansion {
   std::string page_;          // the new page: the raw text with the rewritten link values
   std::size_t cursor_ = 0;    // raw bytes already in the new page
   std::size_t tagsDone_ = 0;  // the end of the last tag whose link was rewritten
-  std::size_t from_ = 0;      // where the next "href" search starts
   bool cancelled_ = false;
 };
 

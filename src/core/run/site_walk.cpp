@@ -12,6 +12,7 @@
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
+#include "core/links/link_classification.h"
 #include "core/links/walk_folder.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
@@ -189,13 +190,7 @@ bool PassesFilter(std::string_view name, const std::vector<std::string>& filters
   return false;
 }
 
-std::size_t MediaRowOf(std::string_view name) {
-  const std::string tail = LastThree(name);
-  const auto& extensions = frmLists.lstMediaExtensions;
-  for (std::size_t row = 0; row < extensions.size(); ++row)
-    if (LowerAscii(extensions[row]) == tail) return row;
-  return std::string::npos;
-}
+std::size_t MediaRowOf(std::string_view name) { return MediaExtensionRow(name); }
 
 bool IsBinaryText(std::string_view bytes) { return std::memchr(bytes.data(), '\0', bytes.size()) != nullptr; }
 

@@ -1,30 +1,22 @@
-// Reading the links of a written page as a browser would: the href values in
-// any letter case, and their percent escapes decoded.
+// Reading the links of a written page as a browser would: the href values,
+// and their percent escapes decoded.
 #pragma once
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "core/base/strings.h"
 #include "core/links/link_extraction.h"
 
 namespace tovalin::test {
 
-// The href values of a page ("href=" directly followed by the value), found
-// in any letter case and read by the page expansion's own scanner: a value
-// that does not end inside its tag is no link.
+// The href values of a page, read as a browser reads them (any letter case,
+// attributes of start tags only).
 inline std::vector<std::string> Hrefs(const std::string& page) {
   std::vector<std::string> links;
-  const std::string lower = LowerAscii(page);
-  PageScanner scanner(page);
-  for (std::size_t at = lower.find("href="); at != std::string::npos; at = lower.find("href=", at + 1)) {
-    const auto tag = scanner.TagBoundsAt(at);
-    const auto value = scanner.LinkSpanAt(at);
-    if (!value) break;
-    if (!tag || value->start + value->length > tag->end) continue;
-    links.push_back(page.substr(value->start, value->length));
-  }
+  StartTagScanner scanner(page);
+  while (const MarkupAttribute* a = scanner.Next())
+    if (!a->repeated && IsHrefName(a->name) && a->value) links.push_back(page.substr(a->value->start, a->value->length));
   return links;
 }
 

@@ -185,22 +185,31 @@ TEST_F(LinkSiteTest, IsLinkMediaGivesTheRowOfTheExtension) {
       {"http://www.example.com/doc.pdf", kLinkMedia, 2},
       {"pic.jpg?size=2", kLinkMedia, 0},
       {"pic.jpg#x", kLinkMedia, 0},
-      {"pic.jpeg", kLinkInternal, 99},
+      {"pic.jpeg", kLinkInternal, 99},  // "jpeg" is not listed, and its last three letters do not count
       {"page.htm", kLinkInternal, 99},
-      {"jpg", kLinkMedia, 0},  // no '.': the whole file part is the extension
+      {"PIC.GIF", kLinkMedia, 1},
+      {"jpg", kLinkInternal, 99},  // no '.': no extension
   };
+  std::size_t row = 99;
   for (const auto& c : cases) {
-    std::size_t row = 99;
+    row = 99;
     std::string file = "stale";
     EXPECT_EQ(isLinkMedia(c.link, &row, &file), c.result) << c.link;
     EXPECT_EQ(row, c.row) << c.link;
     // The page expansion copies the file part the media test saw.
     EXPECT_EQ(file, GetFileFromLink(c.link, 0, 1)) << c.link;
   }
-  frmLists.lstMediaExtensions = {"JPG"};  // case-sensitive
-  EXPECT_EQ(isLinkMedia("pic.jpg"), kLinkInternal);
+  frmLists.lstMediaExtensions = {"JPG", "jpeg", "mid", "midi"};  // the whole extension, in any letter case
+  EXPECT_EQ(isLinkMedia("pic.jpg"), kLinkMedia);
+  for (const auto& [name, want] : std::vector<std::pair<std::string, std::size_t>>{
+           {"verify.jpeg", 1}, {"Verify.JPEG", 1}, {"song.midi", 3}, {"song.mid", 2}, {"a.mpeg", 99}}) {
+    row = 99;
+    isLinkMedia(name, &row);
+    EXPECT_EQ(row, want) << name;
+    EXPECT_EQ(MediaExtensionRow(name), want == 99 ? std::string::npos : want) << name;
+  }
   frmLists.lstMediaExtensions = {"gif", ""};  // a blank line matches an empty extension
-  std::size_t row = 99;
+  row = 99;
   EXPECT_EQ(isLinkMedia("readme.", &row), kLinkMedia);
   EXPECT_EQ(row, 1u);
   EXPECT_EQ(isLinkMedia("example.com/docs/", &row), kLinkMedia);

@@ -59,15 +59,38 @@ TEST(LinkTextTest, StripLinkPrefix) {
   for (const auto& c : cases) EXPECT_EQ(StripLinkPrefix(c.link, c.keepExtra), c.out) << c.link;
 }
 
-TEST_F(LinkSiteTest, HasDomainExtensionSearchesTheWholeText) {
-  EXPECT_TRUE(hasDomainExtension("http://www.example.org/x"));
-  EXPECT_TRUE(hasDomainExtension("a.company.htm"));
-  EXPECT_FALSE(hasDomainExtension("b.htm"));
-  EXPECT_FALSE(hasDomainExtension("x.COM"));  // case-sensitive
+TEST_F(LinkSiteTest, HasDomainExtensionLooksAtAHostNameOnly) {
+  const struct {
+    std::string text;
+    bool ending;
+  } cases[] = {
+      {"http://www.example.org/x", true},
+      {"http:\\\\www.example.org\\x", true},
+      {"//cdn.example.org/x.js", true},
+      {"www.example.org/x.htm", true},
+      {"example.org", true},
+      {"example.org?q=1", true},
+      {"my-site2.com#top", true},
+      {"b.htm", false},
+      {"a.company.htm", false},
+      {"fn.from_fn.html", false},             // '_' is in no host name
+      {"any/struct.Demand.html", false},      // the ending is not in the first segment
+      {"docs/x.de.html", false},
+      {"pgsql-docs@lists.postgresql.org", false},  // a browser reads it as a file
+      {"b.htm?ref=google.com", false},
+      {".com", false},
+      {"x.COM", false},  // case-sensitive
+      {"x.comx", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hasDomainExtension(c.text), c.ending) << c.text;
   frmLists.ListDomainExtensions = {};
   EXPECT_FALSE(hasDomainExtension("http://www.example.org/x"));
-  frmLists.ListDomainExtensions = {".net", ""};  // a blank line occurs everywhere
+  frmLists.ListDomainExtensions = {"net"};  // listed without its dot: one must stand before it
+  EXPECT_TRUE(hasDomainExtension("example.net/x"));
+  EXPECT_FALSE(hasDomainExtension("examplenet/x"));
+  frmLists.ListDomainExtensions = {".net", ""};  // a blank line ends every dotted host name
   EXPECT_TRUE(hasDomainExtension("b.htm"));
+  EXPECT_FALSE(hasDomainExtension("b_c.htm"));
 }
 
 struct ResolveCase {
@@ -88,7 +111,7 @@ TEST_F(LinkSiteTest, ResolveRelativeLinkGivesTheDomainBasedForm) {
       {"sub", "..", "/"},
       {"sub", ".htaccess", "sub/"},
       {"sub", "./", "example.com/sub/"},
-      {"sub", ".x.com", ""},  // a dotted text with a domain ending names no folder
+      {"sub", ".x.com", "sub/"},  // no host name: a file of the page's folder
       {"a/b", "..", "/a/"},
       {"a/b", "../../c.htm", "example.com/c.htm"},
       {"a/b", "../c/../d.htm", "example.com/a/c/../d.htm"},

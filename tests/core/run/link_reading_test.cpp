@@ -122,10 +122,10 @@ TEST_F(LinkReadingTest, ClassCopyFolderAndWrittenValue) {
       {"page.htm", "a&amp;b.htm?x=1&amp;y=2", Page, "", "@.htm?x=1&amp;y=2"},
       {"page.htm", "sub&#47;b.htm", Page, "sub/", "sub/@.htm"},
       {"page.htm", " \ta.htm\r\n", Page, "", "@.htm"},
-      // Broken: a page missing from the site, a path above its root.
+      // Broken: a page missing from the site. A path above its root stops there.
       {"page.htm", "missing.htm", Broken},
       {"page.htm", "/sub/missing.htm#x", Broken},
-      {"page.htm", "../a.htm", Broken},
+      {"page.htm", "../a.htm", Page, "", "@.htm"},
       {"page.htm", "http://www.example.com/nowhere.htm", Broken},
       // This page, and what is no link.
       {"page.htm", "#top", Ignored},

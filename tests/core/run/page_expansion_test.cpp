@@ -53,7 +53,7 @@ TEST_F(PageExpansionTest, APageWithoutLinksKeepsItsBytesWithItsValuesMadeRelativ
   EXPECT_EQ(Snapshot(newSite()),
             Sorted(Files{{"Index.HTM",
                           "<HTML><Body>Hello <IMG SRC=\"pic.gif\"> <img src='b.gif'> <img src=c.gif> "
-                          "<img src=\"imgs/x.gif\"> \"a\"></Body></HTML>\r\n"}}));
+                          "<img src=\"imgs/x.gif\"> \"a\">></Body></HTML>\r\n"}}));
   EXPECT_TRUE(Snapshot(store()).empty());
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.FilesCnt, 1u);
@@ -78,7 +78,7 @@ TEST_F(PageExpansionTest, InternalLinksPointAtKeywordedCopiesAndExternalLinksAre
                                           t[1] + ".htm\">B</a><p>End</p>\r\n"}}));
   EXPECT_EQ(Snapshot(store()),
             Sorted(Files{{"ExternalLinksFiles.sav", sitePath("page.htm") + "[]\r\n"},
-                         {"ExternalLinksLinks.sav", "<a href=\"http://www.other.org/x.htm\">[]\r\n"}}));
+                         {"ExternalLinksLinks.sav", "<A HREF=\"http://www.other.org/x.htm\">[]\r\n"}}));
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.PagesAdded, 2u);
   EXPECT_EQ(counts.LinksInternalCnt, 2u);
@@ -116,12 +116,13 @@ TEST_F(PageExpansionTest, BrokenMediaAndIgnoredLinksAreSortedAndCountedOnce) {
   Expand("sub/page.htm");
 
   const std::string page = sitePath("sub/page.htm") + "[]\r\n";
-  EXPECT_EQ(record("BrokenLinksFiles.sav"), page + page + page);
+  EXPECT_EQ(record("BrokenLinksFiles.sav"), page + page + page + page);
   EXPECT_EQ(record("BrokenLinksLinks.sav"),
-            "<a href=\"../../x.htm\">[]\r\n<a href=\"missing.htm\">[]\r\n<a href=\"example.com/nofolder/\">[]\r\n");
+            "<a href=\"../../x.htm\">[]\r\n<a href=\"missing.htm\">[]\r\n<a href=\"/nofolder/\">[]\r\n"
+            "<a href=\"plain\">[]\r\n");
   EXPECT_FALSE(fs::exists(store() + "ExternalLinksFiles.sav"));
   const auto counts = Counters().Snapshot();
-  EXPECT_EQ(counts.LinksBrokenCnt, 3u);  // the missing folder counts once
+  EXPECT_EQ(counts.LinksBrokenCnt, 4u);  // the missing folder counts once
   EXPECT_EQ(counts.LinksMedia, 1u);
   EXPECT_EQ(frmLists.lstMediaLinksCnt, (std::vector<std::size_t>{0, 1, 0}));
   EXPECT_EQ(counts.PagesAdded, 1u);
@@ -388,7 +389,7 @@ TEST_F(PageExpansionTest, ThePageKeepsItsBytesOutsideTheLinkValuesWritten) {
   EXPECT_EQ(counts.LinksExternalCnt, 1u);
   EXPECT_EQ(counts.LinksBrokenCnt, 0u);
   EXPECT_EQ(record("ExternalLinksLinks.sav"),
-            "<a href=\"https://www.youtube.com/watch?v=dqw4w9wgxcq&list=plx\">[]\r\n");
+            "<a href=\"https://www.YouTube.com/watch?v=dQw4w9WgXcQ&List=PLx\">[]\r\n");
 }
 
 // Keywords are used as typed: the name on disk holds the word, the link in

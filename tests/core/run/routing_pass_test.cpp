@@ -35,8 +35,9 @@ TEST(RouteTextTest, FivePassesKeepTheTextsOwnBytes) {
       {R"(<img src="example.com/a.gif"><a HREF="EXAMPLE.com/B/c.htm">)", "../",
        R"(<img src="../a.gif"><a HREF="../B/c.htm">)"},
       {"<img src='example.com/a.gif'><a href=example.com/c.htm>", "", "<img src='a.gif'><a href=c.htm>"},
-      // Pictures below /imgs in any attribute.
-      {R"(<td background="/imgs/bg.gif">)", "../", R"(<td background="../imgs/bg.gif">)"},
+      // Pictures below /imgs in src and href values; no other text changes.
+      {R"(<td background="/imgs/bg.gif">)", "../", R"(<td background="/imgs/bg.gif">)"},
+      {R"(<p title="/imgs/t">"/imgs/in-text"</p>)", "../", R"(<p title="/imgs/t">"/imgs/in-text"</p>)"},
       {R"(<img src="/imgs/a.gif">)", "", R"(<img src="imgs/a.gif">)"},
       {R"(<img SRC="/IMGS/A.gif">)", "../", R"(<img SRC="../IMGS/A.gif">)"},
       // Protocol-relative links name another host and stay as they are.
@@ -48,6 +49,10 @@ TEST(RouteTextTest, FivePassesKeepTheTextsOwnBytes) {
        R"(<a href="http://www.example.com/a.htm">Home</a>)"},
       {"<script>document.getElementById('X').href='https://youtu.be/AbC';</script>", "../",
        "<script>document.getElementById('X').href='https://youtu.be/AbC';</script>"},
+      {R"(<!-- <a href="/x.htm"> --><pre>href="/x.htm"</pre><a data-href="/x.htm" title='src="/y"'>)", "../",
+       R"(<!-- <a href="/x.htm"> --><pre>href="/x.htm"</pre><a data-href="/x.htm" title='src="/y"'>)"},
+      {R"(<textarea><a href="/x.htm"></textarea><a href="/1.htm" href="/2.htm">)", "../",
+       R"(<textarea><a href="/x.htm"></textarea><a href="../1.htm" href="/2.htm">)"},
       {"", "../", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(RouteText(c.text, "Example.com", c.prefix), c.routed) << c.text;
@@ -107,7 +112,9 @@ TEST(RouteTextTest, RootLinksNameTheSamePlaceAndCodeIsLeftAlone) {
 // for the three quotings, patterns found ignoring letter case and only the
 // domain part replaced; a root-relative value is made relative in "src" as in
 // "href", and at the root a value left empty (or a bare query or fragment)
-// gets "./". RouteText must give the same in one scan.
+// gets "./". On text whose only '=' stand between an attribute's name and its
+// value, RouteText must give the same in one scan. ("/imgs" needs no step of
+// its own here: the root-relative pass has made such values relative.)
 std::string FivePassesInTurn(std::string_view text, const std::string& dom, const std::string& pre) {
   // At every match of from, the bytes after its first keep are replaced.
   auto replaceAll = [&pre](std::string& t, const std::string& from, std::size_t keep, const std::string& q) {
@@ -117,11 +124,16 @@ std::string FivePassesInTurn(std::string_view text, const std::string& dom, cons
     std::size_t pos = 0;
     for (std::size_t hit = lower.find(find); hit != std::string::npos; hit = lower.find(find, pos)) {
       const std::size_t after = hit + find.size();
+      const bool otherName = hit > 0 && lower[hit - 1] != ' ';  // "xsrc=", "data-href="
       const bool protocolRelative = find.back() == '/' && after < t.size() && t[after] == '/';
       const bool ends = after >= t.size() || t[after] == '?' || t[after] == '#' ||
                         (q.empty() ? t[after] == ' ' || t[after] == '>' : t[after] == q[0]);
-      out.append(t, pos, protocolRelative ? after - pos : hit + keep - pos);
-      if (!protocolRelative) out.append(pre.empty() && ends ? "./" : pre);
+      if (otherName || protocolRelative) {
+        out.append(t, pos, after - pos);
+      } else {
+        out.append(t, pos, hit + keep - pos);
+        out.append(pre.empty() && ends ? "./" : pre);
+      }
       pos = after;
     }
     out.append(t, pos, std::string::npos);
@@ -134,28 +146,26 @@ std::string FivePassesInTurn(std::string_view text, const std::string& dom, cons
   for (const auto& q : quotes) replaceAll(t, "href=" + q + dom + "/", 5 + q.size(), q);
   for (const auto& q : quotes) replaceAll(t, "href=" + q + "/", 5 + q.size(), q);
   for (const auto& q : quotes) replaceAll(t, "src=" + q + "/", 4 + q.size(), q);
-  // "/imgs" never comes out empty.
-  const std::string lower = LowerAscii(t);
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t hit = lower.find("\"/imgs"); hit != std::string::npos; hit = lower.find("\"/imgs", pos)) {
-    out.append(t, pos, hit + 1 - pos);
-    out.append(pre);
-    pos = hit + 2;
-  }
-  out.append(t, pos, std::string::npos);
-  return out;
+  return t;
 }
 
 TEST(RouteTextTest, OneScanGivesWhatThePassesInTurnGive) {
-  const char* const pieces[] = {"src=",        "SRC=", "href=", "hre",  "f=",    "\"", "'", "/", "//",  "example.com",
-                                "Example.COM", "\\",   "/imgs", "imgs", "a.htm", " ",  ">", "=", "<a ", "x"};
+  const char* const names[] = {"src", "SRC", "href", "HREF", "title", "xsrc", "data-href"};
+  const char* const quotes[] = {"\"", "'", ""};
+  const char* const pieces[] = {"/",    "//",    "example.com", "Example.COM", "\\", "/imgs",
+                                "imgs", "a.htm", "?",           "#",           "x"};
   const std::string prefixes[] = {"", "../", "../../"};
   std::mt19937 rng(12345);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    const int n = 1 + static_cast<int>(rng() % 12);
-    for (int k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    const int tags = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < tags; ++k) {
+      const std::string q = quotes[rng() % 3];
+      text += "<a " + std::string(names[rng() % std::size(names)]) + "=" + q;
+      const int n = static_cast<int>(rng() % 5) + (q.empty() ? 1 : 0);
+      for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+      text += q + (rng() % 2 ? ">" : " x>") + (rng() % 2 ? "text /" : "");
+    }
     const std::string& pre = prefixes[rng() % 3];
     ASSERT_EQ(RouteText(text, "example.com", pre), FivePassesInTurn(text, "example.com", pre))
         << "text: " << text << "  prefix: " << pre;

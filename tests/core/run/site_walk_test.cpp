@@ -47,14 +47,16 @@ TEST(FilterTest, LastThreeCharactersLowerCased) {
   for (const auto& c : cases) EXPECT_EQ(PassesFilter(c.name, c.filters), c.passes) << c.name;
 }
 
-TEST(MediaRowTest, FirstEqualRowOfTheLastThreeCharacters) {
+TEST(MediaRowTest, FirstEqualRowOfTheWholeExtension) {
   AppFixture fx;
-  frmLists.lstMediaExtensions = {"jpeg", "GIF", "mp3", "gif"};
+  frmLists.lstMediaExtensions = {"jpeg", "GIF", "mp3", "gif", "peg"};
   EXPECT_EQ(MediaRowOf("logo.gif"), 1u);
   EXPECT_EQ(MediaRowOf("LOGO.GIF"), 1u);
   EXPECT_EQ(MediaRowOf("song.mp3"), 2u);
-  EXPECT_EQ(MediaRowOf("photo.jpeg"), std::string::npos);  // a four-character item never counts
+  EXPECT_EQ(MediaRowOf("verify.jpeg"), 0u);
+  EXPECT_EQ(MediaRowOf("x.peg"), 4u);
   EXPECT_EQ(MediaRowOf("page.htm"), std::string::npos);
+  EXPECT_EQ(MediaRowOf("gif"), std::string::npos);  // no extension
 }
 
 // A site folder and an <App> side by side, a recording page handler.
