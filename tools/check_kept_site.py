@@ -263,24 +263,6 @@ def is_page(rel):
     return rel[-3:].lower() in (b"htm", b"tml")
 
 
-IMGS = re.compile(rb'"/(imgs)', re.I)
-
-
-def routed_imgs(data, rel):
-    """The page with "/imgs made relative to its folder outside script and
-    style text, as the run does."""
-    prefix = b"../" * rel.count(b"/")
-    code = [(m.start(), m.end()) for m in CODE.finditer(data)]
-    out, pos = [], 0
-    for m in IMGS.finditer(data):
-        if in_spans(m.start(), code):
-            continue
-        out.append(data[pos:m.start()] + b'"' + prefix + m.group(1))
-        pos = m.end()
-    out.append(data[pos:])
-    return b"".join(out)
-
-
 def records(store, kind):
     """(page path, tag) of each record pair of a kind ("Broken", "External")."""
     def read(name):
@@ -346,7 +328,7 @@ def main():
         if not after.endswith(b"\r\n"):
             problems.append(b"no CR LF at the end: " + rel)
             continue
-        out_b, val_b = pieces(routed_imgs(before, rel))
+        out_b, val_b = pieces(before)
         out_a, val_a = pieces(after[:-2])
         if out_a != out_b:
             for i, (x, y) in enumerate(zip(out_b, out_a)):

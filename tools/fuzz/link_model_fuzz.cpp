@@ -1,6 +1,6 @@
 // libFuzzer target for the link model: arbitrary bytes are one page of a
-// small fixed site; every "href" hit goes through extraction, resolution and
-// classification as the page expansion takes it, and the whole input is also
+// small fixed site; every href attribute goes through extraction, resolution
+// and classification, and the whole input is also
 // tried as a bare link. Aborts when the link model hands the disk a path
 // outside the site folder or breaks one of the invariants below.
 //
@@ -91,13 +91,12 @@ void Configure(std::uint8_t config) {
   }
 }
 
-// One link as the page expansion takes it.
-void ClassifyLink(std::string link, std::string tag) {
+// One link through the classic link model.
+void ClassifyLink(std::string link) {
   std::string backslashed = ReplaceAll(link, "/", "\\");
   if (StartsWith(backslashed, "\\") || StartsWith(link, ".")) {
     const std::string verdict = ResolveRelativeLink(link);
     if (verdict == kAboveSiteRoot) return;  // broken
-    tag = ReplaceHrefValue(tag, 0, verdict);
     link = verdict;
     backslashed = ReplaceAll(link, "/", "\\");
   }
@@ -141,27 +140,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string lower = LowerAscii(page);
 
-  if (StripSpacesAroundEquals(page).size() > page.size()) Fail("thinning grew the text", page);
-
-  int hits = 0;
-  ScriptAndStyle scripts(lower);
-  for (std::size_t hit = lower.find("href"); hit != std::string::npos && hits < 64;
-       hit = lower.find("href", hit + 1), ++hits) {
-    const std::size_t scriptEnd = scripts.EndOfElementAt(hit);
-    if (scriptEnd != 0 && (scriptEnd <= hit || scriptEnd > lower.size())) Fail("script or style bounds", page);
-    const auto span = LinkSpanAt(lower, hit);
-    if (span && (span->start <= hit || span->start + span->length > lower.size())) Fail("value span", page);
-    const std::string link = span ? lower.substr(span->start, span->length) : std::string();
-    const auto bounds = TagBoundsAt(lower, hit);
-    if (!bounds) continue;
-    const std::string tag = StripSpacesAroundEquals(lower.substr(bounds->start, bounds->end - bounds->start + 1));
-    if (tag.front() != '<' || tag.back() != '>' || bounds->start > hit || bounds->end < hit) Fail("tag", tag);
-    if (const auto value = FindHrefValue(tag); value && value->start + value->length > tag.size())
-      Fail("value outside its tag", tag);
-    ClassifyLink(link, tag);
+  int links = 0;
+  StartTagScanner scanner(lower);
+  std::size_t lastEnd = 0;
+  while (const MarkupAttribute* a = scanner.Next()) {
+    if (a->tag.start > a->tag.end || a->tag.end >= lower.size() || lower[a->tag.start] != '<' ||
+        lower[a->tag.end] != '>' || a->tag.end < lastEnd)
+      Fail("tag", page);
+    lastEnd = a->tag.end;
+    if (a->value && (a->value->start <= a->tag.start || a->value->start + a->value->length > a->tag.end))
+      Fail("value outside its tag", page);
+    if (a->repeated || !IsHrefName(a->name) || !a->value || ++links > 64) continue;
+    ClassifyLink(lower.substr(a->value->start, a->value->length));
   }
 
-  // The whole input as a bare link, in a tag of its own.
-  ClassifyLink(lower, "<a href=\"" + lower + "\">");
+  // The whole input as a bare link.
+  ClassifyLink(lower);
   return 0;
 }
