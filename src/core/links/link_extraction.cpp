@@ -1,6 +1,7 @@
 #include "core/links/link_extraction.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/base/strings.h"
 
@@ -30,6 +31,9 @@ std::size_t EndTagOf(std::string_view t, std::string_view name, std::size_t from
   return npos;
 }
 
+// The attributes whose repetition is told (MarkupAttribute::repeated).
+constexpr std::string_view kTold[] = {"href", "xlink:href", "src"};
+
 }  // namespace
 
 bool IsHrefName(std::string_view name) { return EqualsNoCase(name, "href") || EqualsNoCase(name, "xlink:href"); }
@@ -48,6 +52,8 @@ std::size_t StartTagScanner::ReadTag(std::size_t lt, bool keep) {
   while (i < n && !IsBlank(t[i]) && t[i] != '/' && t[i] != '>') ++i;
   const std::string_view tagName = t.substr(lt + 1, i - lt - 1);
   const std::size_t first = attrs_.size();
+  // The names the link model reads, met before in this tag.
+  bool seen[std::size(kTold)] = {};
   for (;;) {
     while (i < n && (IsBlank(t[i]) || t[i] == '/')) ++i;
     if (i >= n) return npos;
@@ -77,7 +83,11 @@ std::size_t StartTagScanner::ReadTag(std::size_t lt, bool keep) {
       }
     }
     if (keep) {
-      for (std::size_t k = first; k < attrs_.size() && !a.repeated; ++k) a.repeated = EqualsNoCase(attrs_[k].name, a.name);
+      for (std::size_t k = 0; k < std::size(kTold); ++k) {
+        if (!EqualsNoCase(a.name, kTold[k])) continue;
+        a.repeated = seen[k];
+        seen[k] = true;
+      }
       a.tagName = tagName;
       a.tag.start = lt;
       attrs_.push_back(a);

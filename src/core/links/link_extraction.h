@@ -38,7 +38,8 @@ struct MarkupAttribute {
   std::optional<ValueSpan> value;  // nullopt: the attribute has no '='
   char quote = '\0';               // '"', '\'' or '\0' (unquoted or no value)
   // An earlier attribute of the same tag has this name (ASCII case ignored):
-  // a browser keeps the first and drops this one.
+  // a browser keeps the first and drops this one. Told for the names the
+  // link model reads: href, xlink:href and src.
   bool repeated = false;
 };
 

@@ -100,6 +100,9 @@ TEST(StartTagScannerTest, BigAndOddPages) {
   EXPECT_TRUE(Links(std::string(1 << 20, '<') + "<a href=\"x.htm\">").size() == 1);
   EXPECT_TRUE(Links("<a title=\"" + std::string(1 << 20, 'x')).empty());
   EXPECT_TRUE(Links(std::string(1 << 20, '\0')).empty());
+  std::string manyAttributes = "<a";
+  for (int i = 0; i < 200000; ++i) manyAttributes += " b";
+  EXPECT_EQ(Links(manyAttributes + " href=m.htm>"), (std::vector<std::string>{manyAttributes + " href=m.htm> m.htm"}));
 }
 
 TEST(FindBaseHrefTest, TheFirstBaseWithAnHrefOutsideCommentsAndScripts) {
