@@ -19,6 +19,9 @@ namespace tovalin {
 // taken for a finished one.
 constexpr const char* kIncompleteNote =
     " <b>(incomplete: the expansion was stopped before the whole site was expanded)</b>";
+// Nor one that could not read all of the site.
+constexpr const char* kUnreadNote =
+    " <b>(incomplete: files or folders of the site could not be read; the run's messages name them)</b>";
 
 namespace {
 
@@ -174,7 +177,9 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
               {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
               {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
               {"<!--lblLocalSite-->", HtmlEscape(hooks.SiteFolder.empty() ? AppVars.SiteDir : hooks.SiteFolder)},
-              {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
+              {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun       ? kIncompleteNote
+                                                             : counts.ReadErrors ? kUnreadNote
+                                                                                 : "")},
               {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
               {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
               {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},
