@@ -54,6 +54,14 @@ std::vector<FolderEntry> ListFolderEntries(std::string_view folder, bool* unread
     if (unreadable) *unreadable = failed;
     return out;
   }
+  // A folder removed meanwhile (the whole site, say) lists as empty: that is
+  // not what the site holds.
+  struct stat self;
+  if (KindOf(base, self) != Kind::Folder || self.st_nlink == 0) {
+    if (unreadable) *unreadable = true;
+    errno = ENOENT;
+    return out;
+  }
   if (unreadable) *unreadable = false;
   for (auto& entry : *entries) {
     FolderEntry e{std::move(entry.name), FolderEntry::Kind::Other, entry.kind == Kind::Link};

@@ -131,6 +131,23 @@ TEST_F(FileServicesTest, LinksWithDotDotResolveWhileFilesAreRenamedElsewhere) {
   EXPECT_EQ(failures, 0);
 }
 
+// A site removed while a run holds it lists as empty through the run's
+// handle: that is told from a folder that is empty.
+TEST_F(FileServicesTest, AFolderRemovedWhileHeldIsGoneNotEmpty) {
+  const std::string s = root() + "site/";
+  MakeFolders(s + "empty");
+  ConfineRun confine({s}, {s});
+  bool unreadable = true;
+  EXPECT_TRUE(ListFolderEntries(s + "empty/", &unreadable).empty());
+  EXPECT_FALSE(unreadable);
+  ASSERT_EQ(::rmdir((s + "empty").c_str()), 0);
+  ASSERT_EQ(::rmdir(s.c_str()), 0);
+  errno = 0;
+  EXPECT_TRUE(ListFolderEntries(s, &unreadable).empty());
+  EXPECT_TRUE(unreadable);
+  EXPECT_EQ(errno, ENOENT);
+}
+
 TEST_F(FileServicesTest, MakeDirMakesTheFolderPart) {
   struct Case {
     std::string arg;
