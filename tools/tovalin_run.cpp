@@ -2,7 +2,8 @@
 //
 // Runs the expansion of a stored project without windows, for tests and
 // benchmarks: the project's values are read from its store as the wizard pages
-// leave them, the run goes with both run switches on, then the report step.
+// leave them (a site folder reached through a link is taken where it really
+// is), the run goes with both run switches on, then the report step.
 // Prints the eight counters, one a line. Bad input, or another run of the
 // project going on: a message on standard error, exit status 2, nothing
 // written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies

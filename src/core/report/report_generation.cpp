@@ -76,6 +76,12 @@ std::vector<Placeholder> LinkTable(std::string_view mark, std::string_view kind)
   return {Placeholder(mark, [kind](const PutBytes& put) { TabulateLinks(kind, put); })};
 }
 
+// What the summary says of a new site that lacks part of the site.
+const char* IncompleteNote(const CounterValues& counts) {
+  if (AppVars.CancelRun) return kIncompleteNote;
+  return counts.ReadErrors ? kUnreadNote : "";
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) {
@@ -177,9 +183,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
               {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
               {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
               {"<!--lblLocalSite-->", HtmlEscape(hooks.SiteFolder.empty() ? AppVars.SiteDir : hooks.SiteFolder)},
-              {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun       ? kIncompleteNote
-                                                             : counts.ReadErrors ? kUnreadNote
-                                                                                 : "")},
+              {"<!--lblNewSite-->", newSiteEntry + IncompleteNote(counts)},
               {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
               {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
               {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},

@@ -38,7 +38,7 @@ void ReportUnreadable(const RunSettings& run, const std::string& path, const cha
   if (path.size() >= PATH_MAX) error = ENAMETOOLONG;
   const std::string cause = error ? std::strerror(error) : "cause unknown";
   Counters().CountFailure(false, kNotRead, cause);
-  Counters().Note(std::string(what) + " that could not be read: " + BelowSite(run, path) + " (" + cause + ")");
+  Counters().Note("a " + std::string(what) + " that could not be read: " + BelowSite(run, path) + " (" + cause + ")");
   ReportError({std::string("Unable to read ") + what + ":", path, "", "ProcessTheDirectory().frmProcess"});
 }
 

@@ -100,9 +100,9 @@ TEST_F(FileServicesTest, LinksWithDotDotResolveWhileFilesAreRenamedElsewhere) {
   WriteFile(s + "d/page.htm", "page");
   MakeFolders(s + "a");
   MakeFolders(s + "c");
-  fs::create_directory_symlink("../d", s + "a/tod");        // a link to a folder
-  fs::create_symlink("../d/page.htm", s + "a/page.htm");    // a link to a file
-  fs::create_directory_symlink("../a", s + "c/toa");        // through another link
+  fs::create_directory_symlink("../d", s + "a/tod");      // a link to a folder
+  fs::create_symlink("../d/page.htm", s + "a/page.htm");  // a link to a file
+  fs::create_directory_symlink("../a", s + "c/toa");      // through another link
   TempDir elsewhere;
   WriteFile(elsewhere.path() + "x", "x");
 

@@ -554,9 +554,9 @@ TEST_F(RunIntegrationTest, EveryWalkFailureIsNamedWithItsCauseAndMakesTheRunInco
   const std::string s = site.path();
   struct Case {
     const char* name;
-    std::function<void()> before;                   // the site is a/x.htm, b/a.htm, b/z.css
+    std::function<void()> before;                    // the site is a/x.htm, b/a.htm, b/z.css
     std::function<void(const std::string&)> onPage;  // with each page's path below the site
-    const char* named;                              // in the summary; nullptr: nothing fails
+    const char* named;                               // in the summary; nullptr: nothing fails
     std::size_t failures = 1;
   };
   const std::vector<Case> cases = {
@@ -564,7 +564,7 @@ TEST_F(RunIntegrationTest, EveryWalkFailureIsNamedWithItsCauseAndMakesTheRunInco
       {"a file that cannot be read after the listing",
        [&] { disk::SetReadFault([&](std::string_view p) { return p == s + "b/z.css"; }); },
        {},
-       "file that could not be read: b/z.css (Permission denied)"},
+       "a file that could not be read: b/z.css (Permission denied)"},
       {"a page that cannot be read",
        [&] { disk::SetReadFault([&](std::string_view p) { return p == s + "b/a.htm"; }); },
        {},
@@ -572,25 +572,27 @@ TEST_F(RunIntegrationTest, EveryWalkFailureIsNamedWithItsCauseAndMakesTheRunInco
       {"a folder that can be listed but not searched",
        [&] { disk::SetStatFault([&](std::string_view p) { return StartsWith(p, s + "b/"); }); },
        {},
-       "file or folder that could not be read: b/z.css (Permission denied)",
+       "a file or folder that could not be read: b/z.css (Permission denied)",
        2},  // b/a.htm too
       {"a folder that cannot be listed",
        [&] { disk::SetReadFault([&](std::string_view p) { return p == s + "b/"; }); },
        {},
-       "folder that could not be read: b/ (Permission denied)"},
+       "a folder that could not be read: b/ (Permission denied)"},
       {"a folder removed while the walk is elsewhere",
        {},
        [&](const std::string& page) {
          if (page == "a/x.htm") RemoveAll(s + "b");
        },
-       "folder that could not be read: b/ (No such file or directory)"},
+       "a folder that could not be read: b/ (No such file or directory)"},
       {"a file removed after the listing",
        {},
        [&](const std::string& page) {
          if (page == "b/a.htm") fs::remove(s + "b/z.css");
        },
        "went away while the run read the site: b/z.css (No such file or directory)"},
-      {"a pipe", [&] { ::mkfifo((s + "b/pipe.htm").c_str(), 0600); }, {},
+      {"a pipe",
+       [&] { ::mkfifo((s + "b/pipe.htm").c_str(), 0600); },
+       {},
        "pipe, device or socket that could not be copied: b/pipe.htm (not a regular file or folder)"},
   };
   for (const Case& c : cases) {
