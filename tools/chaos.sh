@@ -4,7 +4,9 @@
 # written), a read-only new-site folder, kill -9 at random moments followed by
 # a second run (also on a site of 140 KB pages), SIGTERM, two runs at once, a
 # site folder and the store swapped for symbolic links while the run goes on,
-# a hard-linked backup of the project, hidden files and links inside the site.
+# a hard-linked backup of the project, hidden files and links inside the site,
+# runs over folder links while files are renamed elsewhere, and folder links
+# that fan out.
 # After each: the site is unchanged, nothing outside the project's folders
 # changed, the record files are in step, the counters match the files, every
 # page is whole and routed, and the links to copies (after a whole run, every
@@ -296,6 +298,100 @@ for gone in .git out dangling.htm; do
     bad "$gone: in the new site, or not named"
 done
 check hidden --all --records-match --whole
+end_case
+
+# --- Folder links: resolutions beside renames, and links that fan out ---
+
+# link_site FOLDER: d/page.htm, and a/, b/, c/ each holding ten links to
+# ../b, ../c and ../d in turn.
+link_site() {
+  mkdir -p "$1/d"
+  printf '<html><body><a href="page.htm">again</a> %s</body></HTML>\n' "$(head -c 2000 /dev/zero | tr '\0' x)" \
+    > "$1/d/page.htm"
+  local f i targets=(b c d)
+  for f in a b c; do
+    mkdir -p "$1/$f"
+    for i in 0 1 2 3 4 5 6 7 8 9; do ln -s "../${targets[$((i % 3))]}" "$1/$f/l$i"; done
+  done
+}
+
+# fanout_site FOLDER: eight folders, each holding a page and ten links to the
+# next: 10^7 paths through them.
+fanout_site() {
+  local f i
+  for f in 1 2 3 4 5 6 7 8; do
+    mkdir -p "$1/f$f"
+    printf '<html><body><a href="page.htm">again</a> %s</body></HTML>\n' "$(head -c 3000 /dev/zero | tr '\0' y)" \
+      > "$1/f$f/page.htm"
+    [ "$f" -lt 8 ] && for i in 0 1 2 3 4 5 6 7 8 9; do ln -s "../f$((f + 1))" "$1/f$f/l$i"; done
+  done
+}
+
+new_site_files() { (cd "$app/0001" && find . -type f ! -name '[0-9][0-9][0-9][0-9][0-9][0-9]-*' | sort); }
+
+linksite=$work/linksite
+fanout=$work/fanout
+link_site "$linksite"
+fanout_site "$fanout"
+
+begin_case "runs over folder links beside a loop that renames files elsewhere"
+new_project "$linksite"
+start_run links-quiet
+finish_run
+[ "$run_rc" -eq 0 ] && ok "a quiet run ends with 0" || bad "a quiet run: exit status $run_rc"
+quiet_files=$(new_site_files)
+quiet_out=$(cat "$logs/links-quiet.out")
+# Two loops as fast as renames go (a loop of mv(1) forks too slowly to hit).
+renames=$(mktemp -d /tmp/tovalin-chaos-renames.XXXXXX)
+renamers=""
+for r in 1 2; do
+  mkdir "$renames/$r" && touch "$renames/$r/x"
+  python3 -c '
+import os, sys
+d = sys.argv[1]
+while True:
+    try:
+        os.rename(d + "/x", d + "/y"); os.rename(d + "/y", d + "/x")
+    except OSError:
+        pass' "$renames/$r" &
+  renamers="$renamers $!"
+done
+undo+=("kill$renamers 2> /dev/null; wait$renamers 2> /dev/null; rm -rf '$renames'")
+lost=0
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  start_run "links$i"
+  finish_run
+  if [ "$run_rc" -ne 0 ] || [ "$(new_site_files)" != "$quiet_files" ] || [ "$(cat "$logs/links$i.out")" != "$quiet_out" ]; then
+    lost=$((lost + 1))
+    echo "    run $i: exit status $run_rc, $(new_site_files | wc -l) files (quiet: $(echo "$quiet_files" | wc -l))"
+  fi
+done
+eval "${undo[-1]}"
+unset 'undo[-1]'
+[ "$lost" -eq 0 ] && ok "10 runs beside renames: each ends with 0 and writes what the quiet run wrote" ||
+  bad "$lost of 10 runs beside renames lost files or failed"
+check links10 --records-match --whole
+end_case
+
+begin_case "folder links that fan out, with a 20m tmpfs as the new site"
+new_project "$fanout"
+mount -t tmpfs -o size=20m tmpfs "$app/0001"
+from=$(date +%s)
+"$bin/tovalin-run" "$app" 0001 > "$logs/fanout.out" 2> "$logs/fanout.err" &
+run_pid=$!
+( sleep 120; kill -TERM "$run_pid" 2> /dev/null ) &
+watchdog=$!
+finish_run
+kill "$watchdog" 2> /dev/null
+took=$(($(date +%s) - from))
+[ "$run_rc" -eq 0 ] && ok "exit status 0 after $took s" || bad "exit status $run_rc after $took s"
+files=$(find "$app/0001" -type f | wc -l)
+[ "$files" -le 200 ] && ok "$files files: the folders once from each link's real place" ||
+  bad "$files files in the new site"
+tr -d '\r' < "$logs/fanout.err" | grep -q "inside a folder reached through a link was not followed: f1/l0/l0" &&
+  ok "the links not followed are named" || bad "no word of the links not followed"
+check fanout --records-match --whole
+umount "$app/0001"
 end_case
 
 echo "chaos.sh: $passed cases passed, $failed failed ($pages pages)"

@@ -2,7 +2,8 @@
 //
 // Runs the expansion of a stored project without windows, for tests and
 // benchmarks: the project's values are read from its store as the wizard pages
-// leave them, the run goes with both run switches on, then the report step.
+// leave them (a site folder reached through a link is taken where it really
+// is), the run goes with both run switches on, then the report step.
 // Prints the eight counters, one a line. Bad input, or another run of the
 // project going on: a message on standard error, exit status 2, nothing
 // written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies
@@ -24,6 +25,7 @@
 #include "core/driver/run_ending.h"
 #include "core/project/list_files.h"
 #include "core/project/project.h"
+#include "core/project/project_files.h"
 #include "core/project/settings.h"
 #include "core/project/startup.h"
 #include "core/run/run_control.h"
@@ -108,9 +110,12 @@ int main(int argc, char** argv) {
   if (project.siteFolder.empty())
     return Fail("project " + AppVars.ProjNum + " has no site folder (" +
                 ProjectFilePath(AppVars.ProjNum, ProjectFile::SiteFolder) + ")");
-  if (!ifDirExists(project.siteFolder))
+  // Taken once, as the desktop takes it: a folder reached through a link, or
+  // named with "/./", is expanded where it really is.
+  const SiteFolderPlace place = PlaceSiteFolder(project.siteFolder, SiteFolderFrom::Store);
+  if (place.folder.empty())
     return Fail("the site folder of project " + AppVars.ProjNum + " is missing: " + project.siteFolder);
-  AppVars.SiteDir = AddSlash(project.siteFolder);
+  AppVars.SiteDir = place.folder;
 
   if (!project.keywords)
     return Fail("project " + AppVars.ProjNum + " has no keyword list (" +

@@ -100,4 +100,15 @@ grep -qx 'Pages added to site: 600' "$logs/out" || fail "$(cat "$logs/out")"
 [ -f "$store/report.html" ] || fail "no summary report"
 outside=$(cd "$app" && find . -type f -newer "$store/0001.key" ! -path './0001/*' ! -path './0001_store/*')
 [ -z "$outside" ] || fail "written outside the project's folders: $outside"
+# A site folder reached through a link, or named with "/./", is expanded
+# where it really is, as the desktop takes it.
+ln -s "$site" "$work/www"
+for named in "$work/www" "$work/./site"; do
+  project --site "$named"
+  "$bin/tovalin-run" "$app" 0001 --seed 7 > "$logs/out" 2> "$logs/err" || fail "$named: $(cat "$logs/err")"
+  grep -qx 'Files Processed: 30' "$logs/out" || fail "$named: $(cat "$logs/out")"
+  grep -q "$site/" "$store/report.html" || fail "$named: the report does not name the real site folder"
+done
+project --site "$site"
+rm "$work/www"
 echo "tovalin-run: all checks passed"

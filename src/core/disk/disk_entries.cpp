@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ WriteFault gFault;
 std::atomic<bool> gAnyFault{false};
 ReadFault gReadFault;
 std::atomic<bool> gAnyReadFault{false};
+ReadFault gStatFault;
+std::atomic<bool> gAnyStatFault{false};
 
 bool ReadFails(const std::string& path) {
   if (!gAnyReadFault.load(std::memory_order_relaxed)) return false;
@@ -86,6 +89,8 @@ bool ReadOnlyFlags(int flags) {
   return (flags & O_PATH) || ((flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC)));
 }
 
+constexpr int kResolveAttempts = 256;
+
 // rel beneath dir, no symbolic link in any component, ".." never above dir.
 // With follow (a read below a root that allows it), links are followed as
 // long as every step stays beneath dir: the kernel refuses any other, also
@@ -100,7 +105,15 @@ int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode, bool fo
     how.flags = static_cast<std::uint64_t>(flags);
     how.mode = creates ? mode : 0;
     how.resolve = follow ? RESOLVE_BENEATH : RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-    const long fd = ::syscall(SYS_openat2, dir, rel.c_str(), &how, sizeof how);
+    // A rename or a mount anywhere on the machine while ".." is resolved
+    // makes the kernel give up with EAGAIN, and a desktop renames files all
+    // the time: tried again, a bounded number of times.
+    long fd = -1;
+    for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
+      fd = ::syscall(SYS_openat2, dir, rel.c_str(), &how, sizeof how);
+      if (fd >= 0 || errno != EAGAIN) break;
+      if (attempt >= 8) ::sched_yield();
+    }
     if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
     gHaveOpenat2 = false;
   }
@@ -183,7 +196,12 @@ bool StatBeneath(int dir, const std::string& rel, struct stat& st, bool follow) 
       // A link: what it reaches beneath the root, or the link itself (Other)
       // when it dangles, loops or leads out.
       const int fd = OpenBeneath(dir, rel, O_PATH, 0, true);
-      if (fd < 0) return true;
+      if (fd < 0) {
+        // Anything else (no permission, a resolution the kernel kept giving
+        // up on) is a failure to read, not a link to leave out.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EXDEV) return true;
+        return false;
+      }
       struct stat target;
       if (::fstat(fd, &target) == 0) st = target;
       ::close(fd);
@@ -260,6 +278,13 @@ int Open(const std::string& path, int flags, mode_t mode) {
 
 Kind KindOf(const std::string& path, struct stat& st) {
   const std::string bare(WithoutTrailingSlashes(path));
+  if (gAnyStatFault.load(std::memory_order_relaxed)) {
+    std::lock_guard<std::mutex> lock(gFaultMutex);
+    if (gStatFault && gStatFault(bare)) {
+      errno = EACCES;
+      return Kind::None;
+    }
+  }
   const bool ok = WithRoot(bare, [&](int dir, const std::string& rel, bool follow) {
     if (dir == AT_FDCWD) return ::lstat(rel.c_str(), &st) == 0;
     const std::size_t last = rel.rfind('/') + 1;  // 0 when there is no '/'
@@ -439,7 +464,7 @@ std::optional<std::vector<Entry>> ListEntries(const std::string& folder) {
       case DT_LNK: kind = Kind::Link; break;
       default: kind = Kind::Other; break;
     }
-    if (kind != Kind::None) entries.push_back({std::move(name), kind});
+    entries.push_back({std::move(name), kind});
   }
   ::closedir(dir);
   return entries;
@@ -470,6 +495,12 @@ void SetReadFault(ReadFault fault) {
   std::lock_guard<std::mutex> lock(gFaultMutex);
   gReadFault = std::move(fault);
   gAnyReadFault = static_cast<bool>(gReadFault);
+}
+
+void SetStatFault(ReadFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gStatFault = std::move(fault);
+  gAnyStatFault = static_cast<bool>(gStatFault);
 }
 
 void SetWriteFault(WriteFault fault) {

@@ -85,8 +85,8 @@ struct Entry {
   Kind kind;
 };
 // Entries of folder, "." and ".." left out; all kinds, from the listing's own
-// type where the file system gives it. nullopt when the folder cannot be read
-// (errno says why).
+// type where the file system gives it (None: one that could not be looked
+// at). nullopt when the folder cannot be read (errno says why).
 std::optional<std::vector<Entry>> ListEntries(const std::string& folder);
 
 // Writes all of bytes to fd, going on after short writes and interruptions.
@@ -102,6 +102,9 @@ void SetWriteFault(WriteFault fault);
 // listed) fails as if its permissions forbade it (EACCES).
 using ReadFault = std::function<bool(std::string_view path)>;
 void SetReadFault(ReadFault fault);
+// For tests: whether looking at what stands at path (no trailing '/') fails
+// as if its folder could not be searched (EACCES).
+void SetStatFault(ReadFault fault);
 
 // npos, or what the seam allows for path.
 std::size_t FaultLimit(std::string_view path);

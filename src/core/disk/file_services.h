@@ -218,14 +218,19 @@ bool RemoveEmptyFolder(std::string_view folder);
 // Every entry of folder, hidden ones too, in name order: what a walk that
 // copies a whole folder sees. A symbolic link is what it reaches (where
 // reads follow links, see ConfineRun), or Unreachable when it dangles, loops
-// or leads where reads may not go.
+// or leads where reads may not go. Other: a pipe, a device, a socket.
+// Unreadable: listed, but what it is could not be found out (error says why:
+// a folder that cannot be searched, an entry gone since the listing).
 struct FolderEntry {
-  enum class Kind { File, Folder, Unreachable, Other };
+  enum class Kind { File, Folder, Unreachable, Other, Unreadable };
   std::string name;
   Kind kind;
   bool link = false;
   std::uint64_t dev = 0, ino = 0;  // what it is on disk
+  int error = 0;                   // Unreadable: errno
 };
+// *unreadable tells a folder that could not be listed, also one that is no
+// longer there (errno says why).
 std::vector<FolderEntry> ListFolderEntries(std::string_view folder, bool* unreadable = nullptr);
 
 // Names (without folder) of the regular, non-hidden files in folder, in name

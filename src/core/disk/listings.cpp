@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include "core/disk/disk_entries.h"
@@ -37,18 +38,43 @@ std::optional<std::vector<disk::Entry>> FolderEntries(std::string_view folder, s
 std::vector<FolderEntry> ListFolderEntries(std::string_view folder, bool* unreadable) {
   std::vector<FolderEntry> out;
   std::string base;
-  auto entries = FolderEntries(folder, base, unreadable);
-  if (!entries) return out;
+  bool failed = false;
+  auto entries = FolderEntries(folder, base, &failed);
+  if (!entries) {
+    // A folder the walk found a moment ago and cannot find now went away.
+    if (!failed && folder.size() < PATH_MAX) {
+      struct stat st;
+      const Kind kind = KindOf(std::string(folder), st);
+      const int error = errno;
+      if (kind != Kind::Folder) {
+        failed = true;
+        errno = kind != Kind::None ? ENOTDIR : error ? error : ENOENT;
+      }
+    }
+    if (unreadable) *unreadable = failed;
+    return out;
+  }
+  // A folder removed meanwhile (the whole site, say) lists as empty: that is
+  // not what the site holds.
+  struct stat self;
+  if (KindOf(base, self) != Kind::Folder || self.st_nlink == 0) {
+    if (unreadable) *unreadable = true;
+    errno = ENOENT;
+    return out;
+  }
+  if (unreadable) *unreadable = false;
   for (auto& entry : *entries) {
-    if (entry.kind == Kind::Other || entry.kind == Kind::None) continue;
     FolderEntry e{std::move(entry.name), FolderEntry::Kind::Other, entry.kind == Kind::Link};
-    struct stat st;
+    struct stat st {};
     switch (KindOf(base + e.name, st)) {
       case Kind::File: e.kind = FolderEntry::Kind::File; break;
       case Kind::Folder: e.kind = FolderEntry::Kind::Folder; break;
+      case Kind::None:
+        e.kind = FolderEntry::Kind::Unreadable;
+        e.error = errno ? errno : ENOENT;
+        break;
       default: e.kind = e.link ? FolderEntry::Kind::Unreachable : FolderEntry::Kind::Other; break;
     }
-    if (e.kind == FolderEntry::Kind::Other) continue;  // a device, a pipe
     e.dev = st.st_dev;
     e.ino = st.st_ino;
     out.push_back(std::move(e));

@@ -19,6 +19,9 @@ namespace tovalin {
 // taken for a finished one.
 constexpr const char* kIncompleteNote =
     " <b>(incomplete: the expansion was stopped before the whole site was expanded)</b>";
+// Nor one that could not read all of the site.
+constexpr const char* kUnreadNote =
+    " <b>(incomplete: files or folders of the site could not be read; the run's messages name them)</b>";
 
 namespace {
 
@@ -71,6 +74,12 @@ std::string NewSiteEntry(const ReportStepHooks& hooks) {
 // report is written.
 std::vector<Placeholder> LinkTable(std::string_view mark, std::string_view kind) {
   return {Placeholder(mark, [kind](const PutBytes& put) { TabulateLinks(kind, put); })};
+}
+
+// What the summary says of a new site that lacks part of the site.
+const char* IncompleteNote(const CounterValues& counts) {
+  if (AppVars.CancelRun) return kIncompleteNote;
+  return counts.ReadErrors ? kUnreadNote : "";
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -174,7 +183,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
               {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
               {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
               {"<!--lblLocalSite-->", HtmlEscape(hooks.SiteFolder.empty() ? AppVars.SiteDir : hooks.SiteFolder)},
-              {"<!--lblNewSite-->", newSiteEntry + (AppVars.CancelRun ? kIncompleteNote : "")},
+              {"<!--lblNewSite-->", newSiteEntry + IncompleteNote(counts)},
               {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
               {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
               {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},

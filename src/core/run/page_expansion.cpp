@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -356,7 +357,10 @@ void do_the_file(RunContext& run, const std::string& folder, const std::string& 
   }
   auto loaded = LoadFile(pagePath);
   if (!loaded) {
-    Counters().CountFailure(false, "pages of the site that could not be read", errno);
+    const int error = errno;
+    Counters().CountFailure(false, "pages of the site that could not be read", error);
+    // Missing from the new site: named in the run's summary.
+    Counters().Note("a page that could not be read: " + *relative + name + " (" + std::strerror(error) + ")");
     ReportError({"Unable to read file:", pagePath, "", "do_the_file.frmProcess"});
     return;
   }

@@ -10,15 +10,26 @@ RunCounters& Counters() {
 }
 
 void RunCounters::CountFailure(bool write, const std::string& what, int error) {
+  CountFailure(write, what, error ? std::strerror(error) : "cause unknown");
+}
+
+void RunCounters::CountFailure(bool write, const std::string& what, std::string cause) {
   ++(write ? WriteErrors : ReadErrors);
-  std::string cause = error ? std::strerror(error) : "cause unknown";
   std::lock_guard<std::mutex> lock(mutex_);
   ++failures_[{what, std::move(cause)}];
 }
 
 void RunCounters::Note(std::string line) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (notes_.size() < 1000) notes_.push_back(std::move(line));
+  if (notes_.size() < 1000)
+    notes_.push_back(std::move(line));
+  else
+    ++notes_left_out_;
+}
+
+std::size_t RunCounters::NotesLeftOut() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return notes_left_out_;
 }
 
 void RunCounters::StopOnError(std::string why) {

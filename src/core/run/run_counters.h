@@ -45,6 +45,8 @@ class RunCounters {
   // short text such as "files could not be written") and the system's error
   // number: the run's summary gives each its own line.
   void CountFailure(bool write, const std::string& what, int error);
+  // The same with the cause in words, where no error number says it.
+  void CountFailure(bool write, const std::string& what, std::string cause);
   // Something the run left out on purpose or could not follow, for its
   // summary ("version-control data left out: .git").
   void Note(std::string line);
@@ -54,6 +56,8 @@ class RunCounters {
   // "what: cause" -> how many, and the notes, in the order they came.
   std::map<std::pair<std::string, std::string>, std::size_t> Failures() const;
   std::vector<std::string> Notes() const;
+  // How many notes came after the first 1000, which alone are kept.
+  std::size_t NotesLeftOut() const;
 
   void SetCurrentFile(std::string path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -87,6 +91,7 @@ class RunCounters {
     std::lock_guard<std::mutex> lock(mutex_);
     failures_.clear();
     notes_.clear();
+    notes_left_out_ = 0;
     stop_reason_.clear();
   }
 
@@ -95,6 +100,7 @@ class RunCounters {
   std::string current_file_;
   std::map<std::pair<std::string, std::string>, std::size_t> failures_;
   std::vector<std::string> notes_;
+  std::size_t notes_left_out_ = 0;
   std::string stop_reason_;
 };
 

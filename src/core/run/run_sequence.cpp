@@ -125,6 +125,8 @@ std::string RunProblemSummary(const std::string& listedIn) {
   if (stopped)
     text += "\r\n- The expansion stopped early because of an error (" + Counters().StopReason() +
             "), so the new site is incomplete.";
+  else if (v.ReadErrors)
+    text += "\r\n- The new site is incomplete: what could not be read is missing from it (named below).";
   for (const auto& [what, count] : failures)
     text += "\r\n- " + what.first + ": " + std::to_string(count) + " (" + what.second + ").";
   if (v.WriteErrors)
@@ -134,6 +136,7 @@ std::string RunProblemSummary(const std::string& listedIn) {
   if (!notes.empty()) {
     if (!failures.empty() || stopped) text += "\r\nLeft out:";
     for (const auto& note : notes) text += "\r\n- " + note;
+    if (const std::size_t more = Counters().NotesLeftOut()) text += "\r\n- and " + std::to_string(more) + " more.";
   }
   if (!failures.empty() || stopped)
     text += listedIn.empty() ? "\r\n\r\nEach one was reported on standard error."

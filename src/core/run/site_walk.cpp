@@ -25,20 +25,48 @@ std::string LastThree(std::string_view name) {
   return LowerAscii(name.size() > 3 ? name.substr(name.size() - 3) : name);
 }
 
-// Files can go away while the walk runs (an editor's temporary file, a sync
-// tool); such a file is left out and said so, the walk goes on.
-void ReportVanished(const std::string& path) {
-  DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ", path,
-               "ProcessTheDirectory().frmProcess"});
+std::string BelowSite(const RunSettings& run, const std::string& path) {
+  const std::string& site = run.siteDir;
+  return StartsWith(path, site) ? path.substr(site.size()) : path;
 }
 
-// A file or folder of the site that is there but cannot be read (its
-// permissions, a path longer than the system takes) is left out, reported as
-// a page that cannot be read is, and counted for the run's end.
-void ReportUnreadable(const std::string& path, const char* what) {
-  Counters().CountFailure(false, "files or folders of the site that could not be read",
-                          path.size() >= PATH_MAX ? ENAMETOOLONG : errno);
+constexpr const char* kNotRead = "files or folders of the site that could not be read";
+
+// What the walk listed but could not read, enter or look at is missing from
+// the new site: counted (the run ends as incomplete), named in the summary
+// with its cause, and reported as a page that cannot be read is.
+void ReportUnreadable(const RunSettings& run, const std::string& path, const char* what, int error) {
+  if (path.size() >= PATH_MAX) error = ENAMETOOLONG;
+  const std::string cause = error ? std::strerror(error) : "cause unknown";
+  Counters().CountFailure(false, kNotRead, cause);
+  Counters().Note("a " + std::string(what) + " that could not be read: " + BelowSite(run, path) + " (" + cause + ")");
   ReportError({std::string("Unable to read ") + what + ":", path, "", "ProcessTheDirectory().frmProcess"});
+}
+
+// Files can go away while the walk runs (an editor's temporary file, a sync
+// tool, the whole site): such a file is left out and named, the walk goes on.
+void ReportVanished(const RunSettings& run, const std::string& path) {
+  DebugReport({"Something is screwy.  A file that was found during a directory sweep is not found now:  ", path,
+               "ProcessTheDirectory().frmProcess"});
+  Counters().CountFailure(false, kNotRead, ENOENT);
+  Counters().Note("a file that went away while the run read the site: " + BelowSite(run, path) + " (" +
+                  std::strerror(ENOENT) + ")");
+}
+
+// A pipe, a device or a socket holds no file to copy.
+void ReportNotAFile(const RunSettings& run, const std::string& path) {
+  constexpr const char* kCause = "not a regular file or folder";
+  Counters().CountFailure(false, kNotRead, kCause);
+  Counters().Note(std::string("a pipe, device or socket that could not be copied: ") + BelowSite(run, path) + " (" +
+                  kCause + ")");
+}
+
+// Why the file at path cannot be opened to be read; 0 when it can.
+int ReadError(const std::string& path) {
+  const auto found = ResolveFile(path, true);
+  if (!found) return ENOENT;
+  FileSource source;
+  return source.Open(*found) ? 0 : (errno ? errno : EACCES);
 }
 
 void CountMediaFile(std::string_view name) {
@@ -58,6 +86,14 @@ void CopyUnchanged(const RunSettings& run, const std::string& path) {
   // CopyFile reports its own failure; the count is for the report.
   if (CopyFile(path, target) != 0) {
     const int error = errno;
+    // A source that cannot be read is the site's failure, not the disk's.
+    if (const int unread = ReadError(path)) {
+      if (unread == ENOENT)
+        ReportVanished(run, path);
+      else
+        ReportUnreadable(run, path, "file", unread);
+      return;
+    }
     Counters().CountFailure(true, "files that could not be written", target.size() >= PATH_MAX ? ENAMETOOLONG : error);
   }
 }
@@ -65,11 +101,6 @@ void CopyUnchanged(const RunSettings& run, const std::string& path) {
 // Folders of version control: the site's history, not the site.
 bool IsVersionControl(std::string_view name) {
   return name == ".git" || name == ".svn" || name == ".hg" || name == ".bzr";
-}
-
-std::string BelowSite(const RunSettings& run, const std::string& path) {
-  const std::string& site = run.siteDir;
-  return StartsWith(path, site) ? path.substr(site.size()) : path;
 }
 
 // The new site's own copy of a site folder, made also when nothing is
@@ -86,9 +117,11 @@ void MakeNewSiteFolder(const RunSettings& run, const std::string& folder) {
 }
 
 // The folders the walk is in, by what they are on disk: a folder link that
-// leads back into one of them would walk for ever.
+// leads back into one of them would walk for ever. throughLinks: how many of
+// them were reached through a folder link.
 struct Walked {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+  int throughLinks = 0;
   bool Holds(const FolderEntry& e) const {
     for (const auto& id : ids)
       if (id.first == e.dev && id.second == e.ino) return true;
@@ -97,20 +130,56 @@ struct Walked {
 };
 thread_local Walked walked;
 
+// While alive, the walk is inside the folder of entry e.
+class Inside {
+ public:
+  explicit Inside(const FolderEntry& e) : link_(e.link) {
+    walked.ids.emplace_back(e.dev, e.ino);
+    if (link_) ++walked.throughLinks;
+  }
+  ~Inside() {
+    walked.ids.pop_back();
+    if (link_) --walked.throughLinks;
+  }
+  Inside(const Inside&) = delete;
+  Inside& operator=(const Inside&) = delete;
+
+ private:
+  bool link_;
+};
+
 // Whether the entry is walked or copied: version control, links that lead
-// nowhere the walk may go and loops are left out and named in the summary.
+// nowhere the walk may go and loops are left out and named in the summary,
+// and what cannot be read is named as a failure.
 bool Admit(const RunSettings& run, const std::string& here, const FolderEntry& e) {
   const std::string path = here + e.name;
   if (IsVersionControl(e.name)) {
     Counters().Note("version-control data left out: " + BelowSite(run, path));
     return false;
   }
-  if (e.kind == FolderEntry::Kind::Unreachable) {
-    Counters().Note("a link that dangles, loops or leads outside the site was left out: " + BelowSite(run, path));
+  switch (e.kind) {
+    case FolderEntry::Kind::Unreachable:
+      Counters().Note("a link that dangles, loops or leads outside the site was left out: " + BelowSite(run, path));
+      return false;
+    case FolderEntry::Kind::Unreadable:
+      if (e.error == ENOENT)
+        ReportVanished(run, path);
+      else
+        ReportUnreadable(run, path, "file or folder", e.error);
+      return false;
+    case FolderEntry::Kind::Other: ReportNotAFile(run, path); return false;
+    case FolderEntry::Kind::File: return true;
+    case FolderEntry::Kind::Folder: break;
+  }
+  if (!e.link) return true;
+  if (walked.Holds(e)) {
+    Counters().Note("a folder link that leads back into its own folder was not followed: " + BelowSite(run, path));
     return false;
   }
-  if (e.kind == FolderEntry::Kind::Folder && e.link && walked.Holds(e)) {
-    Counters().Note("a folder link that leads back into its own folder was not followed: " + BelowSite(run, path));
+  // Links inside linked folders would walk the same folders once for every
+  // path through them, which grows without bound as links fan out.
+  if (walked.throughLinks > 0) {
+    Counters().Note("a folder link inside a folder reached through a link was not followed: " + BelowSite(run, path));
     return false;
   }
   return true;
@@ -124,7 +193,7 @@ void CopyFolderUnchanged(const RunSettings& run, const std::string& folder, RunC
   bool unreadable = false;
   const auto entries = ListFolderEntries(here, &unreadable);
   if (unreadable) {
-    ReportUnreadable(here, "folder");
+    ReportUnreadable(run, here, "folder", errno);
     return;
   }
   for (const auto& e : entries) {
@@ -133,10 +202,9 @@ void CopyFolderUnchanged(const RunSettings& run, const std::string& folder, RunC
     if (e.kind == FolderEntry::Kind::File) {
       Counters().SetCurrentFile(here + e.name);
       CopyUnchanged(run, here + e.name);
-    } else if (e.kind == FolderEntry::Kind::Folder) {
-      walked.ids.emplace_back(e.dev, e.ino);
+    } else {
+      const Inside inside(e);
       CopyFolderUnchanged(run, here + e.name, controls);
-      walked.ids.pop_back();
     }
   }
 }
@@ -147,9 +215,9 @@ void HandleFile(RunContext& run, const std::string& folder, const std::string& n
   Counters().SetCurrentFile(path);
   if (!FileExists(path)) {
     if (path.size() >= PATH_MAX)
-      ReportUnreadable(path, "file");
+      ReportUnreadable(run.settings, path, "file", ENAMETOOLONG);
     else
-      ReportVanished(path);
+      ReportVanished(run.settings, path);
     return;
   }
 
@@ -161,7 +229,10 @@ void HandleFile(RunContext& run, const std::string& folder, const std::string& n
     // as text would ruin it: a file holding a NUL byte is copied as it is.
     auto bytes = LoadFile(path);
     if (!bytes) {
-      ReportVanished(path);
+      if (const int error = ReadError(path); error && error != ENOENT)
+        ReportUnreadable(run.settings, path, "file", error);
+      else
+        ReportVanished(run.settings, path);
       return;
     }
     passes = !IsBinaryText(*bytes);
@@ -215,16 +286,16 @@ void ProcessTheDirectory(RunContext& run, const std::string& folder, RunControls
   bool unreadable = false;
   const std::vector<FolderEntry> entries = ListFolderEntries(here, &unreadable);
   if (unreadable) {
-    ReportUnreadable(here, "folder");
+    ReportUnreadable(settings, here, "folder", errno);
     return;
   }
   if (here == AddSlash(settings.siteDir)) {
-    walked.ids.clear();
+    walked = {};
     if (const auto id = FolderIdOf(here)) walked.ids.push_back(*id);
   }
   MakeNewSiteFolder(settings, here);
   for (const auto& e : entries) {
-    if (e.kind != FolderEntry::Kind::File && e.kind != FolderEntry::Kind::Unreachable) continue;
+    if (e.kind == FolderEntry::Kind::Folder) continue;
     if (controls.CheckCancel()) return;
     if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
     if (!Admit(settings, here, e)) continue;
@@ -244,17 +315,14 @@ void ProcessTheDirectory(RunContext& run, const std::string& folder, RunControls
     if (controls.CheckCancel()) return;
     const std::string sub = here + e.name;
     if (IsProgramFolder(settings, sub) || !Admit(settings, here, e)) continue;
-    walked.ids.emplace_back(e.dev, e.ino);
-    struct Pop {
-      ~Pop() { walked.ids.pop_back(); }
-    } pop;
+    const Inside inside(e);
     if (IsHiddenName(e.name))
       CopyFolderUnchanged(settings, sub, controls);
     else
       ProcessTheDirectory(run, sub, controls, expandPage);
     SetWalkFolder(here);
   }
-  if (here == AddSlash(settings.siteDir)) walked.ids.clear();
+  if (here == AddSlash(settings.siteDir)) walked = {};
 }
 
 }  // namespace tovalin

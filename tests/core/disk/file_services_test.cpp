@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "core/base/app_vars.h"
 #include "support/temp_dir.h"
@@ -89,6 +91,61 @@ TEST_F(FileServicesTest, ListingsLeaveOutHiddenSystemAndLinkedEntries) {
   // Nothing is found through a directory link.
   EXPECT_FALSE(FileExists(root() + "s/loop/b.htm"));
   EXPECT_FALSE(ifDirExists(root() + "s/loop"));
+}
+
+// A rename anywhere on the machine while the kernel resolves ".." beneath a
+// folder makes it give up for the moment; such a resolution is tried again.
+TEST_F(FileServicesTest, LinksWithDotDotResolveWhileFilesAreRenamedElsewhere) {
+  const std::string s = root() + "site/";
+  WriteFile(s + "d/page.htm", "page");
+  MakeFolders(s + "a");
+  MakeFolders(s + "c");
+  fs::create_directory_symlink("../d", s + "a/tod");      // a link to a folder
+  fs::create_symlink("../d/page.htm", s + "a/page.htm");  // a link to a file
+  fs::create_directory_symlink("../a", s + "c/toa");      // through another link
+  TempDir elsewhere;
+  WriteFile(elsewhere.path() + "x", "x");
+
+  ConfineRun confine({s}, {s});
+  std::atomic<bool> stop{false};
+  std::thread renamer([&] {
+    const std::string x = elsewhere.path() + "x", y = elsewhere.path() + "y";
+    while (!stop) {
+      ::rename(x.c_str(), y.c_str());
+      ::rename(y.c_str(), x.c_str());
+    }
+  });
+  int failures = 0;
+  for (int i = 0; i < 3000 && failures < 5; ++i) {
+    LookAfresh();
+    for (const char* path : {"a/tod/page.htm", "a/page.htm", "c/toa/tod/page.htm", "c/toa/page.htm"})
+      if (LoadFile(s + path) != "page") ++failures;
+    bool unreadable = true;
+    const auto entries = ListFolderEntries(s + "c/toa/", &unreadable);
+    if (unreadable || entries.size() != 2 || entries[0].kind != FolderEntry::Kind::File ||
+        entries[1].kind != FolderEntry::Kind::Folder)
+      ++failures;
+  }
+  stop = true;
+  renamer.join();
+  EXPECT_EQ(failures, 0);
+}
+
+// A site removed while a run holds it lists as empty through the run's
+// handle: that is told from a folder that is empty.
+TEST_F(FileServicesTest, AFolderRemovedWhileHeldIsGoneNotEmpty) {
+  const std::string s = root() + "site/";
+  MakeFolders(s + "empty");
+  ConfineRun confine({s}, {s});
+  bool unreadable = true;
+  EXPECT_TRUE(ListFolderEntries(s + "empty/", &unreadable).empty());
+  EXPECT_FALSE(unreadable);
+  ASSERT_EQ(::rmdir((s + "empty").c_str()), 0);
+  ASSERT_EQ(::rmdir(s.c_str()), 0);
+  errno = 0;
+  EXPECT_TRUE(ListFolderEntries(s, &unreadable).empty());
+  EXPECT_TRUE(unreadable);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(FileServicesTest, MakeDirMakesTheFolderPart) {

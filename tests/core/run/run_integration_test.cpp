@@ -25,6 +25,8 @@
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/disk/run_lock.h"
+#include "core/driver/run_driver.h"
+#include "core/driver/run_ending.h"
 #include "core/links/link_checks.h"
 #include "core/links/link_records.h"
 #include "core/project/startup.h"
@@ -341,6 +343,7 @@ struct FaultsOff {
   ~FaultsOff() {
     disk::SetWriteFault({});
     disk::SetReadFault({});
+    disk::SetStatFault({});
     disk::ForceComponentWalk(false);
   }
 };
@@ -541,6 +544,96 @@ TEST_F(RunIntegrationTest, FoldersAndPagesThatCannotBeReadAreReportedAndCounted)
   EXPECT_NE(summary.find("pages of the site that could not be read: 1 (Permission denied)"), std::string::npos)
       << summary;
   EXPECT_EQ(summary.find("could not be written"), std::string::npos) << summary;
+}
+
+// What the walk lists but cannot read, enter or look at is missing from the
+// new site: it is named with the system's cause, the run ends with status 1
+// and its report says the new site is incomplete.
+TEST_F(RunIntegrationTest, EveryWalkFailureIsNamedWithItsCauseAndMakesTheRunIncomplete) {
+  FaultsOff off;
+  const std::string s = site.path();
+  struct Case {
+    const char* name;
+    std::function<void()> before;                    // the site is a/x.htm, b/a.htm, b/z.css
+    std::function<void(const std::string&)> onPage;  // with each page's path below the site
+    const char* named;                               // in the summary; nullptr: nothing fails
+    std::size_t failures = 1;
+  };
+  const std::vector<Case> cases = {
+      {"a whole site", {}, {}, nullptr},
+      {"a file that cannot be read after the listing",
+       [&] { disk::SetReadFault([&](std::string_view p) { return p == s + "b/z.css"; }); },
+       {},
+       "a file that could not be read: b/z.css (Permission denied)"},
+      {"a page that cannot be read",
+       [&] { disk::SetReadFault([&](std::string_view p) { return p == s + "b/a.htm"; }); },
+       {},
+       "a page that could not be read: b/a.htm (Permission denied)"},
+      {"a folder that can be listed but not searched",
+       [&] { disk::SetStatFault([&](std::string_view p) { return StartsWith(p, s + "b/"); }); },
+       {},
+       "a file or folder that could not be read: b/z.css (Permission denied)",
+       2},  // b/a.htm too
+      {"a folder that cannot be listed",
+       [&] { disk::SetReadFault([&](std::string_view p) { return p == s + "b/"; }); },
+       {},
+       "a folder that could not be read: b/ (Permission denied)"},
+      {"a folder removed while the walk is elsewhere",
+       {},
+       [&](const std::string& page) {
+         if (page == "a/x.htm") RemoveAll(s + "b");
+       },
+       "a folder that could not be read: b/ (No such file or directory)"},
+      {"a file removed after the listing",
+       {},
+       [&](const std::string& page) {
+         if (page == "b/a.htm") fs::remove(s + "b/z.css");
+       },
+       "went away while the run read the site: b/z.css (No such file or directory)"},
+      {"a pipe",
+       [&] { ::mkfifo((s + "b/pipe.htm").c_str(), 0600); },
+       {},
+       "pipe, device or socket that could not be copied: b/pipe.htm (not a regular file or folder)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveAll(s + "a");
+    RemoveAll(s + "b");
+    WriteFile(s + "a/x.htm", "x");
+    WriteFile(s + "b/a.htm", "a");
+    WriteFile(s + "b/z.css", "z");
+    if (c.before) c.before();
+    RunHooks hooks;
+    hooks.ReportStep = [] {};
+    hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& rc) {
+      if (c.onPage) c.onPage(folder.substr(s.size()) + name);
+      do_the_file(run, folder, name, rc);
+    };
+    ::testing::internal::CaptureStderr();
+    const RunOutcome outcome = RunExpansion(controls, hooks);
+    ReportProgress progress;
+    const bool reported = RunReportStep(CurrentRunSettings(), true, progress, controls);
+    ::testing::internal::GetCapturedStderr();
+    disk::SetReadFault({});
+    disk::SetStatFault({});
+    const std::string summary = RunProblemSummary("");
+    const std::string report = ReadFile(StorePath() + "report.html");
+    EXPECT_EQ(outcome, RunOutcome::Finished);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(PathExists(NewSitePath() + "a/x.htm"));  // the walk went on
+    if (!c.named) {
+      EXPECT_EQ(Counters().ReadErrors, 0u);
+      EXPECT_EQ(summary, "");
+      EXPECT_EQ(EndOfRun(outcome, reported, 0).status, 0);
+      EXPECT_EQ(report.find("incomplete"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(Counters().ReadErrors, c.failures);
+    EXPECT_NE(summary.find(c.named), std::string::npos) << summary;
+    EXPECT_NE(summary.find("The new site is incomplete"), std::string::npos) << summary;
+    EXPECT_EQ(EndOfRun(outcome, reported, 0).status, 1);
+    EXPECT_NE(report.find("incomplete: files or folders of the site could not be read"), std::string::npos);
+  }
 }
 
 TEST_F(RunIntegrationTest, ExitDuringARunFinishesItsQueuedCopiesFirst) {

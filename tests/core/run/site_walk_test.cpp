@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/base/app_vars.h"
+#include "core/disk/file_services.h"
 #include "core/links/walk_folder.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
@@ -231,6 +233,56 @@ TEST_F(SiteWalkTest, OddEntriesAreLeftAloneAndNamesKeepSpacesAndCase) {
   // A hidden file is copied as it is; the devices and the links that lead out
   // of the site (an absolute link among them) are not.
   EXPECT_EQ(written, (std::vector<std::string>{".hidden.css", "Mixed Case/Read Me.TXT", "x.gif"}));
+}
+
+bool Noted(const std::string& words) {
+  for (const auto& note : Counters().Notes())
+    if (note.find(words) != std::string::npos) return true;
+  return false;
+}
+
+// Links that fan out (each folder holding ten links to the next) would walk
+// the same folders once per path through them: 10^7 paths for eight folders.
+// A folder link is followed where it really is, not inside a folder reached
+// through a link, so the walk grows with the folders and their links.
+TEST_F(SiteWalkTest, FolderLinksThatFanOutAreFollowedOnceFromWhereTheyReallyAre) {
+  constexpr int kFolders = 8, kLinks = 10;
+  for (int f = 1; f <= kFolders; ++f) {
+    const std::string folder = site.path() + "f" + std::to_string(f) + "/";
+    WriteFile(folder + "page.htm", "p");
+    if (f == kFolders) continue;
+    for (int l = 0; l < kLinks; ++l)
+      fs::create_directory_symlink("../f" + std::to_string(f + 1), folder + "l" + std::to_string(l));
+  }
+  const ConfineRun confine({site.path()}, {site.path()});  // reads follow links that stay in the site
+  Walk();
+  // Each real folder, and each link's folder once from the real place.
+  EXPECT_EQ(pages.size(), std::size_t{kFolders + (kFolders - 1) * kLinks});
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), "f1/l3/|page.htm"), 1);
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), "f1/l3/l0/|page.htm"), 0);
+  EXPECT_TRUE(fs::is_directory(New("f1/l3")));
+  EXPECT_FALSE(PathExists(New("f1/l3/l0")));
+  // What was not followed is named.
+  EXPECT_TRUE(Noted("a folder link inside a folder reached through a link was not followed: f1/l3/l9"));
+  EXPECT_EQ(Counters().ReadErrors, 0u);
+}
+
+TEST_F(SiteWalkTest, AFolderLinkAtARealPlaceIsWalkedUnderItsOwnName) {
+  WriteFile(site.path() + "v2/index.htm", "v2");
+  WriteFile(site.path() + "v2/sub/deep.htm", "d");
+  WriteFile(site.path() + "shared/pic.gif", kGif);
+  fs::create_directory_symlink("v2", site.path() + "latest");
+  fs::create_directory_symlink("../../shared", site.path() + "v2/sub/shared");
+  fs::create_directory_symlink("..", site.path() + "v2/up");  // a loop
+  const ConfineRun confine({site.path()}, {site.path()});
+  Walk();
+  for (const char* page : {"latest/|index.htm", "latest/sub/|deep.htm", "v2/|index.htm", "v2/sub/|deep.htm"})
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), page), 1) << page;
+  // The link in the real folder is followed; through latest/ it is not.
+  EXPECT_EQ(ReadFile(New("v2/sub/shared/pic.gif")), kGif);
+  EXPECT_FALSE(PathExists(New("latest/sub/shared")));
+  EXPECT_TRUE(Noted("not followed: latest/sub/shared"));
+  EXPECT_TRUE(Noted("a folder link that leads back into its own folder was not followed: v2/up"));
 }
 
 TEST_F(SiteWalkTest, TheProgramsOwnFolderIsNeverWalked) {
