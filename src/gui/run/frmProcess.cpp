@@ -385,13 +385,45 @@ void frmProcess::btnResume_Click() {
 }
 
 void frmProcess::btnBack_Click() {
-  if (!controls_.WasRefused() || !back_page_) return;
+  const std::function<void()>& open =
+      controls_.WasRefused() ? back_page_ : run_again_offered_ ? run_again_page_ : std::function<void()>();
+  if (!open) return;
   if (HelpOpen()) btnCloseHelp_Click();
-  back_page_();
+  open();
   Unload();
 }
 
+bool frmProcess::ConfirmCancel() {
+  const bool wasPaused = controls_.IsPaused();
+  if (!wasPaused) controls_.Pause();
+  const bool stop =
+      UI().AskYesNo(AppVars.AppTitle, "Stop this run? The new site will be incomplete.", MessageIcon::None);
+  if (!stop && !wasPaused) controls_.Resume();
+  // The run may have ended meanwhile; then there is nothing to stop.
+  return stop && !run_ended_;
+}
+
+void frmProcess::OfferRunAgain(frmReport* report) {
+  run_again_offered_ = true;
+  Label1->setText(QStringLiteral("Cancelled"));
+  lblCurrentFile->setText(
+      QStringLiteral("The run was stopped, so the new site is incomplete.  Back leads to Go Ahead, to run the "
+                     "project again."));
+  btnReport->hide();
+  btnBack->LoadPicture(ImgPath(QStringLiteral("btnBack.jpg")));
+  btnBack->show();
+  btnBack->setFocus(Qt::OtherFocusReason);
+  // The report is read first; closing it comes back here.
+  report->CloseOnlyThisWindow();
+  connect(report, &QObject::destroyed, this, [this] {
+    raise();
+    activateWindow();
+  });
+}
+
 void frmProcess::btnCancel_Click() {
+  if (run_ended_ || !ConfirmCancel()) return;
+  stopped_by_user_ = true;
   controls_.Cancel();
   // A pause ends at once; Pause and Resume stay hidden.
   btnResume->hide();
@@ -441,6 +473,10 @@ void frmProcess::OnReportEnded(bool ok) {
   auto* report = new frmReport();
   report->show();
   if (progress_) progress_->Unload();
+  if (stopped_by_user_ && run_again_page_) {
+    OfferRunAgain(report);
+    return;
+  }
   Unload();
 }
 

@@ -22,6 +22,7 @@
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
 #include "gui/browser/frmReport.h"
+#include "gui/pages/frmDoItAlready.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/run/frmProcess.h"
 #include "gui/run/run_page_fixture.h"
@@ -196,6 +197,7 @@ TEST_F(RunPageTest, PauseHoldsTheRunUntilResumeAndCancelEndsIt) {
   // Cancel while paused ends the pause at once; Pause and Resume stay hidden
   // and the run ends with the report step.
   Click(page->btnPause);
+  ui_.answers = {true};
   Click(page->btnCancel);
   EXPECT_FALSE(page->btnPause->isVisible());
   EXPECT_FALSE(page->btnResume->isVisible());
@@ -446,8 +448,72 @@ TEST_F(RunPageTest, PauseAndResumeHandTheFocusToEachOtherNeverToCancel) {
   EXPECT_EQ(page->focusWidget(), page->btnPause);
   EXPECT_FALSE(page->Controls().IsCancelled());
   EXPECT_FALSE(page->RunEnded());
+  ui_.answers = {true};
   Click(page->btnCancel);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+}
+
+// Cancel asks first, No the default, with the run held meanwhile. A run
+// stopped by Cancel still gets its report; closing the report window leads
+// back to the run page, whose Back leads to Go Ahead to run again.
+TEST_F(RunPageTest, CancelAsksFirstAndAStoppedRunCanBeRunAgain) {
+  std::atomic<int> runs{0};
+  SetRunPageHooks({[&](RunControls& c) {
+                     ++runs;
+                     FileLoop(c, 1000000);
+                   },
+                   QuickReport});
+  auto* go = new frmDoItAlready;
+  go->show();
+  Click(go->btnDoItAlready);
+  Settle();
+  QPointer<frmProcess> page = qobject_cast<frmProcess*>(OnlyWindow("frmProcess"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(WaitUntil([] { return Counters().FilesCnt > 2; }, 5000));
+
+  // Space on Cancel, the question answered No: the run goes on.
+  ui_.answers = {false};
+  page->btnCancel->setFocus();
+  QTest::keyClick(page->btnCancel, Qt::Key_Space);
+  ASSERT_EQ(ui_.questions.size(), 1u);
+  EXPECT_EQ(ui_.questions[0].title, "Tovalin");
+  EXPECT_EQ(ui_.questions[0].text, "Stop this run? The new site will be incomplete.");
+  EXPECT_FALSE(page->Controls().IsCancelled());
+  EXPECT_FALSE(page->Controls().IsPaused());
+  const std::size_t files = Counters().FilesCnt;
+  ASSERT_TRUE(WaitUntil([&] { return Counters().FilesCnt > files + 2; }, 5000));
+
+  // Yes: the run stops and its report opens; the run page waits behind it.
+  ui_.answers = {true};
+  Click(page->btnCancel);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+  Settle();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->Label1->text(), "Cancelled");
+  EXPECT_TRUE(page->btnBack->isVisible());
+  EXPECT_FALSE(page->btnReport->isVisible());
+  EXPECT_EQ(page->focusWidget(), page->btnBack);
+
+  // Closing the report window only closes it.
+  ui_.questions.clear();
+  OnlyWindow("frmReport")->close();
+  Settle();
+  EXPECT_TRUE(ui_.questions.empty());
+  EXPECT_FALSE(ReportWindowOpen());
+  EXPECT_EQ(ui_.ends, 0);
+
+  // Back leads to Go Ahead, whose button runs the project again.
+  Click(page->btnBack);
+  Settle();
+  EXPECT_FALSE(page);
+  go = Shown<frmDoItAlready>("frmDoItAlready");
+  ASSERT_NE(go, nullptr);
+  Click(go->btnDoItAlready);
+  ASSERT_TRUE(WaitUntil([&] { return runs == 2; }, 5000));
+  page = qobject_cast<frmProcess*>(OnlyWindow("frmProcess"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->RunEnded());
 }
 
 TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
