@@ -48,7 +48,8 @@ void PrepareBrowserEngine() {
 }
 
 void ShowBrowserEngineFailure(const QString& cause) {
-  UI().ShowMessage("Tovalin", "The browser of this window cannot show its page: " + cause.toStdString() + ".");
+  UI().ShowMessage("Tovalin", "The browser of this window cannot show its page: " + cause.toStdString() +
+                                  ".\r\n\r\nNavigation > Refresh tries again.");
 }
 
 void ReportEngineFailures(QWebEnginePage* page) {
