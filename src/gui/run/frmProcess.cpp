@@ -335,6 +335,10 @@ void frmProcess::Timer1_Timer() {
 }
 
 void frmProcess::OnRunEnded() {
+  if (asking_cancel_) {
+    run_end_waits_ = true;
+    return;
+  }
   SetUserInterface(previous_ui_);
   run_ended_ = true;
   tmrCounters->stop();
@@ -385,8 +389,11 @@ void frmProcess::btnResume_Click() {
 }
 
 void frmProcess::btnBack_Click() {
-  const std::function<void()>& open =
-      controls_.WasRefused() ? back_page_ : run_again_offered_ ? run_again_page_ : std::function<void()>();
+  std::function<void()> open;
+  if (controls_.WasRefused())
+    open = back_page_;
+  else if (run_again_offered_)
+    open = run_again_page_;
   if (!open) return;
   if (HelpOpen()) btnCloseHelp_Click();
   open();
@@ -396,11 +403,20 @@ void frmProcess::btnBack_Click() {
 bool frmProcess::ConfirmCancel() {
   const bool wasPaused = controls_.IsPaused();
   if (!wasPaused) controls_.Pause();
+  // A walk that ends while the question is open waits for the answer, so
+  // that the page does not move on (and go) under the question.
+  asking_cancel_ = true;
   const bool stop =
       UI().AskYesNo(AppVars.AppTitle, "Stop this run? The new site will be incomplete.", MessageIcon::None);
+  asking_cancel_ = false;
   if (!stop && !wasPaused) controls_.Resume();
-  // The run may have ended meanwhile; then there is nothing to stop.
-  return stop && !run_ended_;
+  if (run_end_waits_) {
+    // Ended meanwhile: there is nothing left to stop.
+    run_end_waits_ = false;
+    Post([this] { OnRunEnded(); });
+    return false;
+  }
+  return stop;
 }
 
 void frmProcess::OfferRunAgain(frmReport* report) {

@@ -176,6 +176,8 @@ class frmProcess : public WizardPage {
   std::function<void()> back_page_;
   std::function<void()> run_again_page_;
   bool stopped_by_user_ = false;
+  bool asking_cancel_ = false;
+  bool run_end_waits_ = false;
   bool run_again_offered_ = false;
 };
 

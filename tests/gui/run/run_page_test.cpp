@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -571,6 +572,56 @@ TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
     delete page;
   }
   ::close(other);
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// Answers Cancel's question only after the walk has ended and the window
+// thread has had time to hear of it, as a user who reads slowly does.
+class SlowReaderUI : public RecordingUI {
+ public:
+  std::atomic<bool>* walkMayEnd = nullptr;
+  bool reportOpenedWhileAsked = false;
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override {
+    *walkMayEnd = true;
+    WaitUntil([] { return false; }, 1000);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "frmReport" && w->isVisible()) reportOpenedWhileAsked = true;
+    return RecordingUI::AskYesNo(title, text, icon);
+  }
+};
+
+class RunPageSlowAnswerTest : public RunPageTest {
+ protected:
+  SlowReaderUI reader;
+};
+
+// A walk that ends while Cancel's question is open waits for the answer; then
+// the run ends as a whole run does, whatever the answer.
+TEST_F(RunPageSlowAnswerTest, AWalkThatEndsWhileCancelAsksWaitsForTheAnswer) {
+  std::atomic<bool> walkMayEnd{false};
+  reader.walkMayEnd = &walkMayEnd;
+  reader.answer = true;
+  SetUserInterface(&reader);
+  // A walk past its last read point: it ends whether paused or not.
+  SetRunPageHooks({[&](RunControls&) {
+                     while (!walkMayEnd) std::this_thread::sleep_for(1ms);
+                   },
+                   QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  ASSERT_TRUE(WaitUntil([&] { return page->btnCancel->isVisible() && !page->RunEnded(); }));
+  Click(page->btnCancel);
+  EXPECT_FALSE(reader.reportOpenedWhileAsked);
+  ASSERT_EQ(reader.questions.size(), 1u);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+  Settle();
+  // Nothing was left to stop: the page went as after a whole run.
+  EXPECT_FALSE(page);
 }
 
 }  // namespace
