@@ -30,9 +30,7 @@ build() {  # build DIR [cmake options...]
 case "$mode" in
   run)
     build "$top/build"
-    # The browser's sandbox cannot start as root; without this the report
-    # window would end the program.
-    [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+    # As root the program switches the browser's sandbox off itself.
     exec "$top/build/bin/tovalin"
     ;;
   test)

@@ -5,6 +5,7 @@
 #include "core/base/user_interface.h"
 #include "core/run/run_sequence.h"
 #include "core/run/stop_signals.h"
+#include "gui/browser/browser_engine.h"
 #include "gui/frame/caption_fit.h"
 #include "gui/frame/qt_user_interface.h"
 #include "gui/pages/frmSplash.h"
@@ -17,9 +18,11 @@ int main(int argc, char* argv[]) {
     tovalin::FinishRunBeforeExit();
     std::_Exit(128 + sig);
   });
-  // The browser windows need this before the application object exists.
+  // The browser windows need these before the application object exists.
+  tovalin::PrepareBrowserEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  tovalin::ShowFatalErrors();
   tovalin::UsePageFontFamily();
 
   tovalin::QtUserInterface ui;

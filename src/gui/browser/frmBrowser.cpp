@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/base/app_vars.h"
+#include "gui/browser/browser_engine.h"
 
 namespace tovalin {
 
@@ -44,6 +45,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
   view_ = new QWebEngineView(this);
   auto* page = new BrowserPage(this, view_);
   view_->setPage(page);
+  ReportEngineFailures(page);
   layout->addWidget(view_);
   setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(view_);

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 
 #include "core/base/app_vars.h"
-#include "core/base/error_report.h"
+#include "gui/frame/page_frame.h"
 
 namespace tovalin {
 
@@ -20,11 +20,27 @@ QString frmReport::ReportPath() { return QString::fromStdString(StorePath() + "r
 void frmReport::ReturnIndex_Click() { FinalReportBrowser->Navigate(ReportPath()); }
 void frmReport::V_Report_Click() { FinalReportBrowser->Navigate(ReportPath()); }
 
-void frmReport::Close_Report_Click() { ExitProgram(); }
+void frmReport::Close_Report_Click() {
+  if (!closing_ends_program_) {
+    close();
+    return;
+  }
+  ExitProgramKeepingEdits();
+}
+
+void frmReport::CloseOnlyThisWindow() {
+  closing_ends_program_ = false;
+  setAttribute(Qt::WA_DeleteOnClose);
+}
 
 void frmReport::closeEvent(QCloseEvent* event) {
-  // Yes ends the program inside ExitProgram; coming back means No.
-  ExitProgram();
+  if (!closing_ends_program_) {
+    event->accept();
+    return;
+  }
+  // Yes ends the program inside the call; coming back means No. A side
+  // window still open is asked about its edits first.
+  ExitProgramKeepingEdits();
   event->ignore();
 }
 

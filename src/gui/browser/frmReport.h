@@ -1,5 +1,6 @@
 // The report window: the last window of a run. It opens the project's summary
-// report; closing it means leaving the program.
+// report; closing it means leaving the program, unless the run was stopped
+// and its page waits behind to run the project again.
 #pragma once
 
 #include <QString>
@@ -23,9 +24,17 @@ class frmReport : public BrowserWindow {
   // Asks the exit confirmation; on No nothing else happens.
   void Close_Report_Click() override;
 
+  // Closing the window only closes it: the program goes on with the page
+  // that opened it.
+  void CloseOnlyThisWindow();
+  bool ClosingEndsProgram() const { return closing_ends_program_; }
+
  protected:
   // Form_Unload: the exit confirmation; on No the window stays open.
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool closing_ends_program_ = true;
 };
 
 }  // namespace tovalin

@@ -1,6 +1,7 @@
 #include "gui/frame/page_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/user_interface.h"
 #include "core/project/settings.h"
 #include "core/run/run_control.h"
 #include "gui/frame/caption_fit.h"
@@ -283,13 +285,44 @@ void WizardPage::Unload() {
 }
 
 void WizardPage::closeEvent(QCloseEvent* event) {
-  if (unloading_ || !close_box_asks_exit_) {
+  if (unloading_) {
     event->accept();
+    return;
+  }
+  if (!close_box_asks_exit_) {
+    // A side window closes alone, asked first about its own edits.
+    if (OfferToSaveEdits(*this, "before the window closes?"))
+      event->accept();
+    else
+      event->ignore();
     return;
   }
   // The close box of a page means leaving the program: ask, and on No the
   // page stays rather than leaving a program with no window.
   event->ignore();
+  ExitProgramKeepingEdits();
+}
+
+bool OfferToSaveEdits(WizardPage& window, const std::string& closing) {
+  const QString edits = window.UnsavedEdits();
+  if (edits.isEmpty()) return true;
+  if (!UI().AskYesNo(AppVars.AppTitle, "Your changes to " + edits.toStdString() +
+                                           " have not been saved.  Save them " + closing,
+                     MessageIcon::None))
+    return true;
+  return window.SaveEdits();
+}
+
+void ExitProgramKeepingEdits() {
+  // The window in front first, then the others.
+  std::vector<WizardPage*> windows;
+  auto* active = qobject_cast<WizardPage*>(QApplication::activeWindow());
+  if (active) windows.push_back(active);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* page = qobject_cast<WizardPage*>(w); page && page->isVisible() && page != active)
+      windows.push_back(page);
+  for (WizardPage* page : windows)
+    if (!OfferToSaveEdits(*page, "before you exit?")) return;
   ExitProgram();
 }
 
@@ -315,7 +348,7 @@ void WizardPage::OnMenuItem(MenuItem item) {
 
 void WizardPage::FlipTick(QAction* item) { item->setChecked(!item->isChecked()); }
 
-void WizardPage::optFile_Exit_Click() { ExitProgram(); }
+void WizardPage::optFile_Exit_Click() { ExitProgramKeepingEdits(); }
 
 void WizardPage::optSubdirs_Click() {
   FlipTick(menu_.optSubdirs);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
+#include <string>
 
 #include "gui/frame/menu_bar.h"
 #include "gui/frame/picture_box.h"
@@ -64,6 +65,13 @@ class WizardPage : public QMainWindow {
   // switches follow its Include Subdirectories and Use File Extension Filters
   // ticks.
   void AttachRunControls(RunControls* controls);
+
+  // Edits made on this window and not saved yet: what they change ("the
+  // keyword list"), or "" when there are none.
+  virtual QString UnsavedEdits() const { return {}; }
+  // Saves them as the window's own save step does; false, after that step's
+  // report, when they could not be saved.
+  virtual bool SaveEdits() { return true; }
 
   // The menu bar's handlers (they act only where this kind of window answers
   // the item).
@@ -133,5 +141,15 @@ class WizardPage : public QMainWindow {
   bool unloading_ = false;
   bool close_box_asks_exit_ = true;
 };
+
+// Asks whether to save the window's unsaved edits before it goes (closing
+// ends the question: "before you exit?") and saves them on Yes. False when
+// they were to be saved and could not be: the window stays.
+bool OfferToSaveEdits(WizardPage& window, const std::string& closing);
+
+// Every way of leaving the program from a window (File > Exit, a page's
+// close box, the report window): the question above for each open window
+// that holds unsaved edits, then the exit question.
+void ExitProgramKeepingEdits();
 
 }  // namespace tovalin

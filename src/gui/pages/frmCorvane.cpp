@@ -47,6 +47,7 @@ void frmCorvane::Form_Load() {
   // Only "True" exactly ticks the box.
   AppVars.UsingCorvane = LoadProject(AppVars.ProjNum).usingCorvane;
   chkUsingCorvane->setChecked(AppVars.UsingCorvane);
+  saved_ = AppVars.UsingCorvane;
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
   lblDesc->setText(FromCrLf(QString::fromLatin1(kDescription)));
 }
@@ -61,8 +62,15 @@ bool frmCorvane::SaveOption(const char* handler) {
                  std::string(handler) + ".frmCorvane"});
     return false;
   }
+  saved_ = AppVars.UsingCorvane;
   return true;
 }
+
+QString frmCorvane::UnsavedEdits() const {
+  return chkUsingCorvane->isChecked() != saved_ ? QStringLiteral("the Corvane option") : QString();
+}
+
+bool frmCorvane::SaveEdits() { return SaveOption("Form_Unload"); }
 
 void frmCorvane::btnBack_Click() {
   if (SaveOption("btnBack_Click")) MoveTo<frmKeywordsHowMany>();

@@ -19,6 +19,9 @@ class frmCorvane : public WizardPage {
   void btnBack_Click();
   void btnNext_Click();
   void hlpTitle_Click();
+  // A tick changed and not saved yet; saved as Back and Next save it.
+  QString UnsavedEdits() const override;
+  bool SaveEdits() override;
 
   QCheckBox* chkUsingCorvane = nullptr;
   QLabel* Label2 = nullptr;
@@ -31,6 +34,9 @@ class frmCorvane : public WizardPage {
   // Takes and stores the tick; false (after the error report) when it could
   // not be stored.
   bool SaveOption(const char* handler);
+
+  // The tick as loaded or last saved.
+  bool saved_ = false;
 };
 
 }  // namespace tovalin

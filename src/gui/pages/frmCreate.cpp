@@ -60,8 +60,9 @@ void frmCreate::btnNext_Click() {
   const std::string name = txtProjName->text().toStdString();
   const std::string typedDomain = txtDomainName->text().toStdString();
   // A name of spaces is a name.
+  // A refusal keeps its reason in view, also when Next is pressed again.
   if (name.empty()) {
-    ShowHelp("Project Name",
+    ShowHelpOpen("Project Name",
              "You must enter a name for your project to continue.  This is the name your project will be saved "
              "under for future use.  You can make this name anything you desire but I recommend using your domain "
              "name.");
@@ -71,7 +72,7 @@ void frmCreate::btnNext_Click() {
   std::string problem;
   const std::string domain = CleanDomain(typedDomain, &problem);
   if (domain.empty()) {
-    ShowHelp("Domain Name", problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
+    ShowHelpOpen("Domain Name", problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
     return;
   }
   // On a failure the report has been shown and nothing is left on disk; the

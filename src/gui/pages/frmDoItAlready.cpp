@@ -53,6 +53,7 @@ void frmDoItAlready::btnDoItAlready_Click() {
   auto* run = new frmProcess;
   run->Controls().SetFilters(frmFilters::FiltersForRun());
   run->SetBackPage([] { (new frmDirectory)->show(); });
+  run->SetRunAgainPage([] { (new frmDoItAlready)->show(); });
   run->show();
   Unload();
 }

@@ -132,6 +132,7 @@ void frmFilters::FillList() {
   List1->clear();
   // The saved list, or the defaults when the project has saved none.
   for (const std::string& filter : LoadProject(project_).filters) AddFilter(filter);
+  saved_ = Items();
   lblFilterCount->setText(QString::number(List1->count()));
   HandToRuns(Items());
 }
@@ -220,15 +221,19 @@ void frmFilters::btnResetList_Click() {
 
 void frmFilters::btnDone_Click() {
   FollowProject();
+  if (SaveList()) Unload();
+}
+
+bool frmFilters::SaveList() {
   errno = 0;
   if (!SaveFilters(project_, Items())) {
     const int error = errno;
     // The window stays open with the list, so nothing is lost.
     ReportError({"Tovalin could not save your filters.", "", ProjectFilePath(project_, ProjectFile::Filters),
                  SystemErrorText(error), "btnDone_Click.frmFilters"});
-    return;
+    return false;
   }
-  saved_ = true;
+  saved_ = Items();
   const std::string checkPath = AppVars.AppPath + "LastProjFilters.chk";
   errno = 0;
   if (WriteTextFile(checkPath, project_, 1) != 0) {
@@ -236,8 +241,15 @@ void frmFilters::btnDone_Click() {
     ReportError({"Tovalin could not note which project's filters were saved last.", "", checkPath,
                  SystemErrorText(error), "btnDone_Click.frmFilters"});
   }
-  Unload();
+  return true;
 }
+
+QString frmFilters::UnsavedEdits() const {
+  return Items() != saved_ ? QStringLiteral("the filter list") : QString();
+}
+
+// Saved into the store of the project the list belongs to.
+bool frmFilters::SaveEdits() { return SaveList(); }
 
 void frmFilters::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FollowProject();
@@ -246,11 +258,9 @@ void frmFilters::changeEvent(QEvent* event) {
 
 void frmFilters::closeEvent(QCloseEvent* event) {
   WizardPage::closeEvent(event);
-  // Closed without Done: the edits are dropped, and a run goes on with the
-  // saved list (or the defaults), as the next load would read it.
-  if (event->isAccepted() && !saved_) {
-    HandToRuns(LoadProject(project_).filters);
-  }
+  // Closed with its edits dropped: a run goes on with the saved list (or the
+  // defaults), as the next load would read it.
+  if (event->isAccepted() && Items() != saved_) HandToRuns(LoadProject(project_).filters);
 }
 
 void frmFilters::hlpAddFilter_Click() {

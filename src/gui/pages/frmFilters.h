@@ -50,6 +50,9 @@ class frmFilters : public WizardPage {
   void hlpRemoveFilter_Click();
   void hlpClearList_Click();
   void hlpResetList_Click();
+  // Filters changed and not saved yet; saved as Done saves them.
+  QString UnsavedEdits() const override;
+  bool SaveEdits() override;
 
   QLabel* Label1 = nullptr;
   QLabel* Label3 = nullptr;
@@ -86,8 +89,13 @@ class frmFilters : public WizardPage {
   // Shows the count and hands the list to a run in progress.
   void ListChanged();
 
+  // Writes the list into its project's store; false (after the report) when
+  // it could not.
+  bool SaveList();
+
   std::string project_;
-  bool saved_ = false;
+  // The list as loaded or last saved.
+  std::vector<std::string> saved_;
 };
 
 }  // namespace tovalin

@@ -6,6 +6,7 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/text_encoding.h"
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
@@ -53,6 +54,9 @@ const char* const kInvalidCharacterText =
 const char* const kNoKeywords =
     "You have not entered any keywords for your website.  In order to optimize your site you must provide keywords "
     "that target your page.";
+
+const char* const kEncodingsRead =
+    "Keyword files are read as UTF-8, as UTF-16 with a byte-order mark, or else as Windows-1252 (Latin-1).";
 
 const char* const kBlankKeyword = "A keyword cannot be made of blanks alone.  Please type a word or phrase.";
 
@@ -116,40 +120,6 @@ std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut) {
   }
   if (cut) *cut = more;
   return lines;
-}
-
-namespace {
-
-bool IsUtf8(std::string_view line) {
-  for (std::size_t i = 0; i < line.size();) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (more < 0) return false;
-    const auto length = static_cast<std::size_t>(more) + 1;
-    if (i + length > line.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(line[i + k]) >> 6) != 0x2) return false;
-    i += length;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool IsKeywordText(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return false;
-  // A few odd lines (a name in another character set) are the user's; more
-  // are a file that is not a keyword list.
-  constexpr int kOddLinesAllowed = 3;
-  int odd = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    if (!IsUtf8(text.substr(pos, end - pos)) && ++odd > kOddLinesAllowed) return false;
-    pos = end + 1;
-  }
-  return true;
 }
 
 std::vector<std::string> SortByLength(std::vector<std::string> keywords) {
@@ -263,17 +233,23 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
     return 2;
   }
   // A file that cannot be read adds nothing.
-  const auto text = LoadFile(path);
-  if (!text) return 0;
-  if (!IsKeywordText(*text)) {
+  const auto bytes = LoadFile(path);
+  if (!bytes) return 0;
+  const DecodedText text = DecodeText(*bytes);
+  if (!text.isText) {
     // Adding its bytes would fill the list with garbage keywords.
-    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path +
-                                           "\r\n\r\nis not a text file with one keyword a line.  No keywords were "
-                                           "added from it.");
+    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nis not a text file with one keyword a line:  line " +
+                                           std::to_string(text.badLine) +
+                                           " holds a character that no text file holds.  " + kEncodingsRead +
+                                           "  No keywords were added from it.");
     return 0;
   }
   bool cut = false;
-  const std::vector<std::string> keywords = SplitKeywordText(*text, &cut);
+  const std::vector<std::string> keywords = SplitKeywordText(text.utf8, &cut);
+  if (keywords.empty() && LoadingFromFile > 0) {
+    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nholds no keywords.");
+    return 0;
+  }
   for (const std::string& keyword : keywords) {
     AddKeywordItem(list, keyword);
     ++AppVars.TotalKeywords;
@@ -394,15 +370,11 @@ bool frmKeywords::SortAndSave(const char* handler) {
   return true;
 }
 
-void frmKeywords::optFile_Exit_Click() {
-  if (KeywordItems(lstKeywords) != saved_ &&
-      UI().AskYesNo(AppVars.AppTitle,
-                    "Your changes to the keyword list have not been saved.  Save them before you "
-                    "exit?") &&
-      !SortAndSave("optFile_Exit_Click"))
-    return;
-  WizardPage::optFile_Exit_Click();
+QString frmKeywords::UnsavedEdits() const {
+  return KeywordItems(lstKeywords) != saved_ ? QStringLiteral("the keyword list") : QString();
 }
+
+bool frmKeywords::SaveEdits() { return SortAndSave("Form_Unload"); }
 
 void frmKeywords::btnBack_Click() {
   if (!SortAndSave("btnBack_Click")) return;

@@ -2,9 +2,9 @@
 // or loaded from a text file. Back and Next sort it shortest first and write
 // it to <App>/NNNN_store/NNNN.key.
 //
-// Keywords are bytes: each list item keeps the exact bytes it was typed or
-// read as (item data kKeywordBytes), so a file in any 8-bit character set
-// goes back to disk unchanged; the item's text is only for showing.
+// Keywords are UTF-8: a keyword file in another character set is decoded as it
+// is read, since its keywords go into file names. Each list item keeps the
+// keyword's bytes (item data kKeywordBytes), which are what is saved.
 #pragma once
 
 #include <QFileDialog>
@@ -39,10 +39,6 @@ std::vector<std::string> KeywordItems(const QListWidget* list);
 inline constexpr std::size_t kMaxKeywordLines = 100001;
 std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut = nullptr);
 
-// False for a file that is not text: one with a NUL byte, or with more than
-// a few lines that are not UTF-8.
-bool IsKeywordText(std::string_view text);
-
 // A keyword without the blanks (spaces, tabs) at its ends.
 std::string TrimKeyword(std::string_view keyword);
 
@@ -61,7 +57,8 @@ class frmKeywords : public WizardPage {
   explicit frmKeywords(QWidget* parent = nullptr);
 
   // Appends the keywords of a file to list and adds one to TotalKeywords for
-  // each. While LoadingFromFile is above 0, name is the file's full path;
+  // each; a file that is not text, or a user's file without a keyword, adds
+  // none and says so. While LoadingFromFile is above 0, name is the file's full path;
   // otherwise it is a project number ("" for the current one) and the file is
   // that project's keyword file. 0 when read (or when the "Invalid Filename"
   // topic was shown on page), 2 when there is no such file.
@@ -84,8 +81,9 @@ class frmKeywords : public WizardPage {
   void hlpLoadKeywordFile_Click();
   void hlpTitle_Click();
   void btnCloseHelp_Click() override;
-  // With keyword changes not yet saved, asks whether to save them first.
-  void optFile_Exit_Click() override;
+  // Keyword changes not saved yet; saved as Back and Next save them.
+  QString UnsavedEdits() const override;
+  bool SaveEdits() override;
 
   QLineEdit* Text1 = nullptr;
   QListWidget* lstKeywords = nullptr;

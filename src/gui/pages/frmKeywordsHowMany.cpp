@@ -67,6 +67,7 @@ void frmKeywordsHowMany::Form_Load() {
   hlpTitle->LoadPicture(ImgPath("btnHelp.jpg"));
   const Project project = LoadProject(AppVars.ProjNum);
   txtKeywordsPerFilename->setText(QString::fromStdString(project.keywordsPerFileNameText));
+  saved_ = txtKeywordsPerFilename->text();
   AppVars.KeywordsPerFilename = project.keywordsPerFileName;
   lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
@@ -101,8 +102,15 @@ bool frmKeywordsHowMany::SaveValue(const char* handler) {
                  SystemErrorText(error), std::string(handler) + ".frmKeywordsHowMany"});
     return false;
   }
+  saved_ = txtKeywordsPerFilename->text();
   return true;
 }
+
+QString frmKeywordsHowMany::UnsavedEdits() const {
+  return txtKeywordsPerFilename->text() != saved_ ? QStringLiteral("the number of keywords per file name") : QString();
+}
+
+bool frmKeywordsHowMany::SaveEdits() { return SaveValue("Form_Unload"); }
 
 void frmKeywordsHowMany::btnBack_Click() {
   if (SaveValue("btnBack_Click")) MoveTo<frmKeywords>();

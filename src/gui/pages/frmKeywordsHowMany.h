@@ -26,6 +26,9 @@ class frmKeywordsHowMany : public WizardPage {
   void btnBack_Click();
   void btnNext_Click();
   void hlpTitle_Click();
+  // A number typed and not saved yet; saved as Back and Next save it.
+  QString UnsavedEdits() const override;
+  bool SaveEdits() override;
 
   QLineEdit* txtKeywordsPerFilename = nullptr;
   QLabel* Label2 = nullptr;
@@ -38,6 +41,9 @@ class frmKeywordsHowMany : public WizardPage {
   // Takes the box's number and stores the box's text; false (after the
   // error report) when it could not be stored.
   bool SaveValue(const char* handler);
+
+  // The box's text as loaded or last saved.
+  QString saved_;
 };
 
 }  // namespace tovalin

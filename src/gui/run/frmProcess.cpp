@@ -335,6 +335,10 @@ void frmProcess::Timer1_Timer() {
 }
 
 void frmProcess::OnRunEnded() {
+  if (asking_cancel_) {
+    run_end_waits_ = true;
+    return;
+  }
   SetUserInterface(previous_ui_);
   run_ended_ = true;
   tmrCounters->stop();
@@ -385,13 +389,57 @@ void frmProcess::btnResume_Click() {
 }
 
 void frmProcess::btnBack_Click() {
-  if (!controls_.WasRefused() || !back_page_) return;
+  std::function<void()> open;
+  if (controls_.WasRefused())
+    open = back_page_;
+  else if (run_again_offered_)
+    open = run_again_page_;
+  if (!open) return;
   if (HelpOpen()) btnCloseHelp_Click();
-  back_page_();
+  open();
   Unload();
 }
 
+bool frmProcess::ConfirmCancel() {
+  const bool wasPaused = controls_.IsPaused();
+  if (!wasPaused) controls_.Pause();
+  // A walk that ends while the question is open waits for the answer, so
+  // that the page does not move on (and go) under the question.
+  asking_cancel_ = true;
+  const bool stop =
+      UI().AskYesNo(AppVars.AppTitle, "Stop this run? The new site will be incomplete.", MessageIcon::None);
+  asking_cancel_ = false;
+  if (!stop && !wasPaused) controls_.Resume();
+  if (run_end_waits_) {
+    // Ended meanwhile: there is nothing left to stop.
+    run_end_waits_ = false;
+    Post([this] { OnRunEnded(); });
+    return false;
+  }
+  return stop;
+}
+
+void frmProcess::OfferRunAgain(frmReport* report) {
+  run_again_offered_ = true;
+  Label1->setText(QStringLiteral("Cancelled"));
+  lblCurrentFile->setText(
+      QStringLiteral("The run was stopped, so the new site is incomplete.  Back leads to Go Ahead, to run the "
+                     "project again."));
+  btnReport->hide();
+  btnBack->LoadPicture(ImgPath(QStringLiteral("btnBack.jpg")));
+  btnBack->show();
+  btnBack->setFocus(Qt::OtherFocusReason);
+  // The report is read first; closing it comes back here.
+  report->CloseOnlyThisWindow();
+  connect(report, &QObject::destroyed, this, [this] {
+    raise();
+    activateWindow();
+  });
+}
+
 void frmProcess::btnCancel_Click() {
+  if (run_ended_ || !ConfirmCancel()) return;
+  stopped_by_user_ = true;
   controls_.Cancel();
   // A pause ends at once; Pause and Resume stay hidden.
   btnResume->hide();
@@ -441,6 +489,10 @@ void frmProcess::OnReportEnded(bool ok) {
   auto* report = new frmReport();
   report->show();
   if (progress_) progress_->Unload();
+  if (stopped_by_user_ && run_again_page_) {
+    OfferRunAgain(report);
+    return;
+  }
   Unload();
 }
 

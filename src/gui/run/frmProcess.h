@@ -124,6 +124,9 @@ class frmProcess : public WizardPage {
   void btnBack_Click();
   // Opens the page Back leads to after a refused run (the site-folder page).
   void SetBackPage(std::function<void()> open) { back_page_ = std::move(open); }
+  // Opens the page Back leads to after a run stopped by Cancel (Go Ahead), so
+  // that the project can be run again without leaving the program.
+  void SetRunAgainPage(std::function<void()> open) { run_again_page_ = std::move(open); }
   // Runs the report step; a click while one runs does nothing.
   void btnReport_Click();
 
@@ -147,6 +150,12 @@ class frmProcess : public WizardPage {
 
  private:
   void BuildControls();
+  // Cancel's question, with the run held still while it is asked; true to
+  // stop the run.
+  bool ConfirmCancel();
+  // After the report of a run stopped by Cancel: the page stays behind the
+  // report window and offers Back, to run again.
+  void OfferRunAgain(frmReport* report);
   void ShowHelpTopic(const char* heading, const QString& text);
   void OnRunEnded();
   void OnReportEnded(bool ok);
@@ -165,6 +174,11 @@ class frmProcess : public WizardPage {
   bool report_running_ = false;
   QPointer<frmGeneratingReport> progress_;
   std::function<void()> back_page_;
+  std::function<void()> run_again_page_;
+  bool stopped_by_user_ = false;
+  bool asking_cancel_ = false;
+  bool run_end_waits_ = false;
+  bool run_again_offered_ = false;
 };
 
 }  // namespace tovalin

@@ -5,6 +5,7 @@
 // so that DejaVu Sans stands in (TOVALIN_TEST_FONT names the face the run
 // must get), each at scale 1 and 1.5.
 #include "gui/frame/caption_fit.h"
+#include "gui/frame/page_controls.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -106,11 +107,25 @@ class CaptionFitTest : public WizardTest {
   TempDir site_{"tovalin-site"};
 };
 
+// Every face the pages ask for, plain and bold, resolves to the one this run
+// is about, whatever else the machine has installed.
 TEST_F(CaptionFitTest, TheFontAskedForIsTheOneInUse) {
   const QString wanted = qEnvironmentVariable("TOVALIN_TEST_FONT", QStringLiteral("Liberation Sans"));
   auto* page = Open<frmConfirm>();
   EXPECT_EQ(QFontInfo(page->Label2->font()).family(), wanted);
   EXPECT_EQ(QFontInfo(page->lblProjName->font()).family(), wanted);
+  for (const char* family : {"MS Sans Serif", "Arial", "Impact", "Liberation Sans", "Helvetica", "sans-serif"})
+    for (const bool bold : {false, true}) {
+      const QFont font = PageFont(QString::fromLatin1(family), 9.75, bold);
+      EXPECT_EQ(QFontInfo(font).family().toStdString(), wanted.toStdString()) << family << (bold ? " bold" : "");
+      // What the desktop's own font matching gives for it, as the text is
+      // drawn: a face missing a glyph falls back through the same list.
+      QFont exact(QString::fromLatin1(family));
+      exact.setBold(bold);
+      if (wanted == "DejaVu Sans") {
+        EXPECT_EQ(QFontInfo(exact).family().toStdString(), wanted.toStdString()) << family << (bold ? " bold" : "");
+      }
+    }
 }
 
 TEST_F(CaptionFitTest, EveryWizardPageAndSideWindow) {

@@ -117,7 +117,7 @@ TEST_F(FilterWindowTest, RemoveClearAndResetAskAndNoChangesNothing) {
   EXPECT_EQ(Count(w), "2");
 }
 
-TEST_F(FilterWindowTest, DoneSavesAndCloseBoxDropsTheEdits) {
+TEST_F(FilterWindowTest, DoneSavesAndTheCloseBoxAsksFirst) {
   WriteFile(CheckFile(), "0007[]\r\n");
   frmFilters* w = OpenFromMenu();
   ui_.answers = {true};
@@ -132,10 +132,14 @@ TEST_F(FilterWindowTest, DoneSavesAndCloseBoxDropsTheEdits) {
   EXPECT_EQ(w->Items(), (Items{""}));
   EXPECT_EQ(Count(w), "1");
 
-  ui_.answers = {true};
+  // Closed with edits: answered No, they are dropped.
+  ui_.answers = {true, false};
   Click(w->btnResetList);
   w->close();
   Settle();
+  ASSERT_EQ(ui_.questions.size(), 3u);
+  EXPECT_EQ(ui_.questions[2].text,
+            "Your changes to the filter list have not been saved.  Save them before the window closes?");
   EXPECT_EQ(frmFilters::Loaded(), nullptr);
   EXPECT_EQ(ReadFile(FilterFile()), "\r\n");
   EXPECT_TRUE(ui_.messages.empty());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/app_vars.h"
+#include "core/project/list_files.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywords.h"
 #include "gui/pages/frmKeywordsHowMany.h"
@@ -69,26 +70,6 @@ TEST(KeywordText, TakesAtMostTheListsLimitAndSaysWhenLinesWereLeft) {
     EXPECT_EQ(SplitKeywordText(text, &cut).size(), kMaxKeywordLines) << c.name;
     EXPECT_EQ(cut, c.cut) << c.name;
   }
-}
-
-TEST(KeywordText, TellsTextFromOtherFiles) {
-  const std::string latin1Line = "caf\xe9\r\n";
-  struct Case {
-    const char* name;
-    std::string text;
-    bool text_ok;
-  };
-  const Case cases[] = {
-      {"plain keywords", "rates\r\nhome loan\r\n", true},
-      {"UTF-8", "M\xc3\xbcnchen\r\n\xe6\x9d\xb1\xe4\xba\xac\r\n\xf0\x9f\x8f\xa0\r\n", true},
-      {"empty", "", true},
-      {"three lines in another character set", latin1Line + latin1Line + "ok\r\n" + latin1Line, true},
-      {"four such lines", latin1Line + latin1Line + latin1Line + latin1Line, false},
-      {"a NUL byte", std::string("rates\r\nlo\0an\r\n", 15), false},
-      {"UTF-16", std::string("\xff\xfer\0a\0t\0e\0s\0", 12), false},
-      {"a cut-off sequence counts as odd", "a\xc3\r\nb\xe6\x9d\r\nc\xf0\r\n\xc3", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsKeywordText(c.text), c.text_ok) << c.name;
 }
 
 TEST(KeywordText, SortsShortestFirstKeepingOrderWithinALength) {
@@ -260,18 +241,75 @@ TEST_F(KeywordPageTest, LoadsUserFilesAfterTheListedKeywords) {
   EXPECT_EQ(frmKeywords::LoadingFromFile, 0);
 }
 
-TEST_F(KeywordPageTest, KeywordBytesReachTheFileUnchanged) {
-  // Latin-1 and UTF-8 side by side: neither is re-encoded on the way back.
-  const std::string latin1 = "caf\xe9";
-  const std::string utf8 = "M\xc3\xbcnchen";
-  WriteFile(App() + "mixed.txt", latin1 + "\r\n" + utf8 + "\r\n");
-  auto* page = Open<frmKeywords>();
-  chosenFiles = {QString::fromStdString(App() + "mixed.txt")};
-  Click(page->btnLoadKeywords);
-  page->Text1->setText(QString::fromUtf8("K\xc3\xb6ln"));
-  page->btn_AddKeyword_Click();
-  Click(page->btnBack);
-  EXPECT_EQ(ReadFile(KeyFile()), latin1 + "\r\nK\xc3\xb6ln\r\n" + utf8 + "\r\n");
+// A user's keyword file in each character set an editor may write: its
+// keywords reach the list and the keyword file as UTF-8, never with a
+// replacement character; a file without keywords, or not text, says so.
+TEST_F(KeywordPageTest, KeywordFilesAreReadInTheirOwnEncoding) {
+  const std::string cafe = "caf\xC3\xA9 au lait";  // UTF-8
+  const std::string latin1Cafe = "caf\xE9 au lait";
+  const auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+      const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+  };
+  const auto lines = [](std::initializer_list<std::string> items, const char* end) {
+    std::string text;
+    for (const std::string& item : items) text += item + end;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    Items keywords;       // added after "rates"
+    const char* message;  // part of the one message shown, or nullptr
+  };
+  const Case cases[] = {
+      {"UTF-8", lines({cafe, "M\xC3\xBCnchen"}, "\n"), {cafe, "M\xC3\xBCnchen"}, nullptr},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + lines({cafe, "loan"}, "\r\n"), {cafe, "loan"}, nullptr},
+      {"UTF-16 LE", utf16(u"caf\u00e9 au lait\r\nloan\r\n", false), {cafe, "loan"}, nullptr},
+      {"UTF-16 BE", utf16(u"caf\u00e9 au lait\r\nloan\r\n", true), {cafe, "loan"}, nullptr},
+      {"Latin-1, one accented line", lines({latin1Cafe, "loan", "rates"}, "\r\n"), {cafe, "loan", "rates"}, nullptr},
+      {"Latin-1, three accented lines",
+       lines({latin1Cafe, "cr\xE8me", "loan", "na\xEFve"}, "\r\n"),
+       {cafe, "cr\xC3\xA8me", "loan", "na\xC3\xAFve"},
+       nullptr},
+      {"Latin-1, four accented lines",
+       lines({latin1Cafe, "cr\xE8me", "na\xEFve", "se\xF1or"}, "\r\n"),
+       {cafe, "cr\xC3\xA8me", "na\xC3\xAFve", "se\xC3\xB1or"},
+       nullptr},
+      {"CR LF", "home loan\r\nrefinance\r\n", {"home loan", "refinance"}, nullptr},
+      {"empty", "", {}, "holds no keywords"},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}, "holds no keywords"},
+      {"binary", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), {}, "is not a text file"},
+      {"UTF-16 without a byte-order mark", std::string("l\0o\0a\0n\0", 8), {}, "UTF-16 with a byte-order mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(KeyFile(), "rates\r\n");
+    auto* page = Open<frmKeywords>();
+    ui_.messages.clear();
+    WriteFile(App() + "chosen.txt", c.file);
+    chosenFiles = {QString::fromStdString(App() + "chosen.txt")};
+    Click(page->btnLoadKeywords);
+    if (c.message) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].text.find(c.message), std::string::npos) << ui_.messages[0].text;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
+    }
+    Items expected{"rates"};
+    expected.insert(expected.end(), c.keywords.begin(), c.keywords.end());
+    EXPECT_EQ(Listed(page), expected);
+    for (int i = 0; i < page->lstKeywords->count(); ++i)
+      EXPECT_FALSE(page->lstKeywords->item(i)->text().contains(QChar::ReplacementCharacter));
+    // Saved as UTF-8, shortest first.
+    Click(page->btnBack);
+    EXPECT_EQ(ReadFile(KeyFile()), JoinList(SortByLength(expected)));
+    Settle();
+  }
 }
 
 // Bad input says why and adds nothing (or, over the list's limit, says how
@@ -291,7 +329,7 @@ TEST_F(KeywordPageTest, BadInputIsRefusedWithAMessage) {
       {"blanks typed", "   ", "", "blanks alone", 0},
       {"a tab typed", "\t", "", "blanks alone", 0},
       {"a file with a NUL byte", nullptr, std::string("rates\r\n\0\0\r\n", 11), "is not a text file", 0},
-      {"a file that is not text", nullptr, "\x89PNG\r\n\xff\xd8\r\n\xfe\r\n\xf8\x88\r\n", "is not a text file", 0},
+      {"a file that is not text", nullptr, "GIF89a\x01\x1b\xff\r\n", "is not a text file", 0},
       {"a file over the limit", nullptr, tooLong, "The first 100001 lines were added", 100001},
   };
   for (const Case& c : cases) {

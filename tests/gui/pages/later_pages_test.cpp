@@ -364,12 +364,15 @@ TEST_F(GoAheadTest, AnOpenFilterWindowsEditsCountForTheRunFromTheNextFile) {
   filters->List1->setCurrentRow(0);
   filters->btnRemoveFilter_Click();
   EXPECT_EQ(run->Controls().Filters(), (Items{"tml", "php"}));
-  // Closed without Done: the edits are dropped for the run too.
+  // Closed without Done and without saving: the edits are dropped for the
+  // run too.
+  ui_.answers = {false};
   filters->close();
   Settle();
   EXPECT_EQ(frmFilters::Loaded(), nullptr);
   EXPECT_EQ(run->Controls().Filters(), (Items{"htm", "tml"}));
   EXPECT_FALSE(PathExists(Store() + "filters.lst"));
+  ui_.answers = {true};
   run->btnCancel_Click();
 }
 

@@ -248,7 +248,8 @@ TEST_F(ProjectPagesTest, CreateRefusesAMissingNameOrDomainAndWritesNothing) {
   const Case cases[] = {
       {"", "example.com", "Project Name"},      {"", "", "Project Name"},        {"Name", "", "Domain Name"},
       {"Name", "http://", "Domain Name"},       {"Name", "www.", "Domain Name"}, {"Name", "/", "Domain Name"},
-      {"Name", "http://www.//", "Domain Name"}, {" ", "example.com", nullptr},  // a name of spaces is a name
+      {"Name", "http://www.//", "Domain Name"}, {"Name", "exa mple.com", "Domain Name"},
+      {" ", "example.com", nullptr},  // a name of spaces is a name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " | " + c.domain);
@@ -263,19 +264,34 @@ TEST_F(ProjectPagesTest, CreateRefusesAMissingNameOrDomainAndWritesNothing) {
       OnlyWindow("frmDirectory")->close();
       continue;
     }
-    EXPECT_EQ(Shown<frmCreate>("frmCreate"), create);
-    EXPECT_TRUE(create->HelpOpen());
-    EXPECT_EQ(create->textHBHeading->text(), c.heading);
-    if (std::string(c.heading) == "Domain Name") {
+    // The refusal shows on every press, never toggled shut by the second.
+    QString reason;
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE(press);
+      if (press == 2) Click(create->btnNext);
+      EXPECT_EQ(Shown<frmCreate>("frmCreate"), create);
+      EXPECT_TRUE(create->HelpOpen());
+      EXPECT_EQ(create->textHBHeading->text(), c.heading);
+      if (press == 1) reason = create->textHBText->text();
+      EXPECT_EQ(create->textHBText->text(), reason);
+      EXPECT_FALSE(reason.isEmpty());
+    }
+    const bool spaceInside = std::string(c.domain).find(' ') != std::string::npos;
+    if (std::string(c.heading) == "Domain Name" && !spaceInside) {
       EXPECT_EQ(create->textHBText->text(), kNoDomainText);
     }
     EXPECT_TRUE(ProjectEntries(app()).empty());
-    // Asked again, the same topic shuts the panel.
-    Click(create->btnNext);
-    EXPECT_FALSE(create->HelpOpen());
     create->Unload();
     Settle();
   }
+  // One refusal after another: the open panel takes the new reason.
+  auto* create = Open<frmCreate>();
+  Click(create->btnNext);
+  create->txtProjName->setText("Name");
+  Click(create->btnNext);
+  EXPECT_TRUE(create->HelpOpen());
+  EXPECT_EQ(create->textHBHeading->text(), "Domain Name");
+  EXPECT_EQ(create->textHBText->text(), kNoDomainText);
 }
 
 TEST_F(ProjectPagesTest, CreateStaysWithTheReportWhenAFolderCannotBeMade) {

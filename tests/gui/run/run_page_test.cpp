@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
 #include "gui/browser/frmReport.h"
+#include "gui/pages/frmDoItAlready.h"
 #include "gui/run/frmGeneratingReport.h"
 #include "gui/run/frmProcess.h"
 #include "gui/run/run_page_fixture.h"
@@ -196,6 +198,7 @@ TEST_F(RunPageTest, PauseHoldsTheRunUntilResumeAndCancelEndsIt) {
   // Cancel while paused ends the pause at once; Pause and Resume stay hidden
   // and the run ends with the report step.
   Click(page->btnPause);
+  ui_.answers = {true};
   Click(page->btnCancel);
   EXPECT_FALSE(page->btnPause->isVisible());
   EXPECT_FALSE(page->btnResume->isVisible());
@@ -446,8 +449,72 @@ TEST_F(RunPageTest, PauseAndResumeHandTheFocusToEachOtherNeverToCancel) {
   EXPECT_EQ(page->focusWidget(), page->btnPause);
   EXPECT_FALSE(page->Controls().IsCancelled());
   EXPECT_FALSE(page->RunEnded());
+  ui_.answers = {true};
   Click(page->btnCancel);
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+}
+
+// Cancel asks first, No the default, with the run held meanwhile. A run
+// stopped by Cancel still gets its report; closing the report window leads
+// back to the run page, whose Back leads to Go Ahead to run again.
+TEST_F(RunPageTest, CancelAsksFirstAndAStoppedRunCanBeRunAgain) {
+  std::atomic<int> runs{0};
+  SetRunPageHooks({[&](RunControls& c) {
+                     ++runs;
+                     FileLoop(c, 1000000);
+                   },
+                   QuickReport});
+  auto* go = new frmDoItAlready;
+  go->show();
+  Click(go->btnDoItAlready);
+  Settle();
+  QPointer<frmProcess> page = qobject_cast<frmProcess*>(OnlyWindow("frmProcess"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(WaitUntil([] { return Counters().FilesCnt > 2; }, 5000));
+
+  // Space on Cancel, the question answered No: the run goes on.
+  ui_.answers = {false};
+  page->btnCancel->setFocus();
+  QTest::keyClick(page->btnCancel, Qt::Key_Space);
+  ASSERT_EQ(ui_.questions.size(), 1u);
+  EXPECT_EQ(ui_.questions[0].title, "Tovalin");
+  EXPECT_EQ(ui_.questions[0].text, "Stop this run? The new site will be incomplete.");
+  EXPECT_FALSE(page->Controls().IsCancelled());
+  EXPECT_FALSE(page->Controls().IsPaused());
+  const std::size_t files = Counters().FilesCnt;
+  ASSERT_TRUE(WaitUntil([&] { return Counters().FilesCnt > files + 2; }, 5000));
+
+  // Yes: the run stops and its report opens; the run page waits behind it.
+  ui_.answers = {true};
+  Click(page->btnCancel);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+  Settle();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->Label1->text(), "Cancelled");
+  EXPECT_TRUE(page->btnBack->isVisible());
+  EXPECT_FALSE(page->btnReport->isVisible());
+  EXPECT_EQ(page->focusWidget(), page->btnBack);
+
+  // Closing the report window only closes it.
+  ui_.questions.clear();
+  OnlyWindow("frmReport")->close();
+  Settle();
+  EXPECT_TRUE(ui_.questions.empty());
+  EXPECT_FALSE(ReportWindowOpen());
+  EXPECT_EQ(ui_.ends, 0);
+
+  // Back leads to Go Ahead, whose button runs the project again.
+  Click(page->btnBack);
+  Settle();
+  EXPECT_FALSE(page);
+  go = Shown<frmDoItAlready>("frmDoItAlready");
+  ASSERT_NE(go, nullptr);
+  Click(go->btnDoItAlready);
+  ASSERT_TRUE(WaitUntil([&] { return runs == 2; }, 5000));
+  page = qobject_cast<frmProcess*>(OnlyWindow("frmProcess"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->RunEnded());
 }
 
 TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
@@ -505,6 +572,56 @@ TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
     delete page;
   }
   ::close(other);
+}
+
+}  // namespace
+}  // namespace tovalin::test
+
+namespace tovalin::test {
+namespace {
+
+// Answers Cancel's question only after the walk has ended and the window
+// thread has had time to hear of it, as a user who reads slowly does.
+class SlowReaderUI : public RecordingUI {
+ public:
+  std::atomic<bool>* walkMayEnd = nullptr;
+  bool reportOpenedWhileAsked = false;
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override {
+    *walkMayEnd = true;
+    WaitUntil([] { return false; }, 1000);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "frmReport" && w->isVisible()) reportOpenedWhileAsked = true;
+    return RecordingUI::AskYesNo(title, text, icon);
+  }
+};
+
+class RunPageSlowAnswerTest : public RunPageTest {
+ protected:
+  SlowReaderUI reader;
+};
+
+// A walk that ends while Cancel's question is open waits for the answer; then
+// the run ends as a whole run does, whatever the answer.
+TEST_F(RunPageSlowAnswerTest, AWalkThatEndsWhileCancelAsksWaitsForTheAnswer) {
+  std::atomic<bool> walkMayEnd{false};
+  reader.walkMayEnd = &walkMayEnd;
+  reader.answer = true;
+  SetUserInterface(&reader);
+  // A walk past its last read point: it ends whether paused or not.
+  SetRunPageHooks({[&](RunControls&) {
+                     while (!walkMayEnd) std::this_thread::sleep_for(1ms);
+                   },
+                   QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  ASSERT_TRUE(WaitUntil([&] { return page->btnCancel->isVisible() && !page->RunEnded(); }));
+  Click(page->btnCancel);
+  EXPECT_FALSE(reader.reportOpenedWhileAsked);
+  ASSERT_EQ(reader.questions.size(), 1u);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+  Settle();
+  // Nothing was left to stop: the page went as after a whole run.
+  EXPECT_FALSE(page);
 }
 
 }  // namespace
