@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/report/html_text.h"
 #include "core/report/report_generation.h"
 #include "core/run/expansion_fixture.h"
 #include "core/run/page_expansion.h"
@@ -26,7 +25,10 @@ TEST_F(BrokenReportTest, AMixedCaseRelativeLinkAppearsAsThePageHoldsIt) {
   EXPECT_TRUE(GenerateReport(progress, ReportStepHooks{}));
   const std::string report = ReadFile(store() + "report_linksbroken.html");
   // Shown, as a browser shows the report, exactly as the page holds it.
-  EXPECT_NE(report.find("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" + HtmlEscape(tag) + "\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&lt;A Class=&quot;Nav&quot; HREF=&quot;../Docs/Missing "
+                        "Page.HTM?Q=1&amp;amp;Lang=&#39;EN&#39;&quot;&gt;\r\n"),
+            std::string::npos)
+      << report;
   EXPECT_NE(report.find(sitePath("Sub/Page.htm")), std::string::npos);
   EXPECT_EQ(report.find("docs/missing"), std::string::npos);
   EXPECT_EQ(report.find("example.com"), std::string::npos);
