@@ -18,6 +18,13 @@ bin=$(cd "$1" && pwd)
 pages=${2:-1500}
 tools=$(cd "$(dirname "$0")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "chaos.sh: needs root (it mounts a tmpfs and a read-only bind)" >&2; exit 2; }
+# Runs stop while 1 GiB (or 5 %) of their disk is free; the new sites here
+# need a few hundred MB beside that.
+avail=$(df -B1 --output=avail /tmp | tail -1)
+[ "$avail" -ge $((2 << 30)) ] || {
+  echo "chaos.sh: needs 2 GiB free on the disk of /tmp, has $((avail >> 20)) MiB (runs leave 1 GiB free)" >&2
+  exit 2
+}
 work=$(mktemp -d /tmp/tovalin-chaos.XXXXXX)
 logs=$(mktemp -d /tmp/tovalin-chaos-logs.XXXXXX)
 app=$work/app
@@ -163,7 +170,8 @@ for spec in "20m $site" "40m $bigsite"; do
 done
 
 # Out of inodes, bytes to spare: files and folders cannot be made, each
-# counted once with the system's cause.
+# counted once with the system's cause (a folder may be made later, once
+# files being written have let their inodes go).
 begin_case "a tmpfs of 1,000 inodes as the new site (files cannot be made)"
 new_project
 mount -t tmpfs -o size=200m,nr_inodes=1000 tmpfs "$app/0001"
@@ -173,15 +181,13 @@ finish_run
 grep -q "could not be written: [0-9]* (No space left on device)" "$logs/inodes.err" &&
   ok "the end says what could not be written, and why" || bad "no summary of what could not be written"
 folders_line=$(grep "folders of the new site that could not be made" "$logs/inodes.err" | tr -d '\r')
-folders_made=$(find "$app/0001" -type d | wc -l)
 site_folders=$(find "$site" -type d ! -path '*/.git*' | wc -l)
 if [ -z "$folders_line" ]; then
   ok "(every folder was made)"
-elif [[ "$folders_line" == *"(No space left on device)." ]] &&
-  [ "${folders_line//[^0-9]/}" -le $((site_folders - folders_made)) ]; then
-  ok "folders not made counted once each, with the cause: $folders_line"
+elif [[ "$folders_line" == *"(No space left on device)." ]] && [ "${folders_line//[^0-9]/}" -le "$site_folders" ]; then
+  ok "folders not made counted once each, with the cause: $folders_line ($site_folders folders)"
 else
-  bad "folders not made: $folders_line ($folders_made of $site_folders made)"
+  bad "folders not made: $folders_line ($site_folders folders)"
 fi
 check inodes --records-match --whole
 umount "$app/0001"
