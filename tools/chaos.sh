@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs tovalin-run where things go wrong, and checks what each run leaves:
-# a small tmpfs as the new site (the disk fills while pages and copies are
-# written), a read-only new-site folder, kill -9 at random moments followed by
+# a small tmpfs as the new site (the run stops at the disk's reserve; one
+# runs out of inodes), a read-only new-site folder, kill -9 at random moments followed by
 # a second run (also on a site of 140 KB pages), SIGTERM, two runs at once, a
 # site folder and the store swapped for symbolic links while the run goes on,
 # a hard-linked backup of the project, hidden files and links inside the site,
-# runs over folder links while files are renamed elsewhere, and folder links
-# that fan out.
+# runs over folder links while files are renamed elsewhere, folder links
+# that fan out, a bind mount inside the new site, and kill -9 in a run's
+# first moments.
 # After each: the site is unchanged, nothing outside the project's folders
 # changed, the record files are in step, the counters match the files, every
 # page is whole and routed, and the links to copies (after a whole run, every
@@ -19,6 +20,13 @@ bin=$(cd "$1" && pwd)
 pages=${2:-1500}
 tools=$(cd "$(dirname "$0")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "chaos.sh: needs root (it mounts a tmpfs and a read-only bind)" >&2; exit 2; }
+# Runs stop while 1 GiB (or 5 %) of their disk is free; the new sites here
+# need a few hundred MB beside that.
+avail=$(df -B1 --output=avail /tmp | tail -1)
+[ "$avail" -ge $((2 << 30)) ] || {
+  echo "chaos.sh: needs 2 GiB free on the disk of /tmp, has $((avail >> 20)) MiB (runs leave 1 GiB free)" >&2
+  exit 2
+}
 work=$(mktemp -d /tmp/tovalin-chaos.XXXXXX)
 logs=$(mktemp -d /tmp/tovalin-chaos-logs.XXXXXX)
 app=$work/app
@@ -140,20 +148,52 @@ check() {  # check NAME [chaos_check options]
   fi
 }
 
+# The run stops while 5 % of a small disk is still free (its reserve), as it
+# would on a full disk: writes already on their way are refused, none is cut.
 for spec in "20m $site" "40m $bigsite"; do
   read -r size which <<< "$spec"
-  begin_case "a $size tmpfs as the new site of $(basename "$which") (the disk fills while pages are written)"
+  begin_case "a $size tmpfs as the new site of $(basename "$which") (the run stops at the disk's reserve)"
   new_project "$which"
   mount -t tmpfs -o "size=$size" tmpfs "$app/0001"
   start_run "tmpfs$size"
   finish_run
   [ "$run_rc" -eq 1 ] && ok "exit status 1" || bad "exit status $run_rc, not 1"
-  grep -q "could not be written: [0-9]* (No space left on device)" "$logs/tmpfs$size.err" &&
-    ok "the end says what could not be written, and why" || bad "no summary of what could not be written"
+  grep -q "room the run leaves free" "$logs/tmpfs$size.err" && ok "the end says the disk's reserve stopped it" ||
+    bad "no word of the reserve: $(tail -c 400 "$logs/tmpfs$size.err")"
+  grep -q "incomplete" "$store/report.html" && ok "the report says it is incomplete" ||
+    bad "the report does not say it is incomplete"
+  reserve=$(($(stat -f -c '%b * %S / 20' "$app/0001")))
+  avail=$(($(stat -f -c '%a * %S' "$app/0001")))
+  [ "$avail" -ge $((reserve - 65536)) ] && ok "$avail bytes left free (the reserve: $reserve)" ||
+    bad "only $avail bytes left free, below the reserve of $reserve"
   check "tmpfs$size" --records-match --whole
   umount "$app/0001"
   end_case
 done
+
+# Out of inodes, bytes to spare: files and folders cannot be made, each
+# counted once with the system's cause (a folder may be made later, once
+# files being written have let their inodes go).
+begin_case "a tmpfs of 1,000 inodes as the new site (files cannot be made)"
+new_project
+mount -t tmpfs -o size=200m,nr_inodes=1000 tmpfs "$app/0001"
+start_run inodes
+finish_run
+[ "$run_rc" -eq 1 ] && ok "exit status 1" || bad "exit status $run_rc, not 1"
+grep -q "could not be written: [0-9]* (No space left on device)" "$logs/inodes.err" &&
+  ok "the end says what could not be written, and why" || bad "no summary of what could not be written"
+folders_line=$(grep "folders of the new site that could not be made" "$logs/inodes.err" | tr -d '\r')
+site_folders=$(find "$site" -type d ! -path '*/.git*' | wc -l)
+if [ -z "$folders_line" ]; then
+  ok "(every folder was made)"
+elif [[ "$folders_line" == *"(No space left on device)." ]] && [ "${folders_line//[^0-9]/}" -le "$site_folders" ]; then
+  ok "folders not made counted once each, with the cause: $folders_line ($site_folders folders)"
+else
+  bad "folders not made: $folders_line ($site_folders folders)"
+fi
+check inodes --records-match --whole
+umount "$app/0001"
+end_case
 
 begin_case "a read-only new-site folder"
 new_project
@@ -393,6 +433,63 @@ tr -d '\r' < "$logs/fanout.err" | grep -q "inside a folder reached through a lin
 check fanout --records-match --whole
 umount "$app/0001"
 end_case
+
+# --- What a run removes at its start ---
+new_site_sum() { (cd "$app/0001" && find . -type f -exec md5sum {} + | sort); }
+
+begin_case "a bind mount inside the new site over marker files"
+new_project
+start_run before-mount
+finish_run
+markers=$work/markers
+mkdir -p "$markers/deep"
+for m in one two deep/three; do echo "MARKER $m" > "$markers/$m"; done
+markers_before=$(tree_sum "$markers")
+outside_before=$(outside_sum)
+mkdir "$app/0001/mnt"
+mount --bind "$markers" "$app/0001/mnt"
+undo+=("mountpoint -q '$app/0001/mnt' && umount '$app/0001/mnt'")
+new_before=$(new_site_sum)
+report_before=$(md5sum < "$store/report.html")
+start_run mount
+finish_run
+[ "$run_rc" -eq 2 ] && ok "refused with exit status 2" || bad "exit status $run_rc, not 2"
+grep -q "holds a mount.*$app/0001/mnt" "$logs/mount.err" && ok "the mount is named" ||
+  bad "no word of the mount: $(tail -c 300 "$logs/mount.err")"
+[ "$(tree_sum "$markers")" = "$markers_before" ] && ok "the markers survive" || bad "the markers changed"
+[ "$(new_site_sum)" = "$new_before" ] && [ "$(md5sum < "$store/report.html")" = "$report_before" ] &&
+  ok "nothing of the last run removed" || bad "the last run's new site or report changed"
+umount "$app/0001/mnt"
+unset 'undo[-1]'
+rmdir "$app/0001/mnt"
+rm -rf "$markers"
+outside_before=$(outside_sum)
+end_case
+
+# Killed in its first moments over a whole run: either nothing of the last
+# run is gone yet, or no report is left to say the new site is whole.
+for i in 1 2 3 4 5; do
+  begin_case "kill -9 in the first 200 ms over a whole run ($i)"
+  new_project
+  start_run "whole$i"
+  finish_run
+  new_before=$(new_site_sum)
+  start_run "early$i"
+  random_sleep 0 200
+  kill -9 "$run_pid" 2> /dev/null || ok "(the run had ended before the kill)"
+  finish_run 2> /dev/null
+  if [ -f "$store/report.html" ] && ! grep -q "incomplete" "$store/report.html"; then
+    [ "$(new_site_sum)" = "$new_before" ] && ok "the last run's report stands beside its whole new site" ||
+      bad "a report says the run was whole beside a new site that changed"
+  else
+    ok "no report says the run was whole ($(find "$app/0001" -type f | wc -l) files left)"
+  fi
+  start_run "early$i-again"
+  finish_run
+  [ "$run_rc" -eq 0 ] && ok "the next run ends with 0" || bad "the next run: exit status $run_rc"
+  check "early$i-again" --all --records-match --whole
+  end_case
+done
 
 echo "chaos.sh: $passed cases passed, $failed failed ($pages pages)"
 [ "$failed" -eq 0 ]

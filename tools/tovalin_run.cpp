@@ -4,15 +4,19 @@
 // benchmarks: the project's values are read from its store as the wizard pages
 // leave them (a site folder reached through a link is taken where it really
 // is), the run goes with both run switches on, then the report step.
-// Prints the eight counters, one a line. Bad input, or another run of the
-// project going on: a message on standard error, exit status 2, nothing
-// written. SIGINT, SIGTERM and SIGHUP stop the run as Cancel does (its copies
+// Like every run, it first empties the new-site folder APP_FOLDER/NNNN/,
+// also of files put there by hand. Prints the eight counters, one a line.
+// Bad input (keywords that cannot be part of a file name, a keywords-per-name
+// number the desktop would refuse), or another run of the project going on:
+// a message on standard error, exit status 2, nothing written. SIGINT,
+// SIGTERM and SIGHUP stop the run as Cancel does (its copies
 // are finished, its report says it is incomplete); the exit status is then
 // 128 + the signal's number (a signal after the walk lets the run finish).
 // Files that could not be written or read, a walk or report step stopped by
 // an error: 1.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -30,6 +34,7 @@
 #include "core/project/startup.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
+#include "core/run/keyworded_names.h"
 #include "core/run/run_sequence.h"
 #include "core/run/stop_signals.h"
 
@@ -46,6 +51,30 @@ bool ParseNumber(const std::string& text, unsigned long long& n) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
   n = std::strtoull(text.c_str(), nullptr, 10);
   return true;
+}
+
+// Text from a project file as a message shows it: quoted, control bytes as
+// \xNN, a long one cut.
+std::string Shown(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + (text.size() > kShown ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\"");
+}
+
+std::string NumberProblem(const std::string& text) {
+  if (text.find_first_of("0123456789") == std::string::npos) return "is not a number";
+  if (LeadingNumber(text) < 0) return "is negative";
+  return "is not a whole number from 0 to 99";
 }
 
 const auto gStart = std::chrono::steady_clock::now();
@@ -85,7 +114,10 @@ int main(int argc, char** argv) {
   });
 
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--seed"))
-    return Fail("usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]");
+    return Fail(
+        "usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]\n"
+        "Expands the stored project NNNN of APP_FOLDER into APP_FOLDER/NNNN/.  Each run first empties that folder:\n"
+        "files put into it by hand are removed too.");
   unsigned long long seed = 0;
   if (argc == 5 && !ParseNumber(argv[4], seed)) return Fail("the seed must be a whole number: " + std::string(argv[4]));
 
@@ -122,11 +154,23 @@ int main(int argc, char** argv) {
                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords) + ")");
   frmLists.lstKeywords = *project.keywords;
   std::size_t keywords = 0;
-  for (const auto& k : frmLists.lstKeywords)
-    if (!k.empty()) ++keywords;
+  for (std::size_t line = 0; line < frmLists.lstKeywords.size(); ++line) {
+    const std::string& k = frmLists.lstKeywords[line];
+    if (k.empty()) continue;
+    ++keywords;
+    if (const std::string why = KeywordProblem(k); !why.empty())
+      return Fail("keyword " + std::to_string(line + 1) + " of project " + AppVars.ProjNum + " (" +
+                  ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords) + ") cannot be part of a file name: " + why +
+                  ": " + Shown(k));
+  }
   if (keywords == 0) return Fail("the keyword list of project " + AppVars.ProjNum + " is empty");
   AppVars.TotalKeywords = static_cast<long>(frmLists.lstKeywords.size());
 
+  if (!WholeNumberUpTo99(project.keywordsPerFileNameText))
+    return Fail("the number of keywords per file name of project " + AppVars.ProjNum + " (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::KeywordsPerFileName) + ") " +
+                NumberProblem(project.keywordsPerFileNameText) +
+                "; the desktop takes a whole number from 0 to 99: " + Shown(project.keywordsPerFileNameText));
   AppVars.KeywordsPerFilename = project.keywordsPerFileName;
   AppVars.UsingCorvane = project.usingCorvane;
 

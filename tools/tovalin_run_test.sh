@@ -50,6 +50,7 @@ refused() {
 }
 
 refused "no arguments"
+grep -q "files put into it by hand are removed" "$logs/err" || fail "the usage does not say the new site is emptied"
 refused "a bad seed" "$app" 1 --seed x
 refused "no such folder" "$work/missing" 1
 refused "no such project" "$app" 2
@@ -79,6 +80,22 @@ refused "no keyword list" "$app" 1
 project --keyword ''
 refused "an empty keyword list" "$app" 1
 project "${keywords[@]}"
+
+# Keywords that cannot be part of a file name, and numbers of keywords per
+# name that the desktop refuses: refused, with the reason.
+long_keyword=$(printf 'k%.0s' $(seq 256))
+for bad in "rates/mortgage:a '/'" $'tab\there:a control character' "$long_keyword:256 bytes long" "..:names a folder"; do
+  project --keyword rates --keyword "${bad%:*}"
+  refused "the keyword ${bad#*:}" "$app" 1
+  grep -q "cannot be part of a file name: .*${bad#*:}" "$logs/err" || fail "no reason given: $(cat "$logs/err")"
+done
+project "${keywords[@]}"
+for bad in "-2:is negative" "many:is not a number" "2.5:is not a whole number from 0 to 99"; do
+  project --keywords-per-name "${bad%%:*}"
+  refused "keywords per name ${bad%%:*}" "$app" 1
+  grep -q "keywords per file name .*${bad#*:}" "$logs/err" || fail "no reason given: $(cat "$logs/err")"
+done
+project --keywords-per-name 3
 
 # A good run.
 site_before=$(cd "$site" && find . -type f -exec md5sum {} + | sort)

@@ -19,6 +19,7 @@ std::string JoinErrorLines(const ErrorLines& lines) {
 }
 
 std::string SystemErrorText(int error) {
+  if (error == kReserveReached) return "the room kept free on the new site's disk was reached";
   return error ? std::error_code(error, std::generic_category()).message() : std::string();
 }
 

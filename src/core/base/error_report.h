@@ -17,6 +17,10 @@ void ReportError(const ErrorLines& lines);
 // Builds the same text and writes it to standard error only.
 void DebugReport(const ErrorLines& lines);
 
+// An errno of the program's own: a write refused because it would eat into
+// the room a run leaves free on the new site's disk.
+inline constexpr int kReserveReached = -2;
+
 // The system's words for an error number ("Permission denied"), for the line
 // of an error report that names the cause; empty for 0.
 std::string SystemErrorText(int error);

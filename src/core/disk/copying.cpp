@@ -13,6 +13,7 @@
 #include "core/disk/file_services.h"
 #include "core/disk/kept_bytes.h"
 #include "core/disk/lookup.h"
+#include "core/disk/space_reserve.h"
 
 namespace tovalin {
 
@@ -70,6 +71,7 @@ bool CopyBytes(int in, int out, off_t seen) {
 // A copy of in written as a new file that gets its name once it is whole.
 // errno is EEXIST when the name is taken.
 bool CopyToNewFile(int in, off_t seen, const std::string& path) {
+  if (!disk::RoomFor(path, static_cast<std::uint64_t>(seen))) return false;
   return disk::MakeNewFile(path, [&](int fd) { return CopyBytes(in, fd, seen); });
 }
 

@@ -6,6 +6,7 @@
 #include "core/disk/copy_queue.h"
 #include "core/disk/file_services.h"
 #include "core/disk/kept_bytes.h"
+#include "core/disk/space_reserve.h"
 #include "core/disk/writes_now.h"
 
 namespace tovalin {
@@ -23,7 +24,10 @@ void FinishDeferredCopies() {
   ::malloc_trim(0);
 }
 
-std::string TakeWorkerFailure() { return copy_queue::TakeWorkerFailure(); }
+std::string TakeWorkerFailure() {
+  if (std::string failure = copy_queue::TakeWorkerFailure(); !failure.empty()) return failure;
+  return disk::TakeReserveStop();
+}
 
 std::vector<FailedCopy> TakeFailedCopies() {
   std::vector<FailedCopy> out;

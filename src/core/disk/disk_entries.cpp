@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "core/disk/folder_handles.h"
+#include "core/disk/space_reserve.h"
 
 namespace tovalin::disk {
 
@@ -309,6 +313,7 @@ bool MakeFolder(const std::string& path) {
     errno = ENOSPC;
     return false;
   }
+  if (!RoomFor(path, 0)) return false;
   std::string name;
   const int dir = OpenParent(path, name);
   if (dir < 0) return false;
@@ -345,14 +350,46 @@ bool Rename(const std::string& from, const std::string& to) {
 
 namespace {
 
-// Empties the folder open as dir (which it closes); the first failure's errno
-// in *error.
-void RemoveContentsOf(int dir, int& error) {
+std::atomic<bool> gAnyRemoveFault{false};
+RemoveFault gRemoveFault;
+
+int RemoveFails(const std::string& path) {
+  if (!gAnyRemoveFault.load(std::memory_order_relaxed)) return 0;
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  return gRemoveFault ? gRemoveFault(path) : 0;
+}
+
+// The mount the folder open as fd lies on (a bind mount of a folder of the
+// same file system is a mount of its own); its device where the kernel does
+// not tell mounts apart.
+std::optional<std::uint64_t> MountOf(int fd) {
+  struct statx sx;
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return std::nullopt;
+  if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id;
+  return (std::uint64_t{1} << 63) | (std::uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
+}
+
+struct Emptying {
+  const std::string& root;  // ends in '/'
+  const std::function<bool()>& stop;
+  std::optional<std::uint64_t> mount;
+  FolderEmptying& out;
+
+  void Stayed(std::string below, int error) {
+    constexpr std::size_t kNamed = 10;
+    ++out.stayedCount;
+    if (out.stayed.size() < kNamed) out.stayed.emplace_back(std::move(below), error);
+  }
+};
+
+// Empties the folder open as dir (which it closes), below the root as
+// below ("" or ending in '/'); true when it is empty now.
+bool RemoveContentsOf(int dir, const std::string& below, Emptying& e) {
   DIR* listing = ::fdopendir(dir);
   if (!listing) {
-    if (!error) error = errno;
+    e.Stayed(below, errno);
     ::close(dir);
-    return;
+    return false;
   }
   std::vector<std::string> names;
   while (dirent* entry = ::readdir(listing)) {
@@ -360,41 +397,142 @@ void RemoveContentsOf(int dir, int& error) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   const int at = ::dirfd(listing);
+  bool empty = true;
   for (const std::string& name : names) {
-    if (::unlinkat(at, name.c_str(), 0) == 0 || errno == ENOENT) continue;
-    if (errno != EISDIR && errno != EPERM) {
-      if (!error) error = errno;
+    if (e.stop && e.stop()) {
+      e.out.stopped = true;
+      empty = false;
+      break;
+    }
+    const std::string path = below + name;
+    if (const int fault = RemoveFails(e.root + path)) {
+      e.Stayed(path, fault);
+      empty = false;
+      continue;
+    }
+    if (::unlinkat(at, name.c_str(), 0) == 0) {
+      ++e.out.files;
+      continue;
+    }
+    if (errno == ENOENT) continue;
+    const int unlinkError = errno;
+    if (unlinkError != EISDIR && unlinkError != EPERM) {
+      e.Stayed(path, unlinkError);
+      empty = false;
       continue;
     }
     const int sub = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub < 0) {
-      if (!error) error = errno;
+      if (errno == ENOENT) continue;
+      e.Stayed(path, errno == ENOTDIR ? unlinkError : errno);
+      empty = false;
       continue;
     }
-    RemoveContentsOf(sub, error);
-    if (::unlinkat(at, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && !error) error = errno;
+    // Another file system, or a bind mount: not the new site's to empty.
+    if (MountOf(sub) != e.mount) {
+      ::close(sub);
+      e.Stayed(path + '/', kOtherMount);
+      empty = false;
+      continue;
+    }
+    const bool subEmpty = RemoveContentsOf(sub, path + '/', e);
+    if (!subEmpty) empty = false;
+    if (e.out.stopped) break;
+    if (!subEmpty) continue;
+    if (::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0) {
+      ++e.out.folders;
+    } else if (errno != ENOENT) {
+      e.Stayed(path + '/', errno);
+      empty = false;
+    }
   }
   ::closedir(listing);
+  return empty;
+}
+
+// A mount point as /proc/self/mountinfo writes it: blanks, tabs, line
+// breaks and backslashes as three octal digits after a backslash.
+std::string UnescapeMountPath(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size()) {
+      const std::string_view digits = text.substr(i + 1, 3);
+      if (digits.find_first_not_of("01234567") == std::string_view::npos) {
+        out += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 }  // namespace
 
-bool RemoveContents(const std::string& folder) {
+void RemoveContents(const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out) {
+  std::string root(WithoutTrailingSlashes(folder));
+  if (root.back() != '/') root += '/';
+  Emptying e{root, stop, std::nullopt, out};
   const int dir = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (dir < 0) return false;
-  int error = 0;
-  RemoveContentsOf(dir, error);
-  errno = error;
-  return error == 0;
+  if (dir < 0) {
+    e.Stayed({}, errno);
+    return;
+  }
+  e.mount = MountOf(dir);
+  RemoveContentsOf(dir, {}, e);
 }
 
-bool IsOwnTemporary(std::string_view name) { return name.substr(0, 9) == ".tovalin-"; }
+std::vector<std::string> MountsIn(std::string_view mountinfo, std::string_view folder) {
+  std::vector<std::string> mounts;
+  std::string base(WithoutTrailingSlashes(folder));
+  if (base.back() != '/') base += '/';
+  std::size_t pos = 0;
+  while (pos < mountinfo.size()) {
+    std::size_t end = mountinfo.find('\n', pos);
+    if (end == std::string_view::npos) end = mountinfo.size();
+    const std::string_view line = mountinfo.substr(pos, end - pos);
+    pos = end + 1;
+    // ID, parent ID, major:minor, root, then the mount point.
+    std::size_t field = 0;
+    for (int skip = 0; skip < 4 && field != std::string_view::npos; ++skip) {
+      field = line.find(' ', field);
+      if (field != std::string_view::npos) ++field;
+    }
+    if (field == std::string_view::npos) continue;
+    const std::string point = UnescapeMountPath(line.substr(field, line.find(' ', field) - field));
+    if (point.size() > base.size() && point.compare(0, base.size(), base) == 0) mounts.push_back(point);
+  }
+  std::sort(mounts.begin(), mounts.end());
+  mounts.erase(std::unique(mounts.begin(), mounts.end()), mounts.end());
+  return mounts;
+}
+
+long TemporaryOwner(std::string_view name) {
+  constexpr std::string_view kPrefix = ".tovalin-";
+  if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
+  name.remove_prefix(kPrefix.size());
+  if (name.substr(0, 5) == "copy-") name.remove_prefix(5);
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) return 0;
+  const long pid = std::stol(std::string(name.substr(0, dash)));
+  return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+bool IsLeftOverTemporary(std::string_view name) {
+  const long pid = TemporaryOwner(name);
+  return pid != 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path) {
   if (FaultLimit(path) == 0) {
     errno = ENOSPC;
     return false;
   }
+  if (!RoomFor(path, 0)) return false;
   bool ok = false;
   // A file without a name until it is whole: a run cut short leaves no part
   // of a file under a name the new site links to.
@@ -471,6 +609,7 @@ std::optional<std::vector<Entry>> ListEntries(const std::string& folder) {
 }
 
 bool WriteAll(int fd, std::string_view bytes, std::string_view path) {
+  if (!path.empty() && !RoomFor(path, bytes.size())) return false;
   bool full = false;
   if (gAnyFault.load(std::memory_order_relaxed)) {
     const std::size_t limit = FaultLimit(path);
@@ -501,6 +640,12 @@ void SetStatFault(ReadFault fault) {
   std::lock_guard<std::mutex> lock(gFaultMutex);
   gStatFault = std::move(fault);
   gAnyStatFault = static_cast<bool>(gStatFault);
+}
+
+void SetRemoveFault(RemoveFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gRemoveFault = std::move(fault);
+  gAnyRemoveFault = static_cast<bool>(gRemoveFault);
 }
 
 void SetWriteFault(WriteFault fault) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/disk/file_services.h"
+
 namespace tovalin::disk {
 
 class Confinement {
@@ -61,9 +63,13 @@ bool MakeFolder(const std::string& path);
 bool Unlink(const std::string& path, bool folder = false);
 // Removes everything inside folder, the folder itself staying, through
 // handles of each folder in turn: a link is removed as a link and never
-// followed, and a folder swapped for a link meanwhile is not entered. False
-// (errno of the first failure) when something stayed.
-bool RemoveContents(const std::string& folder);
+// followed, a folder swapped for a link meanwhile is not entered, and
+// neither is a folder on another mount than folder's. What was removed and
+// what stayed go to out (see EmptyFolder).
+void RemoveContents(const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out);
+// The mount points strictly below folder (ending in '/') in the text of
+// /proc/self/mountinfo.
+std::vector<std::string> MountsIn(std::string_view mountinfo, std::string_view folder);
 // Renames from to to (replacing a file there).
 bool Rename(const std::string& from, const std::string& to);
 
@@ -77,8 +83,12 @@ bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fil
 // MakeNewFile in the open folder dir; path names it for the fault seam.
 bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path);
 
-// The program's own hidden temporaries ("name" starting ".tovalin-").
-bool IsOwnTemporary(std::string_view name);
+// The process that made name, when it is one of the program's own hidden
+// temporaries (".tovalin-" or ".tovalin-copy-", its maker's process id, '-'
+// and a serial number); 0 for any other name.
+long TemporaryOwner(std::string_view name);
+// A temporary of the program whose maker is gone: nothing will finish it.
+bool IsLeftOverTemporary(std::string_view name);
 
 struct Entry {
   std::string name;
@@ -105,6 +115,10 @@ void SetReadFault(ReadFault fault);
 // For tests: whether looking at what stands at path (no trailing '/') fails
 // as if its folder could not be searched (EACCES).
 void SetStatFault(ReadFault fault);
+
+// For tests: the errno with which removing path fails (0: it does not).
+using RemoveFault = std::function<int(std::string_view path)>;
+void SetRemoveFault(RemoveFault fault);
 
 // npos, or what the seam allows for path.
 std::size_t FaultLimit(std::string_view path);

@@ -8,6 +8,7 @@
 // any component below the site folder, the new site or the store.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -98,8 +99,8 @@ struct FailedCopy {
 inline constexpr int kVanishedSource = -1;
 std::vector<FailedCopy> TakeFailedCopies();
 // A failure on a thread of the file services (memory ran out while a page
-// was written, say) that must stop the run: its text, then empty until the
-// next one. The run asks after each file.
+// was written, say), or the disk reserve reached, that must stop the run:
+// its text, then empty until the next one. The run asks after each file.
 std::string TakeWorkerFailure();
 
 // Lookups reuse handles of the folders they looked in lately; a walk calls
@@ -146,11 +147,30 @@ void WriteWholeFileAfterCopies(std::string path, std::vector<std::uint64_t> tick
 // named) whose copies failed.
 void AfterQueuedCopies(std::vector<std::uint64_t> tickets, std::function<void(const FailedTickets&)> step);
 
+// While alive, writes below folder (the new site) stop short of a reserve
+// kept free on its disk, DiskReserveFor its size, so a run never fills the
+// disk other programs need: the first write refused stops the run
+// (TakeWorkerFailure says why), and it and every later write below folder
+// fail with kReserveReached.
+class KeepDiskReserve {
+ public:
+  explicit KeepDiskReserve(const std::string& folder);
+  ~KeepDiskReserve();
+  KeepDiskReserve(const KeepDiskReserve&) = delete;
+  KeepDiskReserve& operator=(const KeepDiskReserve&) = delete;
+};
+inline constexpr std::uint64_t kMaxDiskReserve = std::uint64_t{1} << 30;
+// The smaller of 1 GiB and 5 % of size.
+std::uint64_t DiskReserveFor(std::uint64_t size);
+
 // Appends text and CR LF to AddSlash(folder) + fileName; 0 done, 1 failed.
 int AppendText(std::string_view fileName, std::string_view folder, std::string_view text);
 
 // The whole file as bytes; nullopt when it is missing or unreadable.
 std::optional<std::string> LoadFile(std::string_view path);
+// 0 when the file at exactly path opens to be read; otherwise why not (its
+// errno: ENOENT when it is gone).
+int WhyUnreadable(std::string_view path);
 
 // Writes bytes as the whole new content of path through a temporary file that
 // is renamed into place, so a failed write leaves the old file (a new file is
@@ -208,9 +228,27 @@ RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::s
 // Removes the file at exactly path (a link there as a link); true when it is
 // gone, also when it was not there. errno tells why not.
 bool RemoveFile(std::string_view path);
+// What emptying a folder did.
+struct FolderEmptying {
+  std::size_t files = 0, folders = 0;  // removed
+  // What stayed, by its path below the folder (a folder ending in '/') and
+  // the errno of its removal: the first few, and how many in all. A folder
+  // that stayed because something in it stayed is not named again.
+  std::vector<std::pair<std::string, int>> stayed;
+  std::size_t stayedCount = 0;
+  bool stopped = false;  // ended early because stop said so
+  bool Empty() const { return stayedCount == 0 && !stopped; }
+};
+// errno of a folder that EmptyFolder left because it lies on another mount.
+inline constexpr int kOtherMount = EXDEV;
 // Removes everything inside folder, which stays; a link is removed, never
-// followed. True when it is empty; errno tells why not.
-bool EmptyFolder(std::string_view folder);
+// followed, and a folder on another mount (a bind mount too) is never
+// entered: it stays, with kOtherMount. stop is asked between entries; when
+// it says so, the emptying ends at once.
+FolderEmptying EmptyFolder(std::string_view folder, const std::function<bool()>& stop = {});
+// The mount points strictly below folder (its real path), as the system
+// names them; empty when there are none or the system does not say.
+std::vector<std::string> MountsBelow(std::string_view folder);
 // Removes the empty folder at exactly path; true when it is gone, also when
 // it was not there. errno tells why not.
 bool RemoveEmptyFolder(std::string_view folder);

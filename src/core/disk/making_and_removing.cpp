@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "core/base/user_interface.h"
 #include "core/disk/copy_queue.h"
@@ -57,9 +59,19 @@ bool RemoveFile(std::string_view path) {
   return disk::Unlink(std::string(path)) || errno == ENOENT;
 }
 
-bool EmptyFolder(std::string_view folder) {
+FolderEmptying EmptyFolder(std::string_view folder, const std::function<bool()>& stop) {
   copy_queue::WaitIfPendingIn(folder);
-  return disk::RemoveContents(std::string(folder));
+  FolderEmptying out;
+  disk::RemoveContents(std::string(folder), stop, out);
+  return out;
+}
+
+std::vector<std::string> MountsBelow(std::string_view folder) {
+  const auto real = CanonicalFolder(folder);
+  if (!real) return {};
+  std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return disk::MountsIn(text, *real);
 }
 
 bool RemoveEmptyFolder(std::string_view folder) {

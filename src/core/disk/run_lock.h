@@ -17,8 +17,10 @@ class ProjectRunLock {
  public:
   enum class Result { Taken, Busy, Failed };
   // Takes the lock of the project whose store folder is store (ending in
-  // '/'). interrupted: the last run left its mark.
-  static std::unique_ptr<ProjectRunLock> Take(const std::string& store, Result& result, bool& interrupted);
+  // '/'). interrupted: the last run left its mark. why: when it was not
+  // taken, what was in the way ("its lock file ... is a folder").
+  static std::unique_ptr<ProjectRunLock> Take(const std::string& store, Result& result, bool& interrupted,
+                                              std::string* why = nullptr);
   // The run ended: the mark goes, then the lock.
   ~ProjectRunLock();
   ProjectRunLock(const ProjectRunLock&) = delete;
@@ -38,8 +40,9 @@ class ProjectRunLock {
 
 inline constexpr const char* kRunLockName = ".tovalin.lock";
 
-// Removes the program's own hidden temporaries below folder (a run cut short
-// leaves them); the number removed.
-std::size_t RemoveOwnTemporaries(const std::string& folder);
+// Removes the program's own hidden temporaries in folder (not below it)
+// whose maker is gone (a run or a save cut short leaves them); the number
+// removed. Another process's, and files that only look alike, stay.
+std::size_t RemoveLeftOverTemporaries(const std::string& folder);
 
 }  // namespace tovalin

@@ -10,6 +10,7 @@
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/disk/lookup.h"
+#include "core/disk/space_reserve.h"
 #include "core/disk/writes_now.h"
 
 namespace tovalin {
@@ -98,7 +99,7 @@ class BufferedSink final : public FileSink {
       ok_ = false;
       return;
     }
-    ok_ = WriteAll(fd_, bytes);
+    ok_ = disk::RoomFor(path_, bytes.size()) && WriteAll(fd_, bytes);
     written_ += bytes.size();
   }
   int fd_;
@@ -193,6 +194,13 @@ std::size_t FileSource::Read(char* buf, std::size_t size) {
 RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
   copy_queue::WaitIfPendingAt(path);
   return RewriteFileNow(path, change);
+}
+
+int WhyUnreadable(std::string_view path) {
+  const int fd = disk::Open(std::string(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno ? errno : EIO;
+  ::close(fd);
+  return 0;
 }
 
 std::optional<std::string> LoadFile(std::string_view path) {

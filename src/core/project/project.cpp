@@ -164,6 +164,19 @@ double LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::optional<int> WholeNumberUpTo99(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  const std::string typed = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (typed.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : typed) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 long KeywordsPerFilenameOf(double number) {
   if (std::isnan(number)) return 0;
   // Well inside what a double can tell apart near the ends of a long.

@@ -70,6 +70,11 @@ StringList LoadFilters(const std::string& number);
 // 0. Only this decimal form is read: "inf", "nan" and hexadecimal give 0.
 double LeadingNumber(std::string_view text);
 
+// The number of keywords per file name as the desktop takes it: a whole
+// number from 0 to 99, blanks and tabs around it aside; nothing for any other
+// text.
+std::optional<int> WholeNumberUpTo99(const std::string& text);
+
 // The number as a count of keywords: rounded up (the name gets words while
 // fewer than the number are placed), and held within the range of a long, so
 // that an absurd value reaches the engine as a large count, which it bounds.

@@ -22,12 +22,7 @@ namespace {
 
 // A word that could not be part of a file name is never placed. Anything
 // else is: the link to the name is percent-encoded.
-bool IsUsableWord(std::string_view word) {
-  if (word.empty() || word == "." || word == "..") return false;
-  for (unsigned char c : word)
-    if (c < 0x20 || c == 0x7f || c == '/') return false;
-  return true;
-}
+bool IsUsableWord(std::string_view word) { return !word.empty() && KeywordProblem(word).empty(); }
 
 bool IsKeyword(std::string_view word, const std::vector<std::string>& keywords) {
   for (const auto& keyword : keywords)
@@ -83,9 +78,12 @@ class RowDraw {
 
 void ShowCopyError(const std::string& source, const std::string& dest, int error) {
   UI().ShowMessage("Tovalin", "Error copying:\r\nfrom:  " + source + "\r\nTo:  " + dest);
-  // A source that went or changed since it was found is not a write that
-  // failed (kVanishedSource).
-  if (error == kVanishedSource)
+  // A source that cannot be read, or that went or changed since it was
+  // found (kVanishedSource), is not a write that failed: asked now, the
+  // source tells which.
+  if (const int unreadable = WhyUnreadable(source); unreadable && unreadable != ENOENT)
+    Counters().CountFailure(false, "pages to copy that could not be read", unreadable);
+  else if (error == kVanishedSource || unreadable == ENOENT)
     Counters().CountFailure(false, "pages to copy that vanished or changed while the run read them", ENOENT);
   else
     Counters().CountFailure(true, "copies that could not be written", error);
@@ -122,6 +120,18 @@ void ReportFailedCopies() {
     ReportError({"Unable to copy file:", failed.source, "to file:", failed.destination, "", "CopyFile.FileHandle"});
     ShowCopyError(failed.source, failed.destination, failed.error);
   }
+}
+
+std::string KeywordProblem(std::string_view keyword) {
+  if (keyword == "." || keyword == "..") return "it is \"" + std::string(keyword) + "\", which names a folder";
+  if (keyword.size() > kMaxNameBytes)
+    return "it is " + std::to_string(keyword.size()) + " bytes long, and a file name holds at most " +
+           std::to_string(kMaxNameBytes);
+  for (unsigned char c : keyword) {
+    if (c == '/') return "it holds a '/', which separates folders";
+    if (c < 0x20 || c == 0x7f) return "it holds a control character (a tab, a line break or the like)";
+  }
+  return {};
 }
 
 std::string GetNewKeywordedFilename(const std::string& origName, RunContext& run, NameProblem* problem) {
@@ -208,8 +218,13 @@ bool EnsureNewSiteFolder(const RunSettings& run, const std::string& folderIn) {
     current.append(folder, pos, slash + 1 - pos);
     pos = slash + 1;
     if (ExactFolderExists(current)) continue;
-    MakeDirLevel(current);
-    if (!ExactFolderExists(current)) return false;
+    // The cause a failure names is mkdir's (no room, no inodes), not the
+    // look after it.
+    const int error = MakeDirLevel(current) ? 0 : errno;
+    if (!ExactFolderExists(current)) {
+      errno = error ? error : ENOENT;
+      return false;
+    }
   }
   known.insert(folder);
   asked[folderIn] = folder;
@@ -246,9 +261,12 @@ int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std
   const auto destFolder = PathBelowRoot(settings.newSite, below);
   if (!destFolder || !EnsureNewSiteFolder(settings, *destFolder)) {
     const int error = destFolder ? errno : ENAMETOOLONG;
-    DebugReport({"The folder for a new page could not be made:", destFolder ? *destFolder : folder, "",
-                 "CreateNewlyKeywordedFile.temp"});
-    Counters().CountFailure(true, "folders of the new site that could not be made", error);
+    // Each folder is counted and reported once, however many copies it
+    // was to hold.
+    const std::string made = AddSlash(destFolder ? *destFolder : folder);
+    if (Counters().CountFailure(true, "folders of the new site that could not be made", error, made))
+      DebugReport({"The folder for a new page could not be made:", made, SystemErrorText(error),
+                   "CreateNewlyKeywordedFile.temp"});
     return 1;
   }
 

@@ -20,6 +20,11 @@ namespace tovalin {
 
 inline constexpr std::size_t kMaxNameBytes = 255;
 
+// Why a keyword could not be part of a file name (a '/', a control byte,
+// more than kMaxNameBytes bytes, the words "." and ".."), said for the
+// user; empty when it can be.
+std::string KeywordProblem(std::string_view keyword);
+
 // Why GetNewKeywordedFilename gave no name.
 enum class NameProblem {
   None,

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/base/error_report.h"
+
 namespace tovalin {
 
 RunCounters& Counters() {
@@ -9,14 +11,21 @@ RunCounters& Counters() {
   return counters;
 }
 
-void RunCounters::CountFailure(bool write, const std::string& what, int error) {
-  CountFailure(write, what, error ? std::strerror(error) : "cause unknown");
+bool RunCounters::CountFailure(bool write, const std::string& what, int error, std::string_view once) {
+  std::string cause = error ? SystemErrorText(error) : "cause unknown";
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!once.empty() && !counted_once_.emplace(what, std::string(once)).second) return false;
+    ++failures_[{what, std::move(cause)}];
+  }
+  ++(write ? WriteErrors : ReadErrors);
+  return true;
 }
 
 void RunCounters::CountFailure(bool write, const std::string& what, std::string cause) {
-  ++(write ? WriteErrors : ReadErrors);
   std::lock_guard<std::mutex> lock(mutex_);
   ++failures_[{what, std::move(cause)}];
+  ++(write ? WriteErrors : ReadErrors);
 }
 
 void RunCounters::Note(std::string line) {

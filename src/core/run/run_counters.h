@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,9 @@ class RunCounters {
   // A failure counted in WriteErrors or ReadErrors, with what failed (a
   // short text such as "files could not be written") and the system's error
   // number: the run's summary gives each its own line.
-  void CountFailure(bool write, const std::string& what, int error);
+  // With once (a path, say), a failure of the same what and once is counted
+  // only the first time; false when it was counted before.
+  bool CountFailure(bool write, const std::string& what, int error, std::string_view once = {});
   // The same with the cause in words, where no error number says it.
   void CountFailure(bool write, const std::string& what, std::string cause);
   // Something the run left out on purpose or could not follow, for its
@@ -90,6 +94,7 @@ class RunCounters {
     SetCurrentFile({});
     std::lock_guard<std::mutex> lock(mutex_);
     failures_.clear();
+    counted_once_.clear();
     notes_.clear();
     notes_left_out_ = 0;
     stop_reason_.clear();
@@ -99,6 +104,7 @@ class RunCounters {
   mutable std::mutex mutex_;
   std::string current_file_;
   std::map<std::pair<std::string, std::string>, std::size_t> failures_;
+  std::set<std::pair<std::string, std::string>> counted_once_;  // what, once
   std::vector<std::string> notes_;
   std::size_t notes_left_out_ = 0;
   std::string stop_reason_;

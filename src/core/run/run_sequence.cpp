@@ -1,12 +1,14 @@
 #include "core/run/run_sequence.h"
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "core/base/app_vars.h"
@@ -47,6 +49,15 @@ class ActiveWalk {
   ActiveWalk(const ActiveWalk&) = delete;
   ActiveWalk& operator=(const ActiveWalk&) = delete;
 };
+
+// What keeps the store from being used, for the message: the lock's own
+// reason, or a store on a disk that takes no writes.
+std::string StoreProblem(const std::string& store, const std::string& why) {
+  struct statvfs fs;
+  if (::statvfs(store.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+    return "It lies on a disk that is mounted read-only, so the run could write neither its records nor its reports.";
+  return why.empty() ? std::string("Its run lock cannot be taken.") : "The run cannot take its lock: " + why + ".";
+}
 
 void ResetRunState() {
   Counters().Reset();
@@ -92,18 +103,21 @@ bool DeleteLinkRecords(const std::string& store) {
 std::unique_ptr<ProjectRunLock> TakeProjectRun(const RunSettings& run) {
   ProjectRunLock::Result result;
   bool interrupted = false;
-  auto lock = ProjectRunLock::Take(run.store, result, interrupted);
+  std::string why;
+  auto lock = ProjectRunLock::Take(run.store, result, interrupted, &why);
   if (!lock) {
     UI().ShowMessage("Tovalin", result == ProjectRunLock::Result::Busy
                                     ? "Project " + run.project +
                                           " is being expanded by another run of Tovalin right now.\r\n\r\nWait "
                                           "until that run has ended, then start again."
                                     : "The store folder of project " + run.project + " cannot be used:  " + run.store +
-                                          "\r\n\r\nNothing was expanded.");
+                                          "\r\n\r\n" + StoreProblem(run.store, why) + "\r\n\r\nNothing was expanded.");
     return nullptr;
   }
+  // Temporaries of a run, or of a save of the desktop's settings, whose
+  // program is gone: the new site's go with it when it is emptied.
+  const std::size_t removed = RemoveLeftOverTemporaries(run.store) + RemoveLeftOverTemporaries(run.appPath);
   if (interrupted) {
-    const std::size_t removed = RemoveOwnTemporaries(run.newSite) + RemoveOwnTemporaries(run.store);
     UI().ShowMessage("Tovalin", "The last run of project " + run.project +
                                     " did not finish: the program was stopped while it ran, so its new site and "
                                     "reports were incomplete.  This run makes them again." +
@@ -147,7 +161,28 @@ std::string RunProblemSummary(const std::string& listedIn) {
 std::string RunProblemSummary() { return RunProblemSummary(StorePath() + "run_messages.txt"); }
 
 namespace {
+
 RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const RunHooks& hooks);
+
+std::string CauseText(int error) {
+  return error == kOtherMount ? "another file system or a bind mount, never emptied" : SystemErrorText(error);
+}
+
+// What the emptying of the last new site removed and what stayed.
+std::string NotEmptiedMessage(const RunSettings& run, const FolderEmptying& emptied) {
+  std::string text = "The last new site of project " + run.project + " in " + run.newSite +
+                     " could not be removed whole.  Removed: " + std::to_string(emptied.files) + " files and " +
+                     std::to_string(emptied.folders) + " folders.  Not removed: " +
+                     std::to_string(emptied.stayedCount) + (emptied.stayedCount == 1 ? " entry" : " entries") +
+                     " (with what they hold):";
+  for (const auto& [path, error] : emptied.stayed)
+    text += "\r\n  " + (path.empty() ? run.newSite : path) + "  (" + CauseText(error) + ")";
+  if (emptied.stayedCount > emptied.stayed.size())
+    text += "\r\n  ... and " + std::to_string(emptied.stayedCount - emptied.stayed.size()) + " more";
+  return text + "\r\n\r\nNothing was expanded, and the last run's reports were removed.  Make these removable "
+                "(or move them away), then start again.";
+}
+
 }  // namespace
 
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks) {
@@ -188,32 +223,43 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     if (!lock) return RunOutcome::Refused;
   }
   ResetRunState();
-  // The new site is this run's alone: the last run's copies, pages since
-  // removed from the site and what a killed run left all go first.
-  if (!EmptyFolder(settings.newSite)) {
-    const int error = errno;
-    UI().ShowMessage("Tovalin", "The last new site of project " + settings.project + " in " + settings.newSite +
-                                    " could not be removed:  " + std::strerror(error) +
-                                    "\r\n\r\nNothing was expanded.");
+  // The new site is emptied below; what another file system holds there is
+  // not the project's to remove.
+  if (const auto mounts = MountsBelow(settings.newSite); !mounts.empty()) {
+    UI().ShowMessage("Tovalin", "The new site of project " + settings.project + " in " + settings.newSite +
+                                    " holds a mount of another folder or file system:  " + mounts.front() +
+                                    (mounts.size() > 1 ? " (and " + std::to_string(mounts.size() - 1) + " more)" : "") +
+                                    "\r\n\r\nEach run empties the new site first, and Tovalin never removes files "
+                                    "of another mount.  Nothing was removed and nothing was expanded.  Unmount it, "
+                                    "then start again.");
     return RunOutcome::Refused;
   }
-  // Temporaries of a run that is gone (this run holds the project's lock).
-  RemoveOwnTemporaries(settings.store);
+  // First what tells of the last run: were this run cut short, no report of
+  // the last one would stand beside a new site half emptied.
   if (!DeleteLinkRecords(settings.store)) {
     UI().ShowMessage("Tovalin", "The link records of project " + settings.project +
                                     " could not be cleared, so its reports would hold old links.  Nothing was "
                                     "expanded.");
     return RunOutcome::Refused;
   }
-  // A report left by an earlier run would pass for this one's if this run
-  // were cut short.
   for (const char* report :
        {"report.html", "report_linksexternal.html", "report_linksbroken.html", "report_media.html"})
     RemoveFile(settings.store + report);
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
   {
+    // A stop (Cancel, an exit, a stop signal) ends the emptying too.
     ActiveWalk active(controls);
+    // The new site is this run's alone: the last run's copies, pages since
+    // removed from the site and what a killed run left all go first.
+    const FolderEmptying emptied = EmptyFolder(settings.newSite, [&controls] { return controls.IsCancelled(); });
+    if (!emptied.Empty() && !emptied.stopped) {
+      UI().ShowMessage("Tovalin", NotEmptiedMessage(settings, emptied));
+      return RunOutcome::Refused;
+    }
+    // The run stops while the disk still has room for the other programs;
+    // the copies still queued when it stops are held to that too.
+    const KeepDiskReserve reserve(settings.newSite);
     // The copies of linked pages are written on a writer thread while the
     // walk goes on; all of them are on disk before anything reads the new site.
     struct DeferredCopies {
@@ -222,9 +268,19 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     } deferred;
     // Every page and copy is written as the routing pass would leave it.
     run.routeAsWritten = &controls;
-    ProcessTheDirectory(run, settings.siteDir, controls, expand);
+    try {
+      ProcessTheDirectory(run, settings.siteDir, controls, expand);
+    } catch (...) {
+      // A walk stopped by an error still says which of its copies failed,
+      // rather than leaving them to the next run.
+      FinishDeferredCopies();
+      ReportFailedCopies();
+      throw;
+    }
     FinishDeferredCopies();
     ReportFailedCopies();
+    // The last writes may have met the reserve after the walk's last look.
+    if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
   }
   const bool cancelled = controls.IsCancelled();
   AppVars.CancelRun = cancelled;  // the report says the run is incomplete

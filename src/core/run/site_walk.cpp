@@ -111,7 +111,7 @@ void MakeNewSiteFolder(const RunSettings& run, const std::string& folder) {
   if (!IsInsideRoot(run.newSite, target) || !MakeDir(target)) {
     const int error = errno;
     Counters().CountFailure(true, "folders of the new site that could not be made",
-                            target.size() >= PATH_MAX ? ENAMETOOLONG : error);
+                            target.size() >= PATH_MAX ? ENAMETOOLONG : error, AddSlash(target));
     ReportError({"Unable to make folder:", target, "", "ProcessTheDirectory().frmProcess"});
   }
 }

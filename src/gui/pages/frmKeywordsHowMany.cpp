@@ -72,17 +72,6 @@ void frmKeywordsHowMany::Form_Load() {
   lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
 
-std::optional<int> WholeNumberUpTo99(const std::string& text) {
-  const std::string typed = TrimKeyword(text);
-  if (typed.empty() || typed.size() > 2) return std::nullopt;
-  int value = 0;
-  for (char c : typed) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 bool frmKeywordsHowMany::SaveValue(const char* handler) {
   const std::optional<int> number = WholeNumberUpTo99(txtKeywordsPerFilename->text().toStdString());
   if (!number) {

@@ -13,10 +13,6 @@
 
 namespace tovalin {
 
-// The number of a keywords-per-file-name box: a whole number from 0 to 99,
-// blanks around it aside; nothing for any other text.
-std::optional<int> WholeNumberUpTo99(const std::string& text);
-
 class frmKeywordsHowMany : public WizardPage {
   Q_OBJECT
 

@@ -501,9 +501,13 @@ TEST_F(RunIntegrationTest, ARunCutShortIsToldAtTheNextRunWhichRemovesWhatItLeft)
   WriteFile(site.path() + "index.htm", "<a href=\"b.htm\">b</a>");
   WriteFile(site.path() + "b.htm", "b");
   // What a run killed on its way leaves: its mark, its temporaries, its report.
-  WriteFile(StorePath() + kRunLockName, "running 4242\r\n");
-  WriteFile(NewSitePath() + "sub/.tovalin-4242-7", "half");
-  WriteFile(StorePath() + ".tovalin-4242-8", "half");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string pid = std::to_string(gone);
+  WriteFile(StorePath() + kRunLockName, "running " + pid + "\r\n");
+  WriteFile(NewSitePath() + "sub/.tovalin-" + pid + "-7", "half");
+  WriteFile(StorePath() + ".tovalin-" + pid + "-8", "half");
   WriteFile(StorePath() + "report.html", "the report of the run before");
 
   RunHooks hooks;
@@ -511,9 +515,10 @@ TEST_F(RunIntegrationTest, ARunCutShortIsToldAtTheNextRunWhichRemovesWhatItLeft)
   EXPECT_EQ(Run(hooks), RunOutcome::Finished);
   ASSERT_FALSE(fx.ui.messages.empty());
   EXPECT_NE(fx.ui.messages[0].text.find("did not finish"), std::string::npos);
-  EXPECT_NE(fx.ui.messages[0].text.find("2 unfinished temporary files"), std::string::npos);
-  EXPECT_FALSE(PathExists(NewSitePath() + "sub/.tovalin-4242-7"));
-  EXPECT_FALSE(PathExists(StorePath() + ".tovalin-4242-8"));
+  // The store's is counted; the new site's goes with the new site.
+  EXPECT_NE(fx.ui.messages[0].text.find("1 unfinished temporary files"), std::string::npos);
+  EXPECT_FALSE(PathExists(NewSitePath() + "sub/.tovalin-" + pid + "-7"));
+  EXPECT_FALSE(PathExists(StorePath() + ".tovalin-" + pid + "-8"));
   EXPECT_FALSE(PathExists(StorePath() + kRunLockName));
   // An old report is never left to pass for this run's.
   EXPECT_FALSE(PathExists(StorePath() + "report.html"));
