@@ -15,9 +15,11 @@
 #   the 225 MB page's peak resident memory <= 3 x its size, linked or not.
 # It exits 1 when a target is missed, 2 when it cannot run.
 #
-# Usage: bench/run_benchmark.sh [--no-20000] [--no-50000] [--no-big-pages] [--no-sites] [BUILD_DIR] [PAGES...]
+# Usage: bench/run_benchmark.sh [--no-20000] [--no-50000] [--no-rerun] [--no-big-pages] [--no-sites]
+#                               [BUILD_DIR] [PAGES...]
 #   --no-20000      leave out the 20,000-page site (it needs about 3.3 GiB of disk)
 #   --no-50000      leave out the 50,000-page site (it needs about 8.2 GiB of disk)
+#   --no-rerun      leave out the re-runs
 #   --no-big-pages  leave out the big pages
 #   --no-sites      leave out the sites (big pages only)
 #   BUILD_DIR       a build of this repository (default: build); use a release
@@ -36,12 +38,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 with_20000=1
 with_50000=1
+with_rerun=1
 with_big=1
 with_sites=1
 while (($#)) && [[ $1 == --* ]]; do
   case $1 in
     --no-20000) with_20000=0 ;;
     --no-50000) with_50000=0 ;;
+    --no-rerun) with_rerun=0 ;;
     --no-big-pages) with_big=0 ;;
     --no-sites) with_sites=0 ;;
     *) echo "unknown option $1 (see the head of $0)" >&2; exit 2 ;;
@@ -141,11 +145,16 @@ run_once() {
   esac
 }
 
+# Removing a new site takes long on a disk mounted with discard; what one
+# size leaves is removed as the next begins (and at the exit), so that the
+# figures come first.
+leftover=()
 declare -A run_s cp_s rerun_s files folders rss_kib state sums
 for n in "${sizes[@]}"; do
   site=$work/site-$n
   app=$work/app-$n
-  rm -rf "$site" "$app" "$work/copy-$n"
+  rm -rf "${leftover[@]}" "$site" "$app" "$work/copy-$n"
+  leftover=()
   "$bin/tovalin-make-site" "$site" --pages "$n" --internal 20 --external 5 --broken 2 --media 3 \
     --bytes 4096 --per-folder 20 --max-per-folder 300 --subfolders 6 --seed 1 > /dev/null
   folders[$n]=$(find "$site" -type d | wc -l)
@@ -166,15 +175,15 @@ for n in "${sizes[@]}"; do
       break
     fi
 
-    # cp -r of the same new site, once to warm the cache, then timed.
+    # cp -r of the same new site, timed once the cache holds what it reads.
     rm -rf "$work/copy-$n"
-    cp -r "$app/0001" "$work/copy-$n" && rm -rf "$work/copy-$n"
+    (cd "$app/0001" && find . -type f -exec cat {} + > /dev/null)
     sync
     start=$(now)
     cp -r "$app/0001" "$work/copy-$n"
     copies+=("$(secs "$start" "$(now)")")
-    rm -rf "$work/copy-$n"
   done
+  leftover+=("$work/copy-$n")
   run_s[$n]=$(median "${runs[@]}")
   cp_s[$n]=$( ((${#copies[@]})) && median "${copies[@]}" || echo 0)
   files[$n]=$(find "$app/0001" -type f | wc -l)
@@ -183,12 +192,17 @@ for n in "${sizes[@]}"; do
   # A re-run, once: the run removes the new site the last one left first.
   # What it costs beside the run above is what that removal costs.
   rerun_s[$n]=-
-  if [ "${state[$n]}" = ok ]; then
+  if ((with_rerun)) && [ "${state[$n]}" = ok ]; then
     run_once "$app" "site-$n" "$site_limit" again
     [ "$last_status" != ok ] || rerun_s[$n]=$last_s
   fi
-  [ -n "${TOVALIN_BENCH_DIR:-}" ] || rm -rf "$site" "$app"
+  echo "$n pages: run ${run_s[$n]} s, cp -r ${cp_s[$n]} s, re-run ${rerun_s[$n]} s (${state[$n]})" >&2
+  [ -n "${TOVALIN_BENCH_DIR:-}" ] || leftover+=("$site" "$app")
 done
+if ((${#big_kinds[@]})); then
+  rm -rf "${leftover[@]}"
+  leftover=()
+fi
 
 declare -A big_s big_kib big_state big_hrefs big_sizes big_sums
 for kind in "${big_kinds[@]}"; do
@@ -276,4 +290,5 @@ for kind in "${big_kinds[@]}"; do
     check "run time of the $kind page, s" "${big_s[$kind]}" 1.0 lt "${big_state[$kind]}"
   fi
 done
+rm -rf "${leftover[@]}"
 exit $status
