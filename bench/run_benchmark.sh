@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
-# The run benchmark. It generates test sites of 1,000, 5,000 and 20,000 pages
-# in a folder tree (20 to 300 pages a folder, six subfolders a folder), expands
-# each with tovalin-run, copies the new site with cp -r (warm cache), and then
+# The run benchmark. It generates test sites of 1,000, 5,000, 20,000 and
+# 50,000 pages in a folder tree (20 to 300 pages a folder, six subfolders a
+# folder), expands each with tovalin-run, copies the new site with cp -r (warm
+# cache), runs once more over the new site it left (a re-run, which first
+# removes the last new site), and then
 # expands single big pages: 1 MB with ~95,000 "href=t.htm " in one tag, 1.1 MB
 # with a script block of 20,000 "href" keys, 1 MB of "href" with no "<", and a
 # 225 MB page with one link, alone and linked from the page it links to. It
 # prints the figures and the targets:
-#   run time <= 1.5 x the cp -r time of the same new site, at every size;
-#   time per page at the largest size <= 1.25 x that at the smallest;
+#   run time <= 1.3 x the cp -r time of the same new site, at every size;
+#   time per page at the largest size <= 1.15 x that at the smallest;
 #   peak resident memory < 64 MiB at every size;
 #   each 1 MB page expanded in under 1 s;
 #   the 225 MB page's peak resident memory <= 3 x its size, linked or not.
 # It exits 1 when a target is missed, 2 when it cannot run.
 #
-# Usage: bench/run_benchmark.sh [--no-20000] [--no-big-pages] [--no-sites] [BUILD_DIR] [PAGES...]
-#   --no-20000      leave out the 20,000-page site (it needs about 4 GB of disk)
+# Usage: bench/run_benchmark.sh [--no-20000] [--no-50000] [--no-rerun] [--no-big-pages] [--no-sites]
+#                               [BUILD_DIR] [PAGES...]
+#   --no-20000      leave out the 20,000-page site (it needs about 3.3 GiB of disk)
+#   --no-50000      leave out the 50,000-page site (it needs about 8.2 GiB of disk)
+#   --no-rerun      leave out the re-runs
 #   --no-big-pages  leave out the big pages
 #   --no-sites      leave out the sites (big pages only)
 #   BUILD_DIR       a build of this repository (default: build); use a release
 #                   build (-DCMAKE_BUILD_TYPE=Release or RelWithDebInfo).
-#   PAGES           site sizes (default: 1000 5000 20000).
+#   PAGES           site sizes (default: 1000 5000 20000 50000).
 # Each case is run TOVALIN_BENCH_REPEAT times (default 5); the medians count,
 # and memory is the largest seen. A big page may take TOVALIN_BENCH_LIMIT
 # seconds (default 30), a site 1800 s; a run cut off there misses its targets
@@ -32,11 +37,15 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 with_20000=1
+with_50000=1
+with_rerun=1
 with_big=1
 with_sites=1
 while (($#)) && [[ $1 == --* ]]; do
   case $1 in
     --no-20000) with_20000=0 ;;
+    --no-50000) with_50000=0 ;;
+    --no-rerun) with_rerun=0 ;;
     --no-big-pages) with_big=0 ;;
     --no-sites) with_sites=0 ;;
     *) echo "unknown option $1 (see the head of $0)" >&2; exit 2 ;;
@@ -46,11 +55,11 @@ done
 build=${1:-$top/build}
 shift || true
 sizes=()
-(($#)) || set -- 1000 5000 20000
+(($#)) || set -- 1000 5000 20000 50000
 if ((with_sites)); then
   for n in "$@"; do
     [[ $n =~ ^[1-9][0-9]*$ ]] || { echo "not a number of pages: $n" >&2; exit 2; }
-    ((with_20000 || n != 20000)) && sizes+=("$n")
+    ((with_20000 || n != 20000)) && ((with_50000 || n != 50000)) && sizes+=("$n")
   done
 fi
 bin=$build/bin
@@ -91,7 +100,7 @@ free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
 awk -v n="$need_kib" -v f="$free_kib" -v w="$work" \
   'BEGIN { printf "Disk needed: about %.1f GiB in %s (%.1f GiB free)\n", n / 1048576, w, f / 1048576 }'
 if ((free_kib < need_kib)); then
-  echo "not enough disk space; leave out the largest site with --no-20000 or set TOVALIN_BENCH_DIR" >&2
+  echo "not enough disk space; leave out the largest sites with --no-50000 or --no-20000, or set TOVALIN_BENCH_DIR" >&2
   exit 2
 fi
 echo "Repeats: $repeat; sizes: ${sizes[*]:-none}; big pages: ${big_kinds[*]:-none}"
@@ -112,12 +121,15 @@ make_app() {
   (cd "$bin" && cp -r ./*.lst ./*.html imgs "$app/")
 }
 
-# run_once APP CASE LIMIT: one timed run on a fresh new site. Sets last_s,
-# last_kib and last_status (ok, timeout or failed).
+# run_once APP CASE LIMIT [again]: one timed run on a fresh new site; with
+# again, over the new site the last run left, which the run removes first.
+# Sets last_s, last_kib and last_status (ok, timeout or failed).
 run_once() {
-  local app=$1 case=$2 lim=$3 start rc=0
-  rm -rf "$app/0001" "$app/0001_store"/*.sav.tmp*
-  mkdir -p "$app/0001"
+  local app=$1 case=$2 lim=$3 again=${4:-} start rc=0
+  if [ -z "$again" ]; then
+    rm -rf "$app/0001" "$app/0001_store"/*.sav.tmp*
+    mkdir -p "$app/0001"
+  fi
   sync
   start=$(now)
   /usr/bin/time -v -o "$work/time-$case.txt" timeout -k 5 "$lim" "$bin/tovalin-run" "$app" 1 --seed 1 \
@@ -133,11 +145,16 @@ run_once() {
   esac
 }
 
-declare -A run_s cp_s files folders rss_kib state sums
+# Removing a new site takes long on a disk mounted with discard; what one
+# size leaves is removed as the next begins (and at the exit), so that the
+# figures come first.
+leftover=()
+declare -A run_s cp_s rerun_s files folders rss_kib state sums
 for n in "${sizes[@]}"; do
   site=$work/site-$n
   app=$work/app-$n
-  rm -rf "$site" "$app" "$work/copy-$n"
+  rm -rf "${leftover[@]}" "$site" "$app" "$work/copy-$n"
+  leftover=()
   "$bin/tovalin-make-site" "$site" --pages "$n" --internal 20 --external 5 --broken 2 --media 3 \
     --bytes 4096 --per-folder 20 --max-per-folder 300 --subfolders 6 --seed 1 > /dev/null
   folders[$n]=$(find "$site" -type d | wc -l)
@@ -158,22 +175,34 @@ for n in "${sizes[@]}"; do
       break
     fi
 
-    # cp -r of the same new site, once to warm the cache, then timed.
+    # cp -r of the same new site, timed once the cache holds what it reads.
     rm -rf "$work/copy-$n"
-    cp -r "$app/0001" "$work/copy-$n" && rm -rf "$work/copy-$n"
+    (cd "$app/0001" && find . -type f -exec cat {} + > /dev/null)
     sync
     start=$(now)
     cp -r "$app/0001" "$work/copy-$n"
     copies+=("$(secs "$start" "$(now)")")
-    rm -rf "$work/copy-$n"
   done
+  leftover+=("$work/copy-$n")
   run_s[$n]=$(median "${runs[@]}")
   cp_s[$n]=$( ((${#copies[@]})) && median "${copies[@]}" || echo 0)
   files[$n]=$(find "$app/0001" -type f | wc -l)
   sums[$n]=-
   [ "${state[$n]}" != ok ] || sums[$n]=$(digest "$app/0001")
-  [ -n "${TOVALIN_BENCH_DIR:-}" ] || rm -rf "$site" "$app"
+  # A re-run, once: the run removes the new site the last one left first.
+  # What it costs beside the run above is what that removal costs.
+  rerun_s[$n]=-
+  if ((with_rerun)) && [ "${state[$n]}" = ok ]; then
+    run_once "$app" "site-$n" "$site_limit" again
+    [ "$last_status" != ok ] || rerun_s[$n]=$last_s
+  fi
+  echo "$n pages: run ${run_s[$n]} s, cp -r ${cp_s[$n]} s, re-run ${rerun_s[$n]} s (${state[$n]})" >&2
+  [ -n "${TOVALIN_BENCH_DIR:-}" ] || leftover+=("$site" "$app")
 done
+if ((${#big_kinds[@]})); then
+  rm -rf "${leftover[@]}"
+  leftover=()
+fi
 
 declare -A big_s big_kib big_state big_hrefs big_sizes big_sums
 for kind in "${big_kinds[@]}"; do
@@ -203,14 +232,15 @@ for kind in "${big_kinds[@]}"; do
 done
 
 if ((${#sizes[@]})); then
-  printf '%-8s %-8s %-14s %-10s %-10s %-8s %-9s %-13s %s\n' \
-    pages folders "files written" "run s" "cp -r s" ratio "ms/page" "peak RSS MiB" digest
+  printf '%-8s %-8s %-14s %-10s %-10s %-8s %-9s %-13s %-11s %s\n' \
+    pages folders "files written" "run s" "cp -r s" ratio "ms/page" "peak RSS MiB" "re-run s" digest
   for n in "${sizes[@]}"; do
     awk -v n="$n" -v f="${files[$n]}" -v r="${run_s[$n]}" -v c="${cp_s[$n]}" -v k="${rss_kib[$n]}" \
-      -v d="${sums[$n]}" -v s="${state[$n]}" -v dirs="${folders[$n]}" \
-      'BEGIN { printf "%-8d %-8d %-14d %-10.3f %-10.3f %-8s %-9.3f %-13.1f %s%s\n", n, dirs, f, r, c,
-               (c > 0 ? sprintf("%.2f", r / c) : "-"), 1000 * r / n, k / 1024, d, (s == "ok" ? "" : "  (" s ")") }'
+      -v d="${sums[$n]}" -v s="${state[$n]}" -v dirs="${folders[$n]}" -v again="${rerun_s[$n]}" \
+      'BEGIN { printf "%-8d %-8d %-14d %-10.3f %-10.3f %-8s %-9.3f %-13.1f %-11s %s%s\n", n, dirs, f, r, c,
+               (c > 0 ? sprintf("%.2f", r / c) : "-"), 1000 * r / n, k / 1024, again, d, (s == "ok" ? "" : "  (" s ")") }'
   done
+  echo "(re-run: one run over the new site the last run left, which it removes first)"
   echo
 fi
 if ((${#big_kinds[@]})); then
@@ -236,7 +266,7 @@ check() {  # text value limit [lt] [state]: value <= limit (< with lt); a run cu
 }
 for n in "${sizes[@]}"; do
   check "run / cp -r at $n pages" \
-    "$(awk -v r="${run_s[$n]}" -v c="${cp_s[$n]}" 'BEGIN { printf "%.2f", (c > 0 ? r / c : 0) }')" 1.5 le "${state[$n]}"
+    "$(awk -v r="${run_s[$n]}" -v c="${cp_s[$n]}" 'BEGIN { printf "%.2f", (c > 0 ? r / c : 0) }')" 1.3 le "${state[$n]}"
   check "peak RSS at $n pages, MiB" "$(awk -v k="${rss_kib[$n]}" 'BEGIN { printf "%.1f", k / 1024 }')" 64 lt "${state[$n]}"
 done
 if ((${#sizes[@]} >= 2)); then
@@ -247,7 +277,7 @@ if ((${#sizes[@]} >= 2)); then
   [ "${state[$b]}" = ok ] || how=${state[$b]}
   check "time per page at $b / at $a" \
     "$(awk -v ra="${run_s[$a]}" -v rb="${run_s[$b]}" -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (rb / b) / (ra / a) }')" \
-    1.25 le "$how"
+    1.15 le "$how"
 fi
 for kind in "${big_kinds[@]}"; do
   if [ "$kind" = huge ] || [ "$kind" = huge-linked ]; then
@@ -260,4 +290,5 @@ for kind in "${big_kinds[@]}"; do
     check "run time of the $kind page, s" "${big_s[$kind]}" 1.0 lt "${big_state[$kind]}"
   fi
 done
+rm -rf "${leftover[@]}"
 exit $status

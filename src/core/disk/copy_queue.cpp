@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +23,7 @@
 
 #include "core/disk/disk_entries.h"
 #include "core/disk/folder_handles.h"
+#include "core/disk/kept_bytes.h"
 #include "core/disk/path_map.h"
 
 namespace tovalin::copy_queue {
@@ -50,7 +53,8 @@ struct Job {
   std::string path;    // folder + name
   std::size_t nameAt;  // where the name starts in path
   std::shared_ptr<const std::string> bytes;
-  std::function<std::shared_ptr<const std::string>()> fetch;  // bytes read on the writer
+  Fetch fetch;  // bytes read on the writer
+  Origin origin;
   std::size_t folderSlot = 0, pathSlot = 0;
   std::uint64_t pathKey = 0;
   std::uint64_t ticket = 0;
@@ -98,6 +102,27 @@ int FolderHandle(FolderHandles& handles, std::string_view folder) {
   return handles.Get(folder, [&] { return disk::Open(std::string(folder), O_PATH | O_DIRECTORY | O_NOFOLLOW); });
 }
 
+// The copy made from the first copy of its origin, beside it; nullopt when
+// there is none to use (the bytes are then had as without one).
+std::optional<bool> WriteFromOrigin(int dir, const Job& job) {
+  // The write fault seam counts the bytes a write puts: faults go the plain way.
+  if (!job.origin.key || !job.origin.fromEarlier || disk::FaultLimit(job.path) != std::string::npos)
+    return std::nullopt;
+  const auto origin = disk::Origins().Find(job.origin.key, job.origin.stamps);
+  if (!origin) return std::nullopt;
+  off_t size = 0;
+  const int in = disk::OpenOrigin(dir, *origin, size);
+  if (in < 0) {
+    disk::Origins().Drop(job.origin.key);
+    return std::nullopt;
+  }
+  const bool ok = disk::MakeNewFileAt(
+      dir, job.Name(), [&](int fd) { return disk::CopyBytes(in, fd, size); }, job.path);
+  if (!ok) job.error = errno;
+  ::close(in);
+  return ok;
+}
+
 // The new file, under its name only once it is whole (another file of that
 // name is never replaced).
 // A failure here (also running out of memory) fails the copy, never the
@@ -108,14 +133,27 @@ bool Write(int dir, const Job& job) {
     return false;
   }
   try {
-    const std::shared_ptr<const std::string> bytes = job.fetch ? job.fetch() : job.bytes;
+    if (const auto made = WriteFromOrigin(dir, job)) return *made;
+    bool asSeen = !job.fetch;
+    const std::shared_ptr<const std::string> bytes = job.fetch ? job.fetch(asSeen) : job.bytes;
     if (!bytes) {
       job.error = -1;  // the source went or changed since it was found (kVanishedSource)
       return false;
     }
+    struct stat written {};
+    // The first copy of an origin serves the later ones.
+    const bool origin = job.origin.key && asSeen && !disk::Origins().Has(job.origin.key, job.origin.stamps);
     if (disk::MakeNewFileAt(
-            dir, job.Name(), [&](int fd) { return disk::WriteAll(fd, *bytes, job.path); }, job.path))
+            dir, job.Name(),
+            [&](int fd) {
+              if (!disk::WriteAll(fd, *bytes, job.path)) return false;
+              if (origin && ::fstat(fd, &written) != 0) written.st_ino = 0;
+              return true;
+            },
+            job.path)) {
+      if (origin && written.st_ino) disk::Origins().Note(job.origin.key, job.origin.stamps, job.Name(), written);
       return true;
+    }
     job.error = errno;
   } catch (const std::bad_alloc&) {
     job.error = ENOMEM;
@@ -463,16 +501,18 @@ Job CopyJob(std::string_view source, std::string_view folder, std::string_view n
 }  // namespace
 
 void Queue(std::string_view source, std::string_view folder, std::string_view name,
-           std::shared_ptr<const std::string> bytes) {
+           std::shared_ptr<const std::string> bytes, Origin origin) {
   Job job = CopyJob(source, folder, name);
   job.bytes = std::move(bytes);
+  job.origin = origin;
   lastTicket = TheWriter().Queue(std::move(job));
 }
 void QueueFetched(std::string_view source, std::string_view folder, std::string_view name, std::size_t size,
-                  std::function<std::shared_ptr<const std::string>()> fetch) {
+                  Fetch fetch, Origin origin) {
   Job job = CopyJob(source, folder, name);
   job.fetch = std::move(fetch);
   job.holds = size;
+  job.origin = origin;
   lastTicket = TheWriter().Queue(std::move(job));
 }
 std::uint64_t LastTicket() { return lastTicket; }

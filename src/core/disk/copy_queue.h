@@ -27,15 +27,28 @@ bool Active();
 enum class NameState { Free, File, Other, NoFolder };
 NameState NameIn(std::string_view folder, std::string_view name);
 
+// Which earlier copy a copy may be made from (see disk::CopyOrigins): key
+// names the source, the folder and the transform (0: none), stamps the
+// source as the run saw it (disk::StampsKey). A copy whose bytes are at hand
+// anyway is not made from an earlier one (fromEarlier false), but can be one.
+struct Origin {
+  std::uint64_t key = 0, stamps = 0;
+  bool fromEarlier = true;
+};
+
 // Queues bytes to be written as a new file folder + name (a free name).
-// source is for the report should the write fail.
+// source is for the report should the write fail. bytes are those of the
+// source with origin's stamps.
 void Queue(std::string_view source, std::string_view folder, std::string_view name,
-           std::shared_ptr<const std::string> bytes);
-// The same, with bytes the writer reads when the copy's turn comes: fetch
-// gives them, or nullptr when the source cannot be read (the copy fails).
-// size: about how many bytes fetch will give.
+           std::shared_ptr<const std::string> bytes, Origin origin = {});
+// The same, with bytes the writer reads when the copy's turn comes, unless
+// an earlier copy of the same origin serves: fetch gives them, or nullptr
+// when the source cannot be read (the copy fails), and sets asSeen when
+// they are those of the source with origin's stamps. size: about how many
+// bytes fetch will give.
+using Fetch = std::function<std::shared_ptr<const std::string>(bool& asSeen)>;
 void QueueFetched(std::string_view source, std::string_view folder, std::string_view name, std::size_t size,
-                  std::function<std::shared_ptr<const std::string>()> fetch);
+                  Fetch fetch, Origin origin = {});
 
 // The ticket of the copy this thread queued last (0 before any).
 std::uint64_t LastTicket();

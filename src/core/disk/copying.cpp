@@ -17,6 +17,7 @@
 
 namespace tovalin {
 
+using disk::CopyBytes;
 using disk::Kept;
 using disk::KeptBytes;
 using disk::Kind;
@@ -26,47 +27,6 @@ using disk::Resolve;
 using disk::WriteAll;
 
 namespace {
-
-// Copies the whole of in, from its start, to out. The bytes go from file to
-// file inside the kernel where it can (the copies of a run are never looked
-// at on the way); through a buffer where it cannot (another file system, an
-// older kernel). seen is the size the lookup saw: a copy that comes short
-// after that much ends a regular file, as in LoadFile.
-bool CopyBytes(int in, int out, off_t seen) {
-  off_t offset = 0;
-  bool inKernel = true;
-  for (;;) {
-    if (inKernel) {
-      const std::size_t want = offset < seen
-                                   ? std::min<std::size_t>(static_cast<std::size_t>(seen - offset) + 1, 1 << 30)
-                                   : std::size_t{1} << 20;
-      off_t from = offset;
-      const ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
-      if (n > 0) {
-        offset += n;
-        if (static_cast<std::size_t>(n) < want && offset >= seen) return true;
-        continue;
-      }
-      if (n == 0) return true;
-      if (errno == EINTR) continue;
-      // Not between these two files: whatever was copied is kept, the rest
-      // goes through the buffer.
-      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM) return false;
-      // Only a regular file is read through the buffer: a device or a pipe
-      // that took the file's place could go on without end.
-      struct stat st;
-      if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-      inKernel = false;
-    }
-    char buf[65536];
-    const ssize_t n = ::pread(in, buf, sizeof buf, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!WriteAll(out, std::string_view(buf, static_cast<std::size_t>(n)))) return false;
-    offset += n;
-  }
-}
 
 // A copy of in written as a new file that gets its name once it is whole.
 // errno is EEXIST when the name is taken.
@@ -185,27 +145,42 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
 
   struct stat st;
   if (!disk::FoundJustNow(found, st) && KindOf(found, st) != Kind::File) return std::nullopt;
+  // Copies of one source into one folder have the same bytes while it stays
+  // as it is: after the first, they are made from that one.
+  copy_queue::Origin origin{disk::CopyOrigins::KeyOf(folder, found, transform ? transform.key : std::string()),
+                            disk::StampsKey(st)};
   if (KeptBytes::Bytes bytes = Kept().Get(found, st)) {
+    origin.fromEarlier = false;  // kept bytes cost no open
     if (!transform) {
-      copy_queue::Queue(found, folder, name, std::move(bytes));
+      copy_queue::Queue(found, folder, name, std::move(bytes), origin);
     } else {
       // Made on the writer, off the walk's path.
-      copy_queue::QueueFetched(found, folder, name, bytes->size(),
-                               [found, bytes, transform]() { return Transformed(found, bytes, transform); });
+      copy_queue::QueueFetched(
+          found, folder, name, bytes->size(),
+          [found, bytes, transform](bool& asSeen) {
+            asSeen = true;
+            return Transformed(found, bytes, transform);
+          },
+          origin);
     }
     return 0;
   }
   if (static_cast<std::size_t>(st.st_size) > KeptBytes::kMaxFile) return std::nullopt;
   // Read on the writer, off the walk's path: on a big site most sources are
   // not kept. The copy is of the file the lookup found, or it fails.
-  copy_queue::QueueFetched(found, folder, name, static_cast<std::size_t>(st.st_size),
-                           [found, seen = st, transform]() -> KeptBytes::Bytes {
-                             struct stat now;
-                             KeptBytes::Bytes bytes = ReadToKeep(found, now);
-                             if (!bytes || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return nullptr;
-                             Kept().Keep(found, now, bytes);
-                             return Transformed(found, bytes, transform);
-                           });
+  copy_queue::QueueFetched(
+      found, folder, name, static_cast<std::size_t>(st.st_size),
+      [found, seen = st, transform](bool& asSeen) -> KeptBytes::Bytes {
+        struct stat now;
+        KeptBytes::Bytes bytes = ReadToKeep(found, now);
+        if (!bytes || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return nullptr;
+        // Only a source that stood still before it was read: one changed
+        // within the same tick of its stamps would keep them.
+        asSeen = disk::SameStamps(now, seen) && disk::IsStable(now);
+        Kept().Keep(found, now, bytes);
+        return Transformed(found, bytes, transform);
+      },
+      origin);
   return 0;
 }
 

@@ -20,6 +20,7 @@ void FinishDeferredCopies() {
   copy_queue::Finish();
   Kept().Clear();  // a window may stay open long after the run
   disk::BigMade().Clear();
+  disk::Origins().Clear();
   // What the walk freed goes back to the system before the report step.
   ::malloc_trim(0);
 }

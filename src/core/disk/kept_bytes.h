@@ -2,13 +2,17 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/disk/lookup.h"
@@ -51,12 +55,13 @@ class KeptBytes {
   void Keep(const std::string& path, const struct stat& st, const Bytes& bytes) {
     if (bytes->size() > kMaxFile || !IsStable(st)) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (bytes->size() > maxTotal_) return;
     if (auto it = files_.find(path); it != files_.end()) {
       total_ -= it->second.Size();
       files_.erase(it);
     }
     // The oldest go first; a name in the queue whose entry went is skipped.
-    while (total_ + bytes->size() > kMaxTotal && !order_.empty()) {
+    while (total_ + bytes->size() > maxTotal_ && !order_.empty()) {
       auto it = files_.find(order_.front());
       if (it != files_.end()) {
         total_ -= it->second.Size();
@@ -77,11 +82,15 @@ class KeptBytes {
   }
 
   static constexpr std::size_t kMaxFile = 256 * 1024;
+  // What may be kept in all; tests lower it to see a run whose linked pages
+  // do not fit.
+  static constexpr std::size_t kDefaultMaxTotal = 24 * 1024 * 1024;
+  void SetMaxTotal(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    maxTotal_ = bytes;
+  }
 
  private:
-  // A run's links reach pages all over a site; a smaller cap saves memory
-  // but reads pages again, which shows at 20,000 pages.
-  static constexpr std::size_t kMaxTotal = 24 * 1024 * 1024;
   struct Kept {
     struct stat st;
     Bytes bytes;
@@ -94,6 +103,7 @@ class KeptBytes {
   std::unordered_map<std::string, Kept> files_;
   std::deque<std::string> order_;
   std::size_t total_ = 0;
+  std::size_t maxTotal_ = kDefaultMaxTotal;
 };
 
 KeptBytes& Kept();
@@ -141,5 +151,66 @@ MadeOfBig& BigMade();
 // The bytes of the regular file at found (not through a symbolic link) when
 // it is small enough to keep, with what fstat said of it; nullptr otherwise.
 KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st);
+
+// One number for a file's identity and stamps (SameStamps in one word).
+std::uint64_t StampsKey(const struct stat& st);
+
+// Where later copies of a source come from once its bytes have gone from
+// memory: the first copy of it written into a folder. On a big site most
+// linked pages cannot stay in memory, and a page linked from all over the
+// site would otherwise be opened, read and transformed again for each copy;
+// a copy made from the first one costs one open of that copy beside it and
+// a copy inside the kernel. Only a name and two numbers are held a source.
+// An origin serves while the source has the stamps it was read with and
+// the first copy is still the file that was written.
+class CopyOrigins {
+ public:
+  // The copies of source into folder made by the transform of that key ("":
+  // none): they all have the same bytes while the source is unchanged.
+  static std::uint64_t KeyOf(std::string_view folder, std::string_view source, std::string_view transform);
+
+  struct Origin {
+    std::string name;       // in the copies' folder
+    std::uint64_t written;  // StampsKey of the copy as written, its ctime left out
+  };
+  // The origin of key for a source with these stamps (StampsKey).
+  std::optional<Origin> Find(std::uint64_t key, std::uint64_t source);
+  bool Has(std::uint64_t key, std::uint64_t source);
+  // The copy named name, written whole from the source with these stamps
+  // (which had stood still before it was read), serves from now on;
+  // written: fstat of the copy.
+  void Note(std::uint64_t key, std::uint64_t source, std::string name, const struct stat& written);
+  // The origin of key is not there any more as it was written.
+  void Drop(std::uint64_t key);
+  void Clear();
+
+  // The stamps an origin must still have: those that a link to it (made
+  // when it got its name) leaves alone.
+  static std::uint64_t WrittenKey(const struct stat& st);
+
+ private:
+  // About 150 bytes a source: a million sources would still fit in memory,
+  // but nothing here should grow without end.
+  static constexpr std::size_t kMaxOrigins = 200'000;
+  struct Entry {
+    std::uint64_t source;
+    Origin origin;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::uint64_t, Entry> origins_;
+};
+
+CopyOrigins& Origins();
+
+// Opens the origin's copy in the folder dir for reading, when it is still
+// the file that was written (no symbolic link followed); -1 otherwise. size:
+// its size.
+int OpenOrigin(int dir, const CopyOrigins::Origin& origin, off_t& size);
+
+// Copies the whole of in, from its start, to out. The bytes go from file to
+// file inside the kernel where it can; through a buffer where it cannot
+// (another file system, an older kernel). seen: the size the caller saw; a
+// copy that comes short after that much ends a regular file.
+bool CopyBytes(int in, int out, off_t seen);
 
 }  // namespace tovalin::disk

@@ -15,6 +15,8 @@
 #include "core/base/strings.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
+#include "core/disk/kept_bytes.h"
+#include "support/open_counter.h"
 #include "support/temp_dir.h"
 
 namespace tovalin::test {
@@ -351,6 +353,68 @@ TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
       fresh = fresh || (std::string_view(steps[j].source) == steps[i].source && copy == steps[j].bytes);
     EXPECT_TRUE(fresh) << steps[i].copy << ": " << copy;
   }
+}
+
+// With no bytes kept, a source is read for its first copy into a folder and
+// later copies are made from that one, until the source or that copy is not
+// as it was.
+TEST_F(DeferredCopiesTest, LaterCopiesComeFromTheFirstWhileBothStayAsTheyWere) {
+  struct KeepNothing {
+    KeepNothing() { disk::Kept().SetMaxTotal(0); }
+    ~KeepNothing() { disk::Kept().SetMaxTotal(disk::KeptBytes::kDefaultMaxTotal); }
+  } keepNothing;
+  const std::string source = root() + "src/a.htm";
+  const std::string out = root() + "out/";
+  WriteStillFile(source, "first");
+  MakeFolders(out);
+  OpenCounter opens;
+  // Before each copy; reads: how often the source has been opened once the
+  // copy is written.
+  struct Step {
+    const char* before;
+    const char* bytes;
+    int reads;
+  };
+  const Step steps[] = {
+      {"", "first", 1},
+      {"", "first", 1},
+      {"rewrite", "first", 2},  // the copy read from written over in place: not copied from
+      {"", "first", 2},
+      {"replace", "first", 3},  // another file renamed over it
+      {"", "first", 3},
+      {"remove", "first", 4},
+      {"source", "second", 5},  // the source changed: read again
+      {"", "second", 5},
+      {"", "second", 5},
+  };
+  std::string origin;  // the copy the source was read for last
+  int reads = 0;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    const std::string before = step.before;
+    if (before == "rewrite") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a new tick of the stamps
+      WriteFile(origin, "FIRST");
+    } else if (before == "replace") {
+      WriteFile(out + "other.tmp", "first");
+      fs::rename(out + "other.tmp", origin);
+    } else if (before == "remove") {
+      fs::remove(origin);
+    } else if (before == "source") {
+      WriteStillFile(source, "second");
+    }
+    const std::string copy = out + std::to_string(i) + ".htm";
+    ASSERT_TRUE(FileExists(source));
+    ASSERT_EQ(CopyFoundFileToFreeName(source, copy), 0) << copy;
+    EXPECT_EQ(LoadFile(copy), step.bytes) << copy;  // waits for the copy
+    EXPECT_EQ(opens.Of(source), step.reads) << copy;
+    if (opens.Of(source) != reads) origin = copy;
+    reads = opens.Of(source);
+  }
+  FinishDeferredCopies();
+  EXPECT_TRUE(TakeFailedCopies().empty());
+  EXPECT_EQ(ReadFile(out + "1.htm"), "first");
+  EXPECT_EQ(ReadFile(out + "9.htm"), "second");
 }
 
 TEST_F(DeferredCopiesTest, ACopyThatCannotBeWrittenIsHandedBack) {

@@ -24,6 +24,7 @@
 #include "core/base/strings.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
+#include "core/disk/kept_bytes.h"
 #include "core/disk/run_lock.h"
 #include "core/driver/run_driver.h"
 #include "core/driver/run_ending.h"
@@ -36,6 +37,7 @@
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
 #include "site_generator.h"
+#include "support/open_counter.h"
 #include "support/temp_dir.h"
 
 namespace tovalin::test {
@@ -830,6 +832,32 @@ TEST_F(RunIntegrationTest, EachRunWritesANewSiteOfItsOwnAndASeedRepeatsIt) {
   }
   EXPECT_EQ(runs[2], runs[0]);
   EXPECT_NE(runs[1], runs[0]);
+}
+
+// Linked pages that do not fit in the bytes a run keeps: a page linked from
+// all over the site is still opened a bounded number of times, and the run
+// writes what a run that keeps them all writes.
+TEST_F(RunIntegrationTest, PagesBeyondTheKeptBytesAreEachReadABoundedNumberOfTimes) {
+  const auto generated = sitegen::GenerateSite(site.path(), {.pages = 150, .pageBytes = 2000, .pagesPerFolder = 15});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // still long enough to be kept
+  SeedRandom(7);
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  const Files keptAll = Snapshot(NewSitePath());
+
+  struct KeepLittle {
+    KeepLittle() { disk::Kept().SetMaxTotal(16 * 1024); }  // about eight pages
+    ~KeepLittle() { disk::Kept().SetMaxTotal(disk::KeptBytes::kDefaultMaxTotal); }
+  } keepLittle;
+  OpenCounter opens;
+  SeedRandom(7);
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  EXPECT_EQ(Snapshot(NewSitePath()), keptAll);
+  EXPECT_GT(Counters().PagesAdded, 150u * 10);
+  // Once to be expanded, once for the first copy into its folder.
+  for (const auto& page : generated.pages) {
+    EXPECT_GE(opens.Of(site.path() + page), 1) << page;
+    EXPECT_LE(opens.Of(site.path() + page), 2) << page;
+  }
 }
 
 TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
