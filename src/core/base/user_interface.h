@@ -24,6 +24,11 @@ class UserInterface {
   virtual void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) = 0;
   // A Yes/No box, No the default; true for Yes.
   virtual bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) = 0;
+  // A message about the work that has just begun, which needs no answer: an
+  // interface that holds a worker's messages back until the work ends shows
+  // this one at once, without making the worker wait. Otherwise the same as
+  // ShowMessage.
+  virtual void ShowNotice(const std::string& title, const std::string& text) { ShowMessage(title, text); }
   virtual void Beep() = 0;
   // End the program at once, running no window's closing handler.
   virtual void EndProgram() = 0;

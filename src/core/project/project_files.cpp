@@ -111,35 +111,63 @@ std::optional<std::string> CreateProject(const std::string& projectName, const s
   return number;
 }
 
-std::string getProjectName(const std::string& number, int kind) {
+namespace {
+
+// The value of a project's name file (kind < 1) or domain file; empty text,
+// with the file noted in damaged, when it cannot be read.
+std::string ReadProjectValue(const std::string& number, int kind, std::vector<DamagedProjectFile>& damaged) {
   const std::string path = ProjectFilePath(number, kind < 1 ? ProjectFile::Name : ProjectFile::Domain);
-  if (!FileExists(path)) {
-    ReportError({"Error:", "The project storage file:", path, "could not be found.", "", "getProjectName.frmLoad"});
-    return {};
+  const bool missing = !FileExists(path);
+  if (!missing) {
+    ValueFile file = ReadTextFile(path);
+    if (file.status == ValueFile::Status::Ok) return std::move(file.value);
   }
-  ValueFile file = ReadTextFile(path);
-  if (file.status != ValueFile::Status::Ok) {
+  damaged.push_back({number, path, kind < 1, missing});
+  return {};
+}
+
+}  // namespace
+
+std::string getProjectName(const std::string& number, int kind) {
+  std::vector<DamagedProjectFile> damaged;
+  std::string value = ReadProjectValue(number, kind, damaged);
+  if (damaged.empty()) return value;
+  const DamagedProjectFile& file = damaged.front();
+  if (file.missing)
+    ReportError({"Error:", "The project storage file:", file.path, "could not be found.", "", "getProjectName.frmLoad"});
+  else
     ReportError({"Error:",
                  "A valid project name could not be found due to the lack of the proper delimeters [] being "
                  "found in file:",
-                 path, "", "getProjectName.frmLoad"});
-    return {};
-  }
-  return file.value;
+                 file.path, "", "getProjectName.frmLoad"});
+  return {};
 }
 
-std::vector<SavedProject> LoadProjectList() {
+namespace {
+
+// The projects from 0001 up to the first number without a store folder, each
+// name and domain read by read(number, kind).
+template <class Read>
+std::vector<SavedProject> ListProjects(Read read) {
   std::vector<SavedProject> projects;
   for (long n = 1; n <= kLastProjectNumber; ++n) {
     std::string number = ProjectNumber(n);
     if (!ifDirExists(StorePath(number))) break;
     SavedProject project;
-    project.name = getProjectName(number, 0);
-    project.domain = getProjectName(number, 1);
+    project.name = read(number, 0);
+    project.domain = read(number, 1);
     project.number = std::move(number);
     projects.push_back(std::move(project));
   }
   return projects;
+}
+
+}  // namespace
+
+std::vector<SavedProject> LoadProjectList() { return ListProjects(getProjectName); }
+
+std::vector<SavedProject> ReadProjectList(std::vector<DamagedProjectFile>& damaged) {
+  return ListProjects([&](const std::string& number, int kind) { return ReadProjectValue(number, kind, damaged); });
 }
 
 std::string StartFolderForSitePage(const std::string& volumeRoot) {

@@ -42,8 +42,23 @@ struct SavedProject {
 // mark.
 std::string getProjectName(const std::string& number, int kind);
 
-// The projects whose store folders exist, from 0001 up to the first gap.
+// The projects whose store folders exist, from 0001 up to the first gap;
+// each name or domain file that cannot be read is reported on its own
+// (getProjectName).
 std::vector<SavedProject> LoadProjectList();
+
+// A project's name or domain file that the list could not read: missing, or
+// without the end mark "[]". Its value is listed as empty text.
+struct DamagedProjectFile {
+  std::string number;
+  std::string path;
+  bool isName = false;  // else the domain file
+  bool missing = false;  // else there, but without its end mark
+};
+
+// The same list, reporting nothing: what could not be read is added to
+// damaged, for one message about them all.
+std::vector<SavedProject> ReadProjectList(std::vector<DamagedProjectFile>& damaged);
 
 // Where the site-folder page opens: the folder saved for the current project,
 // else volumeRoot + "!!/" when that exists, else <App>.

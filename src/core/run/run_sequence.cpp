@@ -118,12 +118,14 @@ std::unique_ptr<ProjectRunLock> TakeProjectRun(const RunSettings& run) {
   // program is gone: the new site's go with it when it is emptied.
   const std::size_t removed = RemoveLeftOverTemporaries(run.store) + RemoveLeftOverTemporaries(run.appPath);
   if (interrupted) {
-    UI().ShowMessage("Tovalin", "The last run of project " + run.project +
-                                    " did not finish: the program was stopped while it ran, so its new site and "
-                                    "reports were incomplete.  This run makes them again." +
-                                    (removed ? "  " + std::to_string(removed) +
-                                                   " unfinished temporary files it had left were removed."
-                                             : std::string()));
+    // Told as the run starts; the wording holds also when this run is
+    // cancelled in turn.
+    UI().ShowNotice("Tovalin", "The last run of project " + run.project +
+                                   " did not finish: the program was stopped while it ran, so the new site and "
+                                   "reports it left were incomplete.  This run replaces them." +
+                                   (removed ? "  " + std::to_string(removed) +
+                                                  " unfinished temporary files it had left were removed."
+                                            : std::string()));
   }
   return lock;
 }

@@ -10,7 +10,8 @@ InfoWindow::InfoWindow(const char* formName, MenuKind menuKind, const QString& t
   QWidget* page = Canvas();
   Label1 = MakeHeading(page, "Label1", title, QRect(8, 0, 200, 17));
   lblDetails = MakePlainLabel(page, "lblDetails", details);
-  hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
+  // Below the header band, not across its lower edge.
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 32, 25, 25), "?");
   btnDone = MakePicture(page, "btnDone", QRect(496, 356, 89, 33), "Done");
 
   connect(btnDone, &PictureBox::clicked, this, &InfoWindow::btnDone_Click);

@@ -187,6 +187,9 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
     }
     help_open_ = !help_open_;
     btnCloseHelp->setFocusPolicy(help_open_ ? Qt::StrongFocus : Qt::NoFocus);
+    // The toolkit leaves a control that takes no focus where it was in the
+    // order: Close joins the round at its end now.
+    if (help_open_) OrderTabStops();
   }
   textHBHeading->setText(heading);
   textHBText->setText(FromCrLf(text));
@@ -250,33 +253,48 @@ void WizardPage::keyPressEvent(QKeyEvent* event) {
 }
 
 QWidget* WizardPage::OrderTabStops() {
+  const auto isStop = [this](QWidget* w) {
+    // A control's own parts (a list's scroll bars) are not stops of the page.
+    return w && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->parentWidget() == canvas_ &&
+           w->x() < AppVars.StdWidth;
+  };
+  std::vector<QWidget*> chain;
+  for (QWidget* w : reading_order_)
+    if (isStop(w) && std::find(chain.begin(), chain.end(), w) == chain.end()) chain.push_back(w);
+
   struct Stop {
     QWidget* widget;
     QRect at;
   };
-  std::vector<Stop> stops;
-  for (QWidget* w : canvas_->findChildren<QWidget*>()) {
-    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(this) || w->focusProxy()) continue;
-    // A control's own parts (a list's scroll bars) are not stops of the page.
-    if (w->parentWidget() != canvas_) continue;
-    const QRect at(w->mapTo(canvas_, QPoint()), w->size());
-    if (at.left() >= AppVars.StdWidth) continue;
-    stops.push_back({w, at});
+  std::vector<Stop> rest;
+  for (QWidget* w : canvas_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!isStop(w) || std::find(chain.begin(), chain.end(), w) != chain.end()) continue;
+    // Hidden controls keep a place too: Tab passes them by until they show.
+    rest.push_back({w, w->geometry()});
   }
   // Lines by the controls' middles; a control belongs to the line whose
   // first control's middle lies within half a small control's height of its own.
-  std::sort(stops.begin(), stops.end(),
+  std::sort(rest.begin(), rest.end(),
             [](const Stop& a, const Stop& b) { return a.at.center().y() < b.at.center().y(); });
   constexpr int kLineSlack = 12;
-  for (std::size_t first = 0; first < stops.size();) {
+  for (std::size_t first = 0; first < rest.size();) {
     std::size_t end = first + 1;
-    while (end < stops.size() && stops[end].at.center().y() - stops[first].at.center().y() <= kLineSlack) ++end;
-    std::sort(stops.begin() + static_cast<std::ptrdiff_t>(first), stops.begin() + static_cast<std::ptrdiff_t>(end),
+    while (end < rest.size() && rest[end].at.center().y() - rest[first].at.center().y() <= kLineSlack) ++end;
+    std::sort(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.begin() + static_cast<std::ptrdiff_t>(end),
               [](const Stop& a, const Stop& b) { return a.at.left() < b.at.left(); });
     first = end;
   }
-  for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1].widget, stops[i].widget);
-  return stops.empty() ? nullptr : stops.front().widget;
+  for (const Stop& stop : rest) chain.push_back(stop.widget);
+  // The panel's Close is a stop only while the panel is open.
+  chain.push_back(btnCloseHelp);
+  for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  for (QWidget* w : chain)
+    if (w->isVisibleTo(this) && w->isEnabled() && w != btnCloseHelp) return w;
+  return nullptr;
+}
+
+void WizardPage::TakePlaceOf(const QWidget* previous) {
+  if (previous && previous->isVisible()) move(previous->pos());
 }
 
 void WizardPage::Unload() {

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "gui/frame/menu_bar.h"
 #include "gui/frame/picture_box.h"
@@ -51,15 +52,21 @@ class WizardPage : public QMainWindow {
   // Unloads the page without the exit question (a move to another page).
   void Unload();
 
-  // Shuts the help panel when open, shows the next page, unloads this one.
+  // Shuts the help panel when open, shows the next page where this one
+  // stands, unloads this one.
   template <class Page>
   Page* MoveTo() {
     if (help_open_) btnCloseHelp_Click();
     auto* next = new Page();
+    next->TakePlaceOf(this);
     next->show();
     Unload();
     return next;
   }
+
+  // Puts this window where previous stands, so that a page that follows
+  // another appears where the user left the last one.
+  void TakePlaceOf(const QWidget* previous);
 
   // The run page hands over the run's controls: from then on their two
   // switches follow its Include Subdirectories and Use File Extension Filters
@@ -95,6 +102,10 @@ class WizardPage : public QMainWindow {
   // was given the focus before); without one, the default button or else the
   // first stop of the Tab order.
   void SetFirstFocus(QWidget* widget) { first_focus_ = widget; }
+  // The order of Tab: the page's controls as a reader meets them, each help
+  // icon right after the control it explains. A hidden control keeps its
+  // place for when it shows; controls left out follow by their places.
+  void SetReadingOrder(std::vector<QWidget*> order) { reading_order_ = std::move(order); }
 
   // Shows a topic in the help panel and leaves the panel open, also when it
   // already shows that topic (a refusal said again).
@@ -120,9 +131,9 @@ class WizardPage : public QMainWindow {
  private:
   void OnMenuItem(MenuItem item);
   void FlipTick(QAction* item);
-  // Tab goes through the page's controls by their places: line by line,
-  // left to right.
-  // Returns the first stop.
+  // Tab goes through the reading order, then through the controls it leaves
+  // out by their places (line by line, left to right), then to the help
+  // panel's Close. Returns the first stop.
   QWidget* OrderTabStops();
 
   MenuKind menu_kind_;
@@ -133,6 +144,7 @@ class WizardPage : public QMainWindow {
   PictureBox* default_button_ = nullptr;
   PictureBox* escape_button_ = nullptr;
   QWidget* first_focus_ = nullptr;
+  std::vector<QWidget*> reading_order_;
   bool shown_before_ = false;
   // The panel's state belongs to its window, so that a side window's panel and
   // the page's panel never disturb each other.

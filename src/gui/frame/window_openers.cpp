@@ -30,22 +30,41 @@ void OpenSideWindow(SideWindow window, QWidget* current) {
   opener(current);
 }
 
+SidePlaces PlaceSideBySide(const QRect& page, const QSize& side, const QRect& area) {
+  constexpr int kGap = 8;
+  const int areaRight = area.left() + area.width();  // one past the last column
+  const int top = std::clamp(page.top(), area.top(), std::max(area.top(), area.top() + area.height() - side.height()));
+  const int roomRight = areaRight - (page.left() + page.width());
+  const int roomLeft = page.left() - area.left();
+  const int need = side.width() + kGap;
+  if (roomRight >= need) return {page.topLeft(), {page.left() + page.width() + kGap, top}};
+  if (roomLeft >= need) return {page.topLeft(), {page.left() - need, top}};
+  if (page.width() + need <= area.width()) {
+    // Both fit across: the page makes room on the side that has more.
+    if (roomRight >= roomLeft) {
+      const int pageLeft = areaRight - need - page.width();
+      return {{pageLeft, page.top()}, {pageLeft + page.width() + kGap, top}};
+    }
+    return {{area.left() + need, page.top()}, {area.left(), top}};
+  }
+  const int left = roomRight >= roomLeft ? std::max(area.left(), areaRight - side.width()) : area.left();
+  return {page.topLeft(), {left, top}};
+}
+
 void ShowBeside(QWidget* window, QWidget* current) {
   if (!window->isVisible() && current) {
-    // Down and to the right of the page, kept on its screen.
-    QPoint at = current->frameGeometry().topLeft() + QPoint(40, 40);
+    const QRect page = current->frameGeometry();
+    // The window's frame as the desktop draws it (title bar and borders),
+    // taken from the current window: a window not yet shown has none. Two
+    // pixels spare for rounding at fractional scales.
+    const QSize frame = page.size() - current->geometry().size();
+    const QSize outer = window->size() + frame + QSize(2, 2);
     if (const QScreen* screen = current->screen()) {
-      // The window's frame as the desktop draws it (title bar and borders),
-      // taken from the current window: a window not yet shown has none.
-      const QSize frame = current->frameGeometry().size() - current->geometry().size();
-      // Two pixels spare for rounding at fractional scales.
-      const QSize outer = window->size() + frame + QSize(2, 2);
-      const QRect area = screen->availableGeometry();
-      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
-      at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+      const SidePlaces places = PlaceSideBySide(page, outer, screen->availableGeometry());
+      // move() places the frame's top left corner.
+      if (places.page != page.topLeft()) current->move(places.page);
+      window->move(places.side);
     }
-    // move() places the frame's top left corner.
-    window->move(at);
   }
   window->show();
   window->raise();

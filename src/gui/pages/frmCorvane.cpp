@@ -36,6 +36,8 @@ frmCorvane::frmCorvane(QWidget* parent) : WizardPage("frmCorvane", MenuKind::Wiz
 
   lblDesc = MakePlainLabel(page, "lblDesc", QRect(40, 104, 520, 200));
 
+  // The page's one choice: Space ticks it, Enter still presses Next.
+  SetFirstFocus(chkUsingCorvane);
   connect(btnBack, &PictureBox::clicked, this, &frmCorvane::btnBack_Click);
   connect(btnNext, &PictureBox::clicked, this, &frmCorvane::btnNext_Click);
   connect(hlpTitle, &PictureBox::clicked, this, &frmCorvane::hlpTitle_Click);

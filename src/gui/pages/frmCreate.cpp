@@ -43,6 +43,7 @@ frmCreate::frmCreate(QWidget* parent) : WizardPage("frmCreate", MenuKind::Wizard
   Label6 = MakeLabel(page, "Label6", Example(), QRect(40, 304, 320, 18));
 
   SetFirstFocus(txtProjName);
+  SetReadingOrder({txtProjName, hlpProjName, txtDomainName, hlpDomainName, btnBack, btnNext});
   connect(btnNext, &PictureBox::clicked, this, &frmCreate::btnNext_Click);
   connect(btnBack, &PictureBox::clicked, this, &frmCreate::btnBack_Click);
   connect(hlpProjName, &PictureBox::clicked, this, &frmCreate::hlpProjName_Click);

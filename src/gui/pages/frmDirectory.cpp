@@ -3,6 +3,9 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cstdint>
+#include <set>
+#include <utility>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -36,6 +39,20 @@ VolumeLister& Lister() {
 }
 
 const char* const kChooseYourSite = "Choose Your Site";
+
+// Whether folder or one of its subfolders holds a file: a run over a tree
+// without one would only report zeros. Each folder is looked into once, so a
+// link back up the tree ends the search.
+bool HoldsAnyFile(const std::string& folder, std::set<std::pair<std::uint64_t, std::uint64_t>>& seen) {
+  const std::vector<FolderEntry> entries = ListFolderEntries(folder);
+  for (const FolderEntry& e : entries)
+    if (e.kind == FolderEntry::Kind::File) return true;
+  for (const FolderEntry& e : entries)
+    if (e.kind == FolderEntry::Kind::Folder && seen.insert({e.dev, e.ino}).second &&
+        HoldsAnyFile(AddSlash(folder + e.name), seen))
+      return true;
+  return false;
+}
 
 }  // namespace
 
@@ -79,6 +96,8 @@ frmDirectory::frmDirectory(QWidget* parent) : WizardPage("frmDirectory", MenuKin
   hlpDomain = MakePicture(page, "hlpDomain", QRect(556, 234, 25, 25), "?");
 
   SetFirstFocus(Dir1);
+  // The help beside the explanation is about the folder lists.
+  SetReadingOrder({Drive1, Dir1, hlpTitle, txtDomainName, hlpDomain, btnBack, btnNext});
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
   connect(btnNext, &PictureBox::clicked, this, &frmDirectory::btnNext_Click);
   connect(btnBack, &PictureBox::clicked, this, &frmDirectory::btnBack_Click);
@@ -150,6 +169,12 @@ void frmDirectory::btnNext_Click() {
           "The folder you chose is Tovalin's own folder or lies inside it, where your projects and expanded sites "
           "are written.  Please choose the folder where your site files are located.");
       return;
+  }
+  if (std::set<std::pair<std::uint64_t, std::uint64_t>> seen; !HoldsAnyFile(site, seen)) {
+    RefuseFolder(
+        "The folder you chose holds no files, and neither do its subfolders, so there is nothing to expand.  Please "
+        "choose the folder where your site files are located.");
+    return;
   }
   AppVars.SiteDir = site;
 

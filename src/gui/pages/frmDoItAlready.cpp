@@ -13,13 +13,14 @@ frmDoItAlready::frmDoItAlready(QWidget* parent) : WizardPage("frmDoItAlready", M
   QWidget* page = Canvas();
   Label1 = MakeFieldName(page, "Label1", "Go Ahead and Expand the Site", Twips(120, 0, 3255, 255));
   Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
-  Label2 = MakeFieldName(page, "Label2", "Project Name:", Twips(240, 840, 1575, 255));
-  lblProjName = MakePlainLabel(page, "lblProjName", Twips(1800, 840, 4335, 255), false);
+  // The three values in one column, right of the longest heading.
+  Label2 = MakeFieldName(page, "Label2", "Project Name:", Twips(240, 840, 3135, 255));
+  lblProjName = MakePlainLabel(page, "lblProjName", Twips(3480, 840, 2880, 255), false);
   Label7 = MakeFieldName(page, "Label7", "Total Keywords:", Twips(6480, 840, 1695, 255));
   lblTotalKeywords = MakePlainLabel(page, "lblTotalKeywords", Twips(8160, 840, 615, 255), false);
   Label3 = MakeFieldName(page, "Label3", "Site location to be expanded:", Twips(240, 1080, 3135, 255));
-  lblOrigSiteDir = MakePlainLabel(page, "lblOrigSiteDir", Twips(3360, 1080, 5415, 255), false);
-  Label4 = MakeFieldName(page, "Label4", "Your new site will be stored in:", Twips(240, 1320, 3255, 255));
+  lblOrigSiteDir = MakePlainLabel(page, "lblOrigSiteDir", Twips(3480, 1080, 5295, 255), false);
+  Label4 = MakeFieldName(page, "Label4", "Your new site will be stored in:", Twips(240, 1320, 3135, 255));
   lblNewSiteDir = MakePlainLabel(page, "lblNewSiteDir", Twips(3480, 1320, 5295, 255), false);
 
   btnDoItAlready = MakePicture(page, "btnDoItAlready", Twips(0, 0, 4050, 2550), "Expand the Site");
@@ -52,8 +53,18 @@ void frmDoItAlready::btnDoItAlready_Click() {
   // window loaded hidden when it is not open).
   auto* run = new frmProcess;
   run->Controls().SetFilters(frmFilters::FiltersForRun());
-  run->SetBackPage([] { (new frmDirectory)->show(); });
-  run->SetRunAgainPage([] { (new frmDoItAlready)->show(); });
+  // Called by the run page itself, so it is there to be stood in for.
+  run->SetBackPage([run] {
+    auto* back = new frmDirectory;
+    back->TakePlaceOf(run);
+    back->show();
+  });
+  run->TakePlaceOf(this);
+  run->SetRunAgainPage([run] {
+    auto* again = new frmDoItAlready;
+    again->TakePlaceOf(run);
+    again->show();
+  });
   run->show();
   Unload();
 }

@@ -37,6 +37,9 @@ void HandToRuns(const std::vector<std::string>& filters) {
 
 const char* const kClearQuestion = "Are you sure you want to clear the filters list?";
 const char* const kConfirmTitle = "Clear Filters List";
+const char* const kFilterTooLong = "Filter Too Long";
+// The walk compares a filter with this many last characters of a name.
+constexpr std::size_t kFilterLength = 3;
 
 }  // namespace
 
@@ -100,6 +103,8 @@ frmFilters::frmFilters() : WizardPage("frmFilters", MenuKind::Filters) {
   SetDefaultButton(btnDone);
   SetEscapeButton(btnDone);
   SetFirstFocus(Text1);
+  SetReadingOrder({Text1, btnAddFilter, hlpAddFilter, List1, btnRemoveFilter, hlpRemoveFilter, btnClearList,
+                   hlpClearList, btnResetList, hlpResetList, btnDone});
   connect(hlpAddFilter, &PictureBox::clicked, this, &frmFilters::hlpAddFilter_Click);
   connect(hlpRemoveFilter, &PictureBox::clicked, this, &frmFilters::hlpRemoveFilter_Click);
   connect(hlpClearList, &PictureBox::clicked, this, &frmFilters::hlpClearList_Click);
@@ -164,9 +169,20 @@ void frmFilters::ListChanged() {
   HandToRuns(Items());
 }
 
+bool frmFilters::RefuseLongFilter(const std::string& typed) {
+  if (typed.size() <= kFilterLength) return false;
+  ShowHelpOpen(kFilterTooLong,
+               QStringLiteral("'%1' is longer than three characters, so it would never match: a filter is compared "
+                              "with the last three characters of a file's name.\r\n\r\nType the last three "
+                              "characters of the names you want, such as 'htm' for '.htm' files or 'tml' for "
+                              "'.html' files.")
+                   .arg(QString::fromStdString(typed)));
+  return true;
+}
+
 void frmFilters::btnAddFilter_Click() {
   FollowProject();
-  if (Text1->text().isEmpty()) return;
+  if (Text1->text().isEmpty() || RefuseLongFilter(Text1->text().toStdString())) return;
   AddFilter(LowerAscii(Text1->text().toStdString()));
   Text1->clear();
   ListChanged();
@@ -175,6 +191,7 @@ void frmFilters::btnAddFilter_Click() {
 void frmFilters::Text1_KeyPress(int keyAscii) {
   if (keyAscii != 13 || Text1->text().isEmpty()) return;
   FollowProject();
+  if (RefuseLongFilter(Text1->text().toStdString())) return;
   // As typed: the filters match without regard to case anyway.
   AddFilter(Text1->text().toStdString());
   Text1->clear();

@@ -85,6 +85,10 @@ class frmFilters : public WizardPage {
   // Reloads when the current project is no longer the window's own.
   void FollowProject();
   void AddFilter(const std::string& filter);
+  // A filter longer than a name's last three characters, which the walk
+  // compares, could never match: says so in the help panel and keeps the
+  // text for correcting. True when refused.
+  bool RefuseLongFilter(const std::string& typed);
   void SetDefaults();
   // Shows the count and hands the list to a run in progress.
   void ListChanged();

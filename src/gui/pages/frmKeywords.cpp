@@ -135,7 +135,8 @@ void SetKeywordFileChooser(KeywordFileChooser chooser) {
 frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::Wizard, parent) {
   QWidget* page = Canvas();
   lblTitle = MakeFieldName(page, "lblTitle", "Keywords", QRect(8, 0, 200, 17));
-  hlpTitle = MakePicture(page, "hlpTitle", QRect(560, 4, 25, 25), "?");
+  // Below the header band, at the head of the column of help icons.
+  hlpTitle = MakePicture(page, "hlpTitle", QRect(559, 32, 25, 25), "?");
 
   Label2 = new ClickLabel(
       "Enter keyword phrases that are most relevant to your site's content and purpose.  After typing a keyword or "
@@ -158,20 +159,22 @@ frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::
   btnLoadKeywords = MakePicture(page, "btnLoadKeywords", QRect(16, 272, 110, 33), "Load");
   hlpLoadKeywordFile = MakePicture(page, "hlpLoadKeywordFile", QRect(134, 276, 25, 25), "?");
 
-  Label6 = MakeLabel(page, "Label6", "Master Keyword List", QRect(304, 32, 280, 16));
+  // The right column keeps the page's margin: its help icons end 16 pixels
+  // before the window's edge.
+  Label6 = MakeLabel(page, "Label6", "Master Keyword List", QRect(296, 32, 256, 16));
   Label6->setFont(PageFont("MS Sans Serif", 8.25, true));
   Label3 = MakeLabel(page, "Label3", "Here are your keywords that will be used in the expansion process",
-                     QRect(304, 50, 280, 32), true);
+                     QRect(296, 50, 256, 32), true);
   lstKeywords = new QListWidget(page);
   lstKeywords->setObjectName("lstKeywords");
-  lstKeywords->setGeometry(304, 86, 184, 200);
+  lstKeywords->setGeometry(296, 86, 176, 200);
   Label8 = MakeLabel(page, "Label8", "To remove a keyword, click on the keyword and press the remove button.",
-                     QRect(304, 290, 280, 32), true);
-  btnKeywordRemove = MakePicture(page, "btnKeywordRemove", QRect(496, 86, 75, 33), "Remove");
-  hlpKeywordRemove = MakePicture(page, "hlpKeywordRemove", QRect(574, 90, 25, 25), "?");
-  btnKeywordClear = MakePicture(page, "btnKeywordClear", QRect(496, 130, 75, 33), "Clear");
-  hlpClearAllKeywords = MakePicture(page, "hlpClearAllKeywords", QRect(574, 134, 25, 25), "?");
-  Label7 = MakeLabel(page, "Label7", "Total Keywords: ", QRect(304, 326, 100, 16));
+                     QRect(296, 290, 288, 32), true);
+  btnKeywordRemove = MakePicture(page, "btnKeywordRemove", QRect(480, 86, 75, 33), "Remove");
+  hlpKeywordRemove = MakePicture(page, "hlpKeywordRemove", QRect(559, 90, 25, 25), "?");
+  btnKeywordClear = MakePicture(page, "btnKeywordClear", QRect(480, 130, 75, 33), "Clear");
+  hlpClearAllKeywords = MakePicture(page, "hlpClearAllKeywords", QRect(559, 134, 25, 25), "?");
+  Label7 = MakeLabel(page, "Label7", "Total Keywords: ", QRect(296, 326, 100, 16));
   Label7->adjustSize();
   KeywordCount = MakeLabel(page, "KeywordCount", "0", QRect(Label7->geometry().right() + 4, 326, 80, 16));
 
@@ -180,6 +183,11 @@ frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::
   Text2->hide();
 
   SetFirstFocus(Text1);
+  // The left column (typing, loading a file), then the list and what acts on
+  // it.
+  SetReadingOrder({hlpTitle, Text1, btn_AddKeyword, btn_hlpAddKeyword, btnLoadKeywords, hlpLoadKeywordFile,
+                   lstKeywords, btnKeywordRemove, hlpKeywordRemove, btnKeywordClear, hlpClearAllKeywords, btnBack,
+                   btnNext});
   Text1->installEventFilter(this);
   lstKeywords->installEventFilter(this);
   connect(btn_AddKeyword, &PictureBox::clicked, this, &frmKeywords::btn_AddKeyword_Click);
@@ -310,6 +318,9 @@ bool frmKeywords::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // With nothing typed there is nothing to add: Enter goes on to the
+      // page, which presses Next as on every other page.
+      if (Text1->text().isEmpty()) return false;
       Text1_KeyPress(13);
       return true;
     }

@@ -1,8 +1,11 @@
 #include "gui/pages/frmLoad.h"
 
 #include <QMouseEvent>
+#include <algorithm>
+#include <set>
 
 #include "core/base/app_vars.h"
+#include "core/base/error_report.h"
 #include "core/project/project_files.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmDirectory.h"
@@ -49,6 +52,7 @@ frmLoad::frmLoad(QWidget* parent) : WizardPage("frmLoad", MenuKind::WizardNoTool
 
   SetFirstFocus(lstProjNames);
   hlpList = MakePicture(page, "hlpList", QRect(528, 68, 25, 25), "?");
+  SetReadingOrder({lstProjNames, hlpList, btnBack, btnNext});
 
   connect(btnNext, &PictureBox::clicked, this, &frmLoad::btnNext_Click);
   connect(btnBack, &PictureBox::clicked, this, &frmLoad::btnBack_Click);
@@ -65,12 +69,58 @@ void frmLoad::Form_Load() {
 }
 
 void frmLoad::LoadProjectList() {
-  for (auto& project : tovalin::LoadProjectList()) {
-    lstProjNames->addItem(QString::fromStdString(project.name));
+  std::vector<DamagedProjectFile> damaged;
+  for (auto& project : ReadProjectList(damaged)) {
+    const bool nameLost = std::any_of(damaged.begin(), damaged.end(), [&](const DamagedProjectFile& file) {
+      return file.isName && file.number == project.number;
+    });
+    // A project whose name cannot be read is still listed, by its number.
+    lstProjNames->addItem(nameLost ? QStringLiteral("(project %1)").arg(QString::fromStdString(project.number))
+                                   : QString::fromStdString(project.name));
     names_.push_back(std::move(project.name));
     lstProjNums.push_back(std::move(project.number));
     lstDomainNames.push_back(std::move(project.domain));
   }
+  TellDamaged(damaged);
+}
+
+void frmLoad::TellDamaged(const std::vector<DamagedProjectFile>& damaged) {
+  static std::set<std::string> told;
+  std::vector<std::string> lines;
+  bool nameLost = false;
+  bool domainLost = false;
+  int projects = 0;
+  std::string project;
+  for (const DamagedProjectFile& file : damaged) {
+    if (!told.insert(file.path).second) continue;
+    if (file.number != project) {
+      project = file.number;
+      ++projects;
+      const auto at = std::find(lstProjNums.begin(), lstProjNums.end(), project);
+      const std::string name =
+          at == lstProjNums.end() ? std::string() : names_[static_cast<std::size_t>(at - lstProjNums.begin())];
+      lines.push_back("");
+      lines.push_back("Project " + project + (name.empty() ? std::string() : " (" + name + ")") + ":");
+    }
+    (file.isName ? nameLost : domainLost) = true;
+    lines.push_back(std::string(file.isName ? "  the file that holds its name" : "  the file that holds its domain") +
+                    (file.missing ? " is missing:" : " has lost its end mark []:"));
+    lines.push_back("  " + file.path);
+  }
+  if (lines.empty()) return;
+  lines.insert(lines.begin(), projects == 1 ? "A saved project cannot be read as it was saved."
+                                             : "Saved projects cannot be read as they were saved.");
+  lines.push_back("");
+  lines.push_back(projects == 1 ? "You can still load it and expand its site."
+                                : "You can still load them and expand their sites.");
+  if (domainLost) lines.push_back("Type its domain again on the site-folder page: Next saves it.");
+  if (nameLost)
+    lines.push_back(
+        "It is listed by its number.  To give it its name again, write the name followed by [] into its name file "
+        "with a text editor.");
+  lines.push_back("");
+  lines.push_back("LoadProjectList.frmLoad");
+  ReportError(lines);
 }
 
 void frmLoad::btnNext_Click() {

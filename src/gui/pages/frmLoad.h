@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/project/project_files.h"
 #include "gui/frame/page_frame.h"
 
 namespace tovalin {
@@ -32,6 +33,9 @@ class frmLoad : public WizardPage {
 
  private:
   void Form_Load();
+  // One message about the project files the list could not read, each file
+  // told once a program run.
+  void TellDamaged(const std::vector<DamagedProjectFile>& damaged);
   // The names as read, for an exact hand-over (the list shows them as text).
   std::vector<std::string> names_;
 };

@@ -74,6 +74,8 @@ frmLoadCreate::frmLoadCreate(QWidget* parent) : WizardPage("frmLoadCreate", Menu
 
   // Enter on a fresh page chooses Create, not the help mark drawn before it.
   SetFirstFocus(btnCreate);
+  // Each help mark is drawn on its option's corner and explains that option.
+  SetReadingOrder({btnCreate, hlpCreate, btnLoad, hlpLoad, btnBack});
   connect(btnCreate, &PictureBox::clicked, this, &frmLoadCreate::btnCreate_Click);
   connect(lblCreate1, &ClickLabel::clicked, this, &frmLoadCreate::btnCreate_Click);
   connect(lblCreate2, &ClickLabel::clicked, this, &frmLoadCreate::btnCreate_Click);

@@ -16,6 +16,18 @@ ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& tex
   return label;
 }
 
+// A band's caption (or title picture), its line of explanation and its help
+// icon, inside the band's picture: the line clear of the band's lower edge,
+// the icon at its right end, centred on its height.
+void PlaceBand(const QWidget* band, QWidget* caption, int captionTop, QWidget* line, QWidget* help) {
+  const QRect r = band->geometry();
+  constexpr int kLineBottomMargin = 8;
+  constexpr int kHelpRightMargin = 12;
+  caption->move(caption->x(), r.top() + captionTop);
+  line->move(line->x(), r.bottom() + 1 - kLineBottomMargin - line->height());
+  help->move(r.right() + 1 - kHelpRightMargin - help->width(), r.top() + (r.height() - help->height()) / 2);
+}
+
 }  // namespace
 
 frmMenu::frmMenu(QWidget* parent) : WizardPage("frmMenu", MenuKind::WizardNoTools, parent) {
@@ -73,6 +85,9 @@ void frmMenu::Form_Load() {
   btnContact->move(18, 269);
   btnFAQ->move(18, 169);
   btnTovalin->move(18, 70);
+  PlaceBand(btnTovalin, imgTitle, 0, Label1, hlpTovalin);
+  PlaceBand(btnFAQ, Label2, 4, Label3, hlpFAQ);
+  PlaceBand(btnContact, Label4, 4, Label5, hlpContact);
   btnTovalin->LoadPicture(ImgPath("mnuTovalin.jpg"));
   btnFAQ->LoadPicture(ImgPath("mnuFAQ.jpg"));
   btnContact->LoadPicture(ImgPath("mnuContact.jpg"));

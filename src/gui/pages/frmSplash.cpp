@@ -52,7 +52,7 @@ void frmSplash::Form_Load() {
 
   setWindowTitle(QString::fromStdString(AppVars.AppTitle));
   Picture->LoadPicture(ImgPath("bg_splash.jpg"));
-  Label1->setText(QStringLiteral("Version ") + kSplashVersion);
+  Label1->setText(QStringLiteral("Version ") + kProgramVersion);
   // Without its picture the splash is a dark panel; keep the label readable.
   if (!Picture->HasPicture()) Label1->setStyleSheet("color: white;");
 

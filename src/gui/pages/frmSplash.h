@@ -11,9 +11,9 @@
 
 namespace tovalin {
 
-// The build's version; the splash shows it with its release letter.
+// The program's version with its release letter, as the splash, About and
+// the help pages show it.
 inline constexpr const char* kProgramVersion = TOVALIN_VERSION;
-inline constexpr const char* kSplashVersion = TOVALIN_VERSION "B";
 
 class frmSplash : public QWidget {
   Q_OBJECT

@@ -1,5 +1,8 @@
 #include "gui/pages/frmWelcome.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include "core/project/settings.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmMenu.h"
@@ -46,6 +49,8 @@ void frmWelcome::Form_Load() {
   SetupPage("bg_main01.jpg", true, false);
   imgTitle->LoadPicture(ImgPath("title.jpg"));
   hlpWelcome->LoadPicture(ImgPath("btnHelp.jpg"));
+  // No project exists yet whose filters could be edited.
+  Menu().mnuTools->menuAction()->setEnabled(false);
 }
 
 void frmWelcome::chkHideWelcome_Click() {

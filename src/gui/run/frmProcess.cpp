@@ -100,6 +100,12 @@ bool RunMessageGate::AskYesNo(const std::string& title, const std::string& text,
   return false;
 }
 
+void RunMessageGate::ShowNotice(const std::string& title, const std::string& text) {
+  if (OnUiThread()) return shown_->ShowMessage(title, text);
+  QMetaObject::invokeMethod(
+      qApp, [shown = shown_, title, text] { shown->ShowMessage(title, text); }, Qt::QueuedConnection);
+}
+
 void RunMessageGate::Beep() { shown_->Beep(); }
 void RunMessageGate::EndProgram() { shown_->EndProgram(); }
 
@@ -295,6 +301,17 @@ void frmProcess::BuildControls() {
   connect(btnCancel, &PictureBox::clicked, this, [this] { btnCancel_Click(); });
   connect(btnReport, &PictureBox::clicked, this, [this] { btnReport_Click(); });
   connect(btnBack, &PictureBox::clicked, this, [this] { btnBack_Click(); });
+  OrderTheTabStops();
+}
+
+void frmProcess::OrderTheTabStops() {
+  // The counters' help down the left column, then down the right one; then
+  // the buttons, each where it shows: Resume takes Pause's place, Back
+  // Cancel's.
+  std::vector<QWidget*> order{hlpFilesProcessed, hlpPagesAdded,  hlpKeywordsAdded, Image1,
+                              hlpLinksInternal,  hlpLinksExternal, hlpLinksBroken, Image2};
+  for (QWidget* button : {btnPause, btnResume, btnCancel, btnBack, btnReport}) order.push_back(button);
+  SetReadingOrder(std::move(order));
 }
 
 void frmProcess::ShowHelpTopic(const char* heading, const QString& text) {
@@ -454,6 +471,8 @@ void frmProcess::btnReport_Click() {
   // earlier attempt.
   if (!progress_) {
     progress_ = new frmGeneratingReport();
+    // Where the user has the run page, which it covers until the report opens.
+    progress_->TakePlaceOf(this);
   } else {
     progress_->show();
     progress_->raise();

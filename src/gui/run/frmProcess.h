@@ -49,6 +49,8 @@ class RunMessageGate : public UserInterface {
   RunMessageGate(UserInterface* shown, std::string logPath);
   void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override;
   bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override;
+  // Shown at once on the user-interface thread; a worker does not wait for it.
+  void ShowNotice(const std::string& title, const std::string& text) override;
   void Beep() override;
   void EndProgram() override;
 
@@ -156,6 +158,7 @@ class frmProcess : public WizardPage {
   // After the report of a run stopped by Cancel: the page stays behind the
   // report window and offers Back, to run again.
   void OfferRunAgain(frmReport* report);
+  void OrderTheTabStops();
   void ShowHelpTopic(const char* heading, const QString& text);
   void OnRunEnded();
   void OnReportEnded(bool ok);

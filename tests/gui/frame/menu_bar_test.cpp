@@ -119,7 +119,8 @@ TEST_F(MenuBarTest, EachKindOfWindowAnswersAndSwitchesOffItsOwnItems) {
   const std::array<bool, 7> none = {};
   const std::array<bool, 7> noTools = {true, true, true, true, false, true, true};
   const std::vector<Row> rows = {
-      {"Welcome", [] { return new frmWelcome; }, true, true, true, true, none},
+      // Before any project: no filters to edit.
+      {"Welcome", [] { return new frmWelcome; }, true, false, true, true, none},
       {"progress page", [] { return new PlainPage(MenuKind::Silent); }, true, true, true, true, none},
       {"Main Menu", [] { return new frmMenu; }, true, false, true, true, noTools},
       {"Load or Create", [] { return new PlainPage(MenuKind::WizardNoTools); }, true, false, true, true, noTools},

@@ -58,22 +58,56 @@ TEST_F(FilterWindowTest, OpensWithTheDefaultsOrTheSavedListAsOneWindow) {
   EXPECT_EQ(Count(w), "3");
 }
 
-TEST_F(FilterWindowTest, AddLowerCasesEnterKeepsTheTextAndNothingIsChecked) {
+TEST_F(FilterWindowTest, AddLowerCasesEnterKeepsTheTextAndOnlyTheLengthIsChecked) {
   frmFilters* w = OpenFromMenu();
   w->Text1->setText("HTM");
   Click(w->btnAddFilter);
   w->Text1->setFocus();
   QTest::keyClicks(w->Text1, "HTM");
   QTest::keyClick(w->Text1, Qt::Key_Return);
-  w->Text1->setText("html");
+  w->Text1->setText(".*");
   w->btnAddFilter_Click();
-  EXPECT_EQ(w->Items(), (Items{"htm", "tml", "htm", "HTM", "html"}));
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml", "htm", "HTM", ".*"}));
   EXPECT_EQ(Count(w), "5");
   EXPECT_TRUE(w->Text1->text().isEmpty());
   // An empty box changes nothing.
   Click(w->btnAddFilter);
   QTest::keyClick(w->Text1, Qt::Key_Enter);
   EXPECT_EQ(Count(w), "5");
+}
+
+// A name is matched on its last three characters, so a longer filter could
+// never match: it is refused with the reason, by Add and by Enter, on every
+// press, and stays in the box to be corrected.
+TEST_F(FilterWindowTest, AFilterLongerThanThreeCharactersIsRefusedWithItsReason) {
+  frmFilters* w = OpenFromMenu();
+  struct Case {
+    const char* typed;
+    bool byEnter;
+  };
+  for (const Case c : {Case{"html", false}, Case{"html", true}, Case{"toolongfilter", false}, Case{" htm", true}}) {
+    SCOPED_TRACE(c.typed);
+    w->Text1->setText(c.typed);
+    for (int press = 1; press <= 2; ++press) {
+      if (c.byEnter) {
+        w->Text1->setFocus();
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+      } else {
+        Click(w->btnAddFilter);
+      }
+      EXPECT_TRUE(w->HelpOpen()) << press;
+      EXPECT_EQ(w->textHBHeading->text(), "Filter Too Long");
+      EXPECT_TRUE(w->textHBText->text().contains("last three characters of a file's name"));
+    }
+    EXPECT_EQ(w->Text1->text(), c.typed);
+    EXPECT_EQ(w->Items(), (Items{"htm", "tml"}));
+    EXPECT_EQ(Count(w), "2");
+    EXPECT_EQ(Windows("frmFilters").size(), 1) << "Enter is not Done";
+  }
+  w->Text1->setText("tml");
+  Click(w->btnAddFilter);
+  EXPECT_EQ(w->Items(), (Items{"htm", "tml", "tml"}));
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(FilterWindowTest, RemoveClearAndResetAskAndNoChangesNothing) {

@@ -2,12 +2,14 @@
 // each, and Done leaving the page beneath as it was.
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <string>
 
 #include "core/base/app_vars.h"
+#include "gui/frame/window_openers.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmErrorReporting.h"
 #include "gui/pages/frmFilters.h"
@@ -36,9 +38,6 @@ TEST_F(InfoWindowsTest, TextsAndTheSupportAddress) {
   EXPECT_TRUE(about->isVisible());
   EXPECT_TRUE(errors->isVisible());
   EXPECT_EQ(about->Label1->text(), "About");
-  // The version the build defines, the splash's without its release letter.
-  EXPECT_EQ(about->lblVersion->text(), QStringLiteral("Version ") + TOVALIN_VERSION);
-  EXPECT_EQ(QStringLiteral("Version ") + kSplashVersion, QStringLiteral("Version ") + TOVALIN_VERSION + "B");
   EXPECT_EQ(about->lblDetails->text(),
             QStringLiteral("Tovalin software is dedicated to producing amazing results for your personal website or "
                            "online business with regards to garnering tremendous attention from (and higher ranking "
@@ -55,6 +54,29 @@ TEST_F(InfoWindowsTest, TextsAndTheSupportAddress) {
   Click(errors->hlpTitle);
   EXPECT_EQ(errors->textHBHeading->text(), "Error Reporting");
   EXPECT_EQ(errors->textHBText->text(), sentence);
+}
+
+// Users quote the version from the start-up picture, About or the help pages:
+// all three show the same one.
+TEST_F(InfoWindowsTest, SplashAboutAndHelpPagesShowOneVersion) {
+  const QString version = QString::fromLatin1(kProgramVersion);
+  EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+[A-Z]$").match(version).hasMatch()) << kProgramVersion;
+  auto* splash = new frmSplash(App());
+  EXPECT_EQ(splash->Label1->text(), "Version " + version);
+  delete splash;
+  OpenSideWindow(SideWindow::About, nullptr);
+  ASSERT_NE(frmAbout::Loaded(), nullptr);
+  EXPECT_EQ(frmAbout::Loaded()->lblVersion->text(), "Version " + version);
+
+  const QRegularExpression anyVersion("\\b\\d+\\.\\d+\\.\\d+[A-Za-z]?\\b");
+  for (const char* page : {"index.html", "help/index.html", "contact/index.html"}) {
+    SCOPED_TRACE(page);
+    const QString text = QString::fromStdString(ReadFile(std::string(TOVALIN_DATA_DIR) + "/help/" + page));
+    ASSERT_FALSE(text.isEmpty());
+    int found = 0;
+    for (auto m = anyVersion.globalMatch(text); m.hasNext(); ++found) EXPECT_EQ(m.next().captured(), version);
+    EXPECT_GT(found, 0);
+  }
 }
 
 TEST_F(InfoWindowsTest, MenusOpenTheOtherWindowAndNeverASecondOne) {

@@ -83,9 +83,17 @@ TEST_F(KeyboardTest, EnterPressesNextAndEscapePressesBack) {
       {"Load, Back", [](KeyboardTest*) -> WizardPage* { return new frmLoad; }, Qt::Key_Escape, "frmLoadCreate"},
       {"Site folder, Next", directory, Qt::Key_Return, "frmKeywords"},
       {"Site folder, Back", directory, Qt::Key_Escape, "frmLoadCreate"},
-      // The keyword box has the focus and answers Enter itself.
-      {"Keywords, Enter in the box", [](KeyboardTest*) -> WizardPage* { return new frmKeywords; }, Qt::Key_Return,
-       "frmKeywords"},
+      // The keyword box has the focus and answers Enter itself while it holds
+      // a keyword; empty, it leaves Enter to the page.
+      {"Keywords, Enter in the box",
+       [](KeyboardTest*) -> WizardPage* {
+         auto* page = new frmKeywords;
+         page->Text1->setText("mortgage");
+         return page;
+       },
+       Qt::Key_Return, "frmKeywords"},
+      {"Keywords, Enter in the empty box", [](KeyboardTest*) -> WizardPage* { return new frmKeywords; },
+       Qt::Key_Return, "frmKeywordsHowMany"},
       {"Keywords, Next",
        [](KeyboardTest*) -> WizardPage* {
          auto* page = new frmKeywords;
@@ -154,7 +162,8 @@ TEST_F(KeyboardTest, EachWindowOpensOnItsFirstInputAndTabStaysInSight) {
        [](WizardPage* p) -> QWidget* { return static_cast<frmKeywords*>(p)->Text1; }},
       {"Keywords per file name", [&] { return page(new frmKeywordsHowMany); },
        [](WizardPage* p) -> QWidget* { return static_cast<frmKeywordsHowMany*>(p)->txtKeywordsPerFilename; }},
-      {"Corvane", [&] { return page(new frmCorvane); }, [](WizardPage* p) -> QWidget* { return p->btnNext; }},
+      {"Corvane", [&] { return page(new frmCorvane); },
+       [](WizardPage* p) -> QWidget* { return static_cast<frmCorvane*>(p)->chkUsingCorvane; }},
       {"Confirm", [&] { return page(new frmConfirm); },
        [](WizardPage* p) -> QWidget* { return static_cast<frmConfirm*>(p)->btnExpand; }},
       {"Go Ahead", [&] { return page(new frmDoItAlready); },

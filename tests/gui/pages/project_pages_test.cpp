@@ -37,6 +37,7 @@ class ProjectPagesTest : public PagesTest {
     PagesTest::SetUp();
     MakeFolders(site() + "images");
     MakeFolders(site() + "pages");
+    WriteFile(site() + "pages/index.htm", "<p>home</p>");
   }
   static std::string NoSlash(std::string s) {
     if (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -187,19 +188,37 @@ TEST_F(ProjectPagesTest, LoadedProjectWalksForwardAndBack) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
-TEST_F(ProjectPagesTest, LoadListStopsAtAGapAndListsBrokenProjectsWithEmptyValues) {
+TEST_F(ProjectPagesTest, LoadListStopsAtAGapAndTellsOfDamagedProjectsOnce) {
   MakeProject("0001", "Same", "one.example");
   MakeProject("0002", "Same", "two.example");
   MakeFolders(app() + "0003_store");  // neither name nor domain
-  MakeProject("0005", "After the gap", "five.example");
+  WriteFile(app() + "0004_store/0004.name", "Four[]\r\n");
+  WriteFile(app() + "0004_store/0004.dom", "four.example\r\n");  // no end mark
+  MakeProject("0006", "After the gap", "six.example");
 
   auto* load = Open<frmLoad>();
-  ASSERT_EQ(load->lstProjNames->count(), 3);
-  EXPECT_EQ(load->lstProjNums, (std::vector<std::string>{"0001", "0002", "0003"}));
-  EXPECT_EQ(load->lstProjNames->item(2)->text(), "");
-  ASSERT_EQ(ui_.messages.size(), 2u);
-  EXPECT_NE(ui_.messages[0].text.find("0003_store/0003.name"), std::string::npos);
-  EXPECT_NE(ui_.messages[1].text.find("0003_store/0003.dom"), std::string::npos);
+  ASSERT_EQ(load->lstProjNames->count(), 4);
+  EXPECT_EQ(load->lstProjNums, (std::vector<std::string>{"0001", "0002", "0003", "0004"}));
+  EXPECT_EQ(load->lstDomainNames[3], "");
+  // Listed, by its number where its name is lost.
+  EXPECT_EQ(load->lstProjNames->item(2)->text(), "(project 0003)");
+  EXPECT_EQ(load->lstProjNames->item(3)->text(), "Four");
+  // One message: each project and its files, what to do, the trail last.
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string& told = ui_.messages[0].text;
+  for (const std::string& part : std::vector<std::string>{"Project 0003:", "the file that holds its name is missing:", app() + "0003_store/0003.name",
+        app() + "0003_store/0003.dom", "Project 0004 (Four):", "the file that holds its domain has lost its end mark",
+        app() + "0004_store/0004.dom", "Type its domain again on the site-folder page",
+        "write the name followed by [] into its name file", "LoadProjectList.frmLoad\r\n"})
+    EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+  EXPECT_EQ(told.find("0004.name"), std::string::npos);
+  EXPECT_EQ(told.find("delimeters"), std::string::npos);
+  // Told once: the next visit lists the same and says nothing.
+  load->Unload();
+  Settle();
+  load = Open<frmLoad>();
+  EXPECT_EQ(load->lstProjNames->count(), 4);
+  EXPECT_EQ(ui_.messages.size(), 1u);
 
   // Of two projects with one name, the one at the selected position; a click
   // on the empty space below the list's rows keeps it.
@@ -346,8 +365,13 @@ class SiteFolderPageTest : public ProjectPagesTest {
   }
 };
 
-TEST_F(SiteFolderPageTest, RefusesFoldersOfTheProgramAndUnreadableOnes) {
+TEST_F(SiteFolderPageTest, RefusesFoldersOfTheProgramUnreadableOnesAndOnesWithoutFiles) {
   const std::string parentOfApp = fs::path(NoSlash(app())).parent_path().string();
+  // Trees without a file, one of them with a link back up.
+  MakeFolders(site() + "empty");
+  MakeFolders(site() + "hollow/a/b");
+  MakeFolders(site() + "hollow/c");
+  fs::create_directory_symlink("..", site() + "hollow/a/up");
   struct Case {
     std::string open;
     int highlight;
@@ -359,6 +383,9 @@ TEST_F(SiteFolderPageTest, RefusesFoldersOfTheProgramAndUnreadableOnes) {
       {app() + "imgs", -1, "is Tovalin's own folder or lies inside it"},
       {parentOfApp, -1, "holds Tovalin's own folder"},
       {"/", -1, "holds Tovalin's own folder"},
+      {site() + "empty", -1, "holds no files"},
+      {site() + "hollow", -1, "holds no files, and neither do its subfolders"},
+      {site() + "images", -1, "holds no files"},
       {site(), 0, "cannot read the folder"},  // highlighted, then removed
   };
   for (const Case& c : cases) {

@@ -1,0 +1,126 @@
+// Where windows open: a side window beside the page rather than on it, a page
+// that follows another where the user left the last one, and the report's
+// progress page where the run page stood.
+#include <QPointer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/base/app_vars.h"
+#include "gui/frame/window_openers.h"
+#include "gui/pages/frmConfirm.h"
+#include "gui/pages/frmCorvane.h"
+#include "gui/pages/frmDoItAlready.h"
+#include "gui/run/frmGeneratingReport.h"
+#include "gui/run/frmProcess.h"
+#include "gui/run/run_page_fixture.h"
+#include "gui/support/wizard_test_support.h"
+
+namespace tovalin::test {
+namespace {
+
+struct BesideCase {
+  const char* what;
+  QRect page;
+  QSize side;
+  QRect area;
+  QPoint pageAfter;
+  QPoint sideAt;
+};
+
+TEST(PlaceSideBySideTest, BesideThePageAndOnItsScreen) {
+  const QRect screen(0, 0, 1280, 900);
+  const QRect second(1280, 0, 1024, 768);  // a screen right of the first
+  const BesideCase cases[] = {
+      {"room on the right", {20, 100, 610, 480}, {610, 480}, screen, {20, 100}, {638, 100}},
+      {"room on the left only", {650, 100, 610, 480}, {610, 480}, screen, {650, 100}, {32, 100}},
+      // Centred: neither side has room; the page moves left just enough.
+      {"room for both once the page moves", {335, 210, 610, 480}, {610, 480}, screen, {52, 210}, {670, 210}},
+      {"more room on the left", {600, 210, 610, 480}, {610, 480}, {0, 0, 1240, 900}, {618, 210}, {0, 210}},
+      {"on the second screen", {1300, 50, 400, 300}, {400, 300}, second, {1300, 50}, {1708, 50}},
+      // Too narrow for both: as little of the page covered as the screen allows.
+      {"too narrow", {100, 60, 610, 480}, {610, 480}, {0, 0, 1024, 768}, {100, 60}, {414, 60}},
+      {"too narrow, page on the right", {400, 60, 610, 480}, {610, 480}, {0, 0, 1024, 768}, {400, 60}, {0, 60}},
+      // A page low on the screen: the side window stays wholly on it.
+      {"low page", {20, 700, 400, 300}, {400, 300}, screen, {20, 700}, {428, 600}},
+  };
+  for (const BesideCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SidePlaces places = PlaceSideBySide(c.page, c.side, c.area);
+    EXPECT_EQ(places.page, c.pageAfter);
+    EXPECT_EQ(places.side, c.sideAt);
+    const QRect page(places.page, c.page.size());
+    const QRect side(places.side, c.side);
+    EXPECT_TRUE(c.area.contains(side));
+    EXPECT_TRUE(c.area.contains(page) || !c.area.contains(c.page));
+    if (c.page.width() + c.side.width() < c.area.width()) {
+      EXPECT_FALSE(page.intersects(side));
+    }
+  }
+}
+
+class WindowPlacesTest : public WizardTest {
+ protected:
+  void TearDown() override {
+    SetRunPageHooks({});
+    WizardTest::TearDown();
+  }
+};
+
+// Next, Back and the large button open the next page where the last one was
+// left, not back in the middle of the screen.
+TEST_F(WindowPlacesTest, APageOpensWhereTheLastOneWasLeft) {
+  MakeProject({.keywords = StringList{"rates"}});
+  auto* corvane = Open<frmCorvane>();
+  Settle();
+  const QPoint moved = corvane->pos() + QPoint(-57, 31);
+  corvane->move(moved);
+  Click(corvane->btnNext);
+  auto* confirm = Shown<frmConfirm>("frmConfirm");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->pos(), moved);
+  Click(confirm->btnBack);
+  auto* back = Shown<frmCorvane>("frmCorvane");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->pos(), moved);
+}
+
+std::atomic<bool> g_walking{false};
+std::atomic<bool> g_reportMayEnd{false};
+
+// After a Cancel, the report's progress page opens where the user moved the
+// run page.
+TEST_F(WindowPlacesTest, TheProgressPageOpensWhereTheRunPageStands) {
+  g_walking = false;
+  g_reportMayEnd = false;
+  SetRunPageHooks({[](RunControls& controls) {
+                     g_walking = true;
+                     while (!controls.CheckCancel()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   },
+                   [](ReportProgress& progress, RunControls&) {
+                     progress.Started();
+                     while (!g_reportMayEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     progress.Finished();
+                     return true;
+                   }});
+  auto* goAhead = Open<frmDoItAlready>();
+  Settle();
+  const QPoint moved = goAhead->pos() + QPoint(40, -20);
+  goAhead->move(moved);
+  Click(goAhead->btnDoItAlready);
+  QPointer<frmProcess> run = Shown<frmProcess>("frmProcess");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->pos(), moved);
+  ASSERT_TRUE(WaitUntil([] { return g_walking.load(); }, 5000));
+
+  const QPoint movedAgain = run->pos() + QPoint(-90, 45);
+  run->move(movedAgain);
+  run->Controls().Cancel();
+  ASSERT_TRUE(WaitUntil([&] { return run && run->ProgressPage(); }, 5000));
+  EXPECT_EQ(run->ProgressPage()->pos(), movedAgain);
+  g_reportMayEnd = true;
+  ASSERT_TRUE(WaitUntil([] { return !Windows("frmReport").isEmpty(); }, 5000));
+}
+
+}  // namespace
+}  // namespace tovalin::test
