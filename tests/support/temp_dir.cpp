@@ -7,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/base/app_vars.h"
 #include "core/links/link_records.h"
 
@@ -100,5 +103,13 @@ void CopyShippedData(const std::string& folder) {
 }
 
 void AppFixture::CopyShippedData() { test::CopyShippedData(app.path()); }
+
+long GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 }  // namespace tovalin::test

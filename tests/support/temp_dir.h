@@ -98,4 +98,7 @@ class AppFixture {
   void CopyShippedData();
 };
 
+// A process id that no process has: a child that has ended and been reaped.
+long GonePid();
+
 }  // namespace tovalin::test

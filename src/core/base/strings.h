@@ -23,5 +23,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t from = 0);
 bool StartsWith(std::string_view s, std::string_view prefix);
 bool EndsWith(std::string_view s, std::string_view suffix);
+// The UTF-8 bytes of one code point (a valid one: no surrogate, at most
+// U+10FFFF).
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace tovalin

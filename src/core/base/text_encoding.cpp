@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/base/strings.h"
+
 namespace tovalin {
 namespace {
 
@@ -20,24 +22,6 @@ bool IsTextCharacter(char32_t c) {
   if (c == '\t' || c == '\n' || c == '\r' || c == '\f') return true;
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
   return c != 0xFFFD && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The well-formed UTF-8 sequence at bytes[i], its length in length; 0 when

@@ -27,23 +27,11 @@ int HexValue(char c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
+// A decoded character reference as UTF-8; one that names no character
+// becomes U+FFFD, as browsers read it.
+void AppendReferenceUtf8(std::string& out, std::uint32_t cp) {
   if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  AppendUtf8(out, static_cast<char32_t>(cp));
 }
 
 // The scheme of a value ("http" of "http://x"), empty when it has none. One
@@ -207,7 +195,7 @@ std::string DecodeCharacterReferences(std::string_view v) {
         cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
       }
       if (ok) {
-        AppendUtf8(out, cp);
+        AppendReferenceUtf8(out, cp);
         done = true;
       }
     } else {

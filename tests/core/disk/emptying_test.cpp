@@ -38,15 +38,6 @@ std::set<std::string> Left(const std::string& root) {
   return left;
 }
 
-// A process id that no process has: a child that has ended and been reaped.
-long GonePid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 TEST(EmptyFolderTest, RemovesEverythingAndSaysWhatStayedAndWhy) {
   SeamsOff off;
   TempDir dir, outside;

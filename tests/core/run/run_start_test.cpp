@@ -33,14 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long GonePid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 class RunStartTest : public ::testing::Test {
  protected:
   RunStartTest() {
