@@ -155,6 +155,8 @@ for n in "${sizes[@]}"; do
   app=$work/app-$n
   rm -rf "${leftover[@]}" "$site" "$app" "$work/copy-$n"
   leftover=()
+  # Other work on the machine moves the figures: its load goes with them.
+  echo "$n pages, before: $(uptime)" >&2
   "$bin/tovalin-make-site" "$site" --pages "$n" --internal 20 --external 5 --broken 2 --media 3 \
     --bytes 4096 --per-folder 20 --max-per-folder 300 --subfolders 6 --seed 1 > /dev/null
   folders[$n]=$(find "$site" -type d | wc -l)
@@ -197,6 +199,7 @@ for n in "${sizes[@]}"; do
     [ "$last_status" != ok ] || rerun_s[$n]=$last_s
   fi
   echo "$n pages: run ${run_s[$n]} s, cp -r ${cp_s[$n]} s, re-run ${rerun_s[$n]} s (${state[$n]})" >&2
+  echo "$n pages, after: $(uptime)" >&2
   [ -n "${TOVALIN_BENCH_DIR:-}" ] || leftover+=("$site" "$app")
 done
 if ((${#big_kinds[@]})); then

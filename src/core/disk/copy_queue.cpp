@@ -91,11 +91,13 @@ class PendingSlots {
 };
 
 // Open handles of folders (not through a symbolic link at their end): one
-// set per writing thread, where a folder is opened afresh for each batch (one
-// swapped for a link meanwhile is not written through an old handle), and one
-// for the run's name lookups.
+// set per writing thread, where a folder is opened afresh once the walk has
+// entered another folder (one swapped for a link meanwhile is not written
+// through an old handle for long), and one for the run's name lookups. With
+// the lookups' own, they stay well below the 1,024 open files a desktop
+// allows.
 using disk::FolderHandles;
-constexpr std::size_t kWriterHandles = 256;
+constexpr std::size_t kWriterHandles = 64;
 
 // The handle of folder, or -1.
 int FolderHandle(FolderHandles& handles, std::string_view folder) {
@@ -167,10 +169,14 @@ bool IsCopy(const Job& job) { return !job.step && !job.path.empty(); }
 // tells which failed.
 void WritePart(const std::deque<Job>& batch, std::size_t part, std::size_t parts, FolderHandles& handles,
                std::vector<const Job*>& failed) {
+  thread_local std::uint64_t epoch = 0;
+  if (const std::uint64_t now = disk::FolderHandlesEpoch(); now != epoch) {
+    handles.Clear();
+    epoch = now;
+  }
   for (const Job& job : batch)
     if (IsCopy(job) && job.folderSlot % parts == part && !Write(FolderHandle(handles, job.Folder()), job))
       failed.push_back(&job);
-  handles.Clear();
 }
 
 // Threads that write a share of each big batch beside the writer: most of a

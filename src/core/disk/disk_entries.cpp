@@ -179,7 +179,7 @@ int OpenParent(const std::string& path, std::string& name) {
 // nothing is opened afresh before the answer counts (the folder may have
 // been made again); all are dropped when the epoch moves, and there are few.
 bool StatBeneath(int dir, const std::string& rel, struct stat& st, bool follow) {
-  thread_local FolderHandles handles(64);
+  thread_local FolderHandles handles(128);
   thread_local std::uint64_t epoch = 0;
   thread_local std::string key;
   if (const std::uint64_t now = gHandlesEpoch.load(std::memory_order_acquire); now != epoch) {
@@ -265,7 +265,28 @@ Confinement::~Confinement() {
   ForgetFolderHandles();
 }
 
+bool ReplaceRoot(const std::string& path, int fd) {
+  std::string bare(WithoutTrailingSlashes(path));
+  if (bare.back() != '/') bare += '/';
+  bool replaced = false;
+  {
+    std::unique_lock<std::shared_mutex> lock(gRootsMutex);
+    for (Root& root : gRoots) {
+      if (root.path != bare) continue;
+      const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (copy < 0) return false;
+      ::close(root.fd);
+      root.fd = copy;
+      replaced = true;
+    }
+  }
+  ForgetFolderHandles();
+  return replaced;
+}
+
 void ForgetFolderHandles() { gHandlesEpoch.fetch_add(1, std::memory_order_acq_rel); }
+
+std::uint64_t FolderHandlesEpoch() { return gHandlesEpoch.load(std::memory_order_acquire); }
 
 void ForceComponentWalk(bool on) {
   gForceWalk = on;
@@ -348,10 +369,19 @@ bool Rename(const std::string& from, const std::string& to) {
   return done;
 }
 
+std::optional<std::uint64_t> MountOf(int fd) {
+  struct statx sx;
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return std::nullopt;
+  if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id;
+  return (std::uint64_t{1} << 63) | (std::uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
+}
+
 namespace {
 
 std::atomic<bool> gAnyRemoveFault{false};
 RemoveFault gRemoveFault;
+
+}  // namespace
 
 int RemoveFails(const std::string& path) {
   if (!gAnyRemoveFault.load(std::memory_order_relaxed)) return 0;
@@ -359,15 +389,7 @@ int RemoveFails(const std::string& path) {
   return gRemoveFault ? gRemoveFault(path) : 0;
 }
 
-// The mount the folder open as fd lies on (a bind mount of a folder of the
-// same file system is a mount of its own); its device where the kernel does
-// not tell mounts apart.
-std::optional<std::uint64_t> MountOf(int fd) {
-  struct statx sx;
-  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return std::nullopt;
-  if (sx.stx_mask & STATX_MNT_ID) return sx.stx_mnt_id;
-  return (std::uint64_t{1} << 63) | (std::uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
-}
+namespace {
 
 struct Emptying {
   const std::string& root;  // ends in '/'
@@ -471,15 +493,19 @@ std::string UnescapeMountPath(std::string_view text) {
 }  // namespace
 
 void RemoveContents(const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out) {
-  std::string root(WithoutTrailingSlashes(folder));
-  if (root.back() != '/') root += '/';
-  Emptying e{root, stop, std::nullopt, out};
   const int dir = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   if (dir < 0) {
-    e.Stayed({}, errno);
+    ++out.stayedCount;
+    out.stayed.emplace_back(std::string(), errno);
     return;
   }
-  e.mount = MountOf(dir);
+  RemoveContentsAt(dir, folder, stop, out);
+}
+
+void RemoveContentsAt(int dir, const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out) {
+  std::string root(WithoutTrailingSlashes(folder));
+  if (root.back() != '/') root += '/';
+  Emptying e{root, stop, MountOf(dir), out};
   RemoveContentsOf(dir, {}, e);
 }
 

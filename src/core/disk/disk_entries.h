@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,9 +40,22 @@ class Confinement {
   std::vector<std::string> missing_;
 };
 
+// The root named path (a folder made afresh in its place, say) is from now
+// on the folder open as fd (a copy of it is kept); false when no root has
+// that name. Handles kept below it are dropped.
+bool ReplaceRoot(const std::string& path, int fd);
+
+// The mount the folder open as fd lies on (a bind mount of a folder of the
+// same file system is a mount of its own); its device where the kernel does
+// not tell mounts apart.
+std::optional<std::uint64_t> MountOf(int fd);
+
 // Folders looked in lately are looked in again through kept handles; this
 // drops them in every thread (a walk does at each folder it enters).
 void ForgetFolderHandles();
+// Moves each time they are dropped: a thread that keeps handles of its own
+// drops them when it has moved.
+std::uint64_t FolderHandlesEpoch();
 
 // For tests: resolve component by component, as on a kernel without openat2.
 void ForceComponentWalk(bool on);
@@ -67,6 +81,8 @@ bool Unlink(const std::string& path, bool folder = false);
 // neither is a folder on another mount than folder's. What was removed and
 // what stayed go to out (see EmptyFolder).
 void RemoveContents(const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out);
+// The same for the folder open as dir (which it closes), named folder in out.
+void RemoveContentsAt(int dir, const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out);
 // The mount points strictly below folder (ending in '/') in the text of
 // /proc/self/mountinfo.
 std::vector<std::string> MountsIn(std::string_view mountinfo, std::string_view folder);
@@ -119,6 +135,8 @@ void SetStatFault(ReadFault fault);
 // For tests: the errno with which removing path fails (0: it does not).
 using RemoveFault = std::function<int(std::string_view path)>;
 void SetRemoveFault(RemoveFault fault);
+// The errno the fault set for path gives its removal; 0 when none.
+int RemoveFails(const std::string& path);
 
 // npos, or what the seam allows for path.
 std::size_t FaultLimit(std::string_view path);

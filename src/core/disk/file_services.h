@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -246,6 +247,34 @@ inline constexpr int kOtherMount = EXDEV;
 // entered: it stays, with kOtherMount. stop is asked between entries; when
 // it says so, the emptying ends at once.
 FolderEmptying EmptyFolder(std::string_view folder, const std::function<bool()>& stop = {});
+// Empties folder for a run as EmptyFolder does, without waiting for the
+// disk: the folder is renamed beneath its parent to a hidden sibling and made
+// afresh at once, and threads of low priority remove what it held (handle by
+// handle, no link followed, no other mount entered), together with what an
+// earlier process cut short left set aside there. Where the folder cannot be
+// renamed (a mount point, say), it is emptied in place, and InPlace() says
+// what that did. stop ends the removal too: the rest stays hidden, for the
+// next run. The destructor waits for the removal.
+class EmptyingAside {
+ public:
+  EmptyingAside(std::string_view folder, std::function<bool()> stop);
+  ~EmptyingAside();
+  EmptyingAside(const EmptyingAside&) = delete;
+  EmptyingAside& operator=(const EmptyingAside&) = delete;
+  const FolderEmptying& InPlace() const { return inPlace_; }
+
+ private:
+  struct Removal;
+  FolderEmptying inPlace_;
+  std::unique_ptr<Removal> removal_;
+};
+// Waits until every removal of an EmptyingAside has ended; false at once
+// when none goes on. Room freed on the disk shows after it.
+bool WaitForRemovalsAside();
+// The hidden name of a folder set aside is ".tovalin-old-", the process that
+// set it aside, '-', a serial number, '-' and the folder's own name: the
+// process that set name aside for the folder named site; 0 for any other.
+long SetAsideOwner(std::string_view name, std::string_view site);
 // The mount points strictly below folder (its real path), as the system
 // names them; empty when there are none or the system does not say.
 std::vector<std::string> MountsBelow(std::string_view folder);

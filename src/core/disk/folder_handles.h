@@ -1,5 +1,5 @@
 // Open handles of folders, each kept under a key that names its folder, at
-// most max of them (all are closed when one more would not fit): a folder
+// most max of them (one is closed when one more would not fit): a folder
 // looked in or written to again costs no open and close of its own. Each
 // thread keeps its own set.
 #pragma once
@@ -36,7 +36,13 @@ class FolderHandles {
       it->second = fd;
       return fd;
     }
-    if (handles_.size() >= max_) Clear();
+    // One goes, not all: a site with more folders than max would otherwise
+    // reopen nearly every folder it looks in.
+    if (handles_.size() >= max_) {
+      const auto victim = handles_.begin();
+      ::close(victim->second);
+      handles_.erase(victim);
+    }
     handles_.emplace(std::string(key), fd);
     return fd;
   }

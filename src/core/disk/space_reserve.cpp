@@ -95,6 +95,13 @@ bool RoomFor(std::string_view path, std::uint64_t bytes) {
       if (const auto space = AskDisk(gRoot))
         gBudget = static_cast<std::int64_t>(space->free) - static_cast<std::int64_t>(gReserve);
     }
+    // The last new site, set aside, may still be going: the room it frees
+    // counts before the run stops.
+    if (gBudget < need && WaitForRemovalsAside()) {
+      gAsked = Clock::now();
+      if (const auto space = AskDisk(gRoot))
+        gBudget = static_cast<std::int64_t>(space->free) - static_cast<std::int64_t>(gReserve);
+    }
     if (gBudget >= need) {
       gBudget -= need;
       return true;

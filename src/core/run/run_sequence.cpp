@@ -249,12 +249,16 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     RemoveFile(settings.store + report);
 
   const PageHandler expand = hooks.ExpandPage ? hooks.ExpandPage : PageHandler(do_the_file);
+  bool cancelled = false;
   {
     // A stop (Cancel, an exit, a stop signal) ends the emptying too.
     ActiveWalk active(controls);
     // The new site is this run's alone: the last run's copies, pages since
-    // removed from the site and what a killed run left all go first.
-    const FolderEmptying emptied = EmptyFolder(settings.newSite, [&controls] { return controls.IsCancelled(); });
+    // removed from the site and what a killed run left all go first, moved
+    // aside at once and removed while the walk goes on; the run ends when
+    // they are gone.
+    const EmptyingAside emptying(settings.newSite, [&controls] { return controls.IsCancelled(); });
+    const FolderEmptying& emptied = emptying.InPlace();
     if (!emptied.Empty() && !emptied.stopped) {
       UI().ShowMessage("Tovalin", NotEmptiedMessage(settings, emptied));
       return RunOutcome::Refused;
@@ -283,8 +287,9 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     ReportFailedCopies();
     // The last writes may have met the reserve after the walk's last look.
     if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
+    // A stop while the last new site is still being removed ends only that.
+    cancelled = controls.IsCancelled();
   }
-  const bool cancelled = controls.IsCancelled();
   AppVars.CancelRun = cancelled;  // the report says the run is incomplete
   Counters().SetCurrentFile({});
 

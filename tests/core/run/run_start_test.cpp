@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
@@ -114,11 +115,20 @@ TEST_F(RunStartTest, AMountInTheNewSiteRefusesTheRunBeforeAnythingIsRemoved) {
 // The last run's reports and link records go before its new site, so a run
 // cut short never leaves them beside a new site half emptied. A new site that
 // cannot be emptied whole refuses the run, saying what went and what stayed.
+// A new site that is a mount of its own cannot be moved aside: it is emptied
+// in place.
 TEST_F(RunStartTest, ReportsGoFirstAndANewSiteNotEmptiedSaysWhatStayed) {
   LastRunsReports();
   WriteFile(NewSitePath() + "a.htm", "a");
   WriteFile(NewSitePath() + "sub/b.htm", "b");
   WriteFile(NewSitePath() + "locked/c.htm", "c");
+  const std::string newSite(NewSitePath(), 0, NewSitePath().size() - 1);
+  if (::mount(newSite.c_str(), newSite.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "no bind mount here: " << SystemErrorText(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{newSite};
   bool asked = false, reportsThere = true;
   disk::SetRemoveFault([&](std::string_view path) {
     if (!asked) {
@@ -140,9 +150,11 @@ TEST_F(RunStartTest, ReportsGoFirstAndANewSiteNotEmptiedSaysWhatStayed) {
   EXPECT_FALSE(PathExists(StorePath() + "report.html"));
 }
 
-// A stop (Cancel, a stop signal) during the emptying ends it at once: the
-// walk never starts, and the report of such a run says it is incomplete.
-TEST_F(RunStartTest, AStopDuringTheEmptyingEndsItAtOnce) {
+// The last new site is moved aside at once and removed while the walk goes
+// on. A stop (Cancel, a stop signal) ends that removal too; what it left
+// stays hidden beside the new site, which holds only the new run's files,
+// and the next run finishes it.
+TEST_F(RunStartTest, AStopEndsTheRemovalOfTheLastNewSiteAndTheNextRunFinishesIt) {
   for (int i = 0; i < 2000; ++i) WriteFile(NewSitePath() + "f" + std::to_string(i % 20) + "/" + std::to_string(i), "x");
   std::atomic<int> removals{0}, afterStop{0};
   disk::SetRemoveFault([&](std::string_view) {
@@ -151,13 +163,98 @@ TEST_F(RunStartTest, AStopDuringTheEmptyingEndsItAtOnce) {
     return 0;
   });
   EXPECT_EQ(RunExpansion(controls, noReport), RunOutcome::Cancelled);
-  EXPECT_EQ(afterStop, 0);
+  disk::SetRemoveFault({});
+  EXPECT_LT(afterStop, 8);  // removals that had begun on other threads
   EXPECT_TRUE(AppVars.CancelRun);
-  EXPECT_EQ(Counters().FilesCnt, 0u);
-  std::size_t left = 0;
+  const auto setAside = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fx.app.path()))
+      if (SetAsideOwner(e.path().filename().string(), "0001")) names.push_back(e.path().string());
+    return names;
+  };
+  const auto files = [](const std::string& folder) {
+    std::size_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) n += e.is_regular_file();
+    return n;
+  };
+  ASSERT_EQ(setAside().size(), 1u);
+  EXPECT_GE(files(setAside()[0]), 2000u - 300u);
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(PathExists(NewSitePath() + "f" + std::to_string(i))) << i;
+
+  RunControls again;
+  ASSERT_EQ(RunExpansion(again, noReport), RunOutcome::Finished);
+  EXPECT_TRUE(setAside().empty());
+  EXPECT_EQ(files(NewSitePath()), 2u + Counters().PagesAdded);
+}
+
+// What a run killed while it removed the last new site left is finished by
+// the next run of the same project: only what a gone process or this one
+// set aside, never another project's or a living process's. Nothing is
+// followed through a link, and the hidden names never reach the new site.
+TEST_F(RunStartTest, WhatAKilledRunSetAsideIsFinishedByTheNextWithoutFollowingLinks) {
+  TempDir outside;
+  WriteFile(outside.path() + "keep.txt", "keep");
+  const std::string app = fx.app.path(), gone = std::to_string(GonePid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".tovalin-old-" + gone + "-0-0001", true},
+      {".tovalin-old-" + std::to_string(::getpid()) + "-9-0001", true},
+      {".tovalin-old-1-0-0001", false},  // a living process's
+      {".tovalin-old-" + gone + "-0-0002", false},
+      {".tovalin-old-" + gone + "-0001", false},
+      {".tovalin-old-x-0-0001", false},
+  };
+  for (const auto& c : cases) {
+    WriteFile(app + c.name + "/a/b/page.htm", "old");
+    fs::create_directory_symlink(outside.path(), app + c.name + "/a/out");
+    fs::create_symlink(outside.path() + "keep.txt", app + c.name + "/keep.txt");
+  }
+  // The last new site itself, with links out too.
+  WriteFile(NewSitePath() + "old/page.htm", "old");
+  fs::create_directory_symlink(outside.path(), NewSitePath() + "old/out");
+  fs::create_symlink(outside.path() + "keep.txt", NewSitePath() + "keep.txt");
+
+  ASSERT_EQ(RunExpansion(controls, noReport), RunOutcome::Finished);
+  for (const auto& c : cases) EXPECT_EQ(PathExists(app + c.name), !c.removed) << c.name;
+  EXPECT_EQ(ReadFile(outside.path() + "keep.txt"), "keep");
+  EXPECT_FALSE(PathExists(NewSitePath() + "old"));
+  EXPECT_TRUE(PathExists(NewSitePath() + "index.htm"));
+  for (const auto& e : fs::directory_iterator(app))
+    if (SetAsideOwner(e.path().filename().string(), "0001") == std::stol(gone)) ADD_FAILURE() << e.path();
   for (const auto& e : fs::recursive_directory_iterator(NewSitePath()))
-    if (e.is_regular_file()) ++left;
-  EXPECT_GE(left, 2000u - 300u);
+    EXPECT_EQ(e.path().string().find("tovalin-old"), std::string::npos) << e.path();
+}
+
+// The room the last new site frees counts: a run whose disk looks full
+// while that site is still being removed waits for the removal and asks the
+// disk again before it stops.
+TEST_F(RunStartTest, TheReserveWaitsForTheLastNewSitesRemovalBeforeItStops) {
+  for (int i = 0; i < 200; ++i) WriteFile(NewSitePath() + "f" + std::to_string(i % 10) + "/" + std::to_string(i), "x");
+  const auto removing = [&] {
+    for (const auto& e : fs::directory_iterator(fx.app.path()))
+      if (SetAsideOwner(e.path().filename().string(), "0001")) return true;
+    return false;
+  };
+  // Full, down to the reserve, until the old site is gone.
+  constexpr std::uint64_t MiB = 1 << 20;
+  std::atomic<bool> askedWhileRemoving{false};
+  disk::SetDiskSpaceQuery([&](const std::string&) {
+    if (!removing()) return disk::DiskSpace{100 * MiB, 50 * MiB};
+    askedWhileRemoving = true;
+    return disk::DiskSpace{100 * MiB, 5 * MiB};
+  });
+  // The removal goes on at least until the disk was asked while it did.
+  disk::SetRemoveFault([&](std::string_view) {
+    for (int i = 0; i < 500 && !askedWhileRemoving; ++i) ::usleep(10000);
+    return 0;
+  });
+  EXPECT_EQ(RunExpansion(controls, noReport), RunOutcome::Finished);
+  EXPECT_TRUE(askedWhileRemoving);
+  EXPECT_FALSE(Counters().StoppedByError) << Counters().StopReason();
+  EXPECT_FALSE(removing());
+  EXPECT_EQ(ReadFile(NewSitePath() + "index.htm").empty(), false);
 }
 
 // Temporaries of the program whose maker is gone are removed in the folders

@@ -1,0 +1,304 @@
+// Emptying the new site by moving it aside: on a disk mounted with discard
+// each unlink waits for the disk, so a run no longer waits for the last new
+// site to go before it writes the next one.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/disk/copy_queue.h"
+#include "core/disk/disk_entries.h"
+#include "core/disk/file_services.h"
+
+namespace tovalin {
+
+namespace {
+
+constexpr std::string_view kAsidePrefix = ".tovalin-old-";
+// Unlinks wait for the disk, not the processor: a few at once cut the wait
+// about threefold on a discard-mounted disk.
+constexpr int kRemovers = 4;
+// Folders waiting for a remover are held open; past this many, a remover
+// empties the next one itself rather than queue it.
+constexpr std::size_t kMaxQueued = 64;
+
+std::mutex gRunningMutex;
+std::condition_variable gRunningEnded;
+int gRunning = 0;
+
+bool Digits(std::string_view text) {
+  return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes everything below one folder set aside, on several threads.
+class ParallelRemoval {
+ public:
+  ParallelRemoval(const std::function<bool()>& stop, std::optional<std::uint64_t> mount)
+      : stop_(stop), mount_(mount) {}
+
+  // Removes every file and link below the folder open as root (which it
+  // closes), named path; the emptied folders stay for a pass of their own.
+  void Run(int root, const std::string& path) {
+    queued_.push_back({root, path + '/'});
+    std::vector<std::thread> threads;
+    for (int i = 1; i < kRemovers; ++i) threads.emplace_back([this] { Work(); });
+    Work();
+    for (auto& t : threads) t.join();
+    for (const auto& folder : queued_) ::close(folder.fd);  // left by a stop
+  }
+
+ private:
+  void Work() {
+    // Below the run's own threads.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      more_.wait(lock, [this] { return !queued_.empty() || busy_ == 0 || stopped_; });
+      if (stopped_ || queued_.empty()) break;
+      const Folder folder = std::move(queued_.back());
+      queued_.pop_back();
+      ++busy_;
+      lock.unlock();
+      Empty(folder);
+      lock.lock();
+      --busy_;
+      more_.notify_all();
+    }
+    more_.notify_all();
+  }
+
+  struct Folder {
+    int fd;
+    std::string path;  // ends in '/'
+  };
+
+  void Empty(const Folder& folder) {
+    DIR* listing = ::fdopendir(folder.fd);
+    if (!listing) {
+      ::close(folder.fd);
+      return;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int at = ::dirfd(listing);
+    for (const std::string& name : names) {
+      if (stop_ && stop_()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        more_.notify_all();
+        break;
+      }
+      if (disk::RemoveFails(folder.path + name)) continue;
+      if (::unlinkat(at, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) continue;
+      const int sub = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) continue;
+      // Another file system, or a bind mount: never entered.
+      if (MountOf(sub) != mount_) {
+        ::close(sub);
+        continue;
+      }
+      Folder next{sub, folder.path + name + '/'};
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (queued_.size() < kMaxQueued) {
+        queued_.push_back(std::move(next));
+        more_.notify_one();
+      } else {
+        lock.unlock();
+        Empty(next);
+      }
+    }
+    ::closedir(listing);
+  }
+
+  static std::optional<std::uint64_t> MountOf(int fd) { return disk::MountOf(fd); }
+
+  const std::function<bool()>& stop_;
+  const std::optional<std::uint64_t> mount_;
+  std::mutex mutex_;
+  std::condition_variable more_;
+  std::vector<Folder> queued_;
+  int busy_ = 0;
+  bool stopped_ = false;
+};
+
+// Removes the folder name set aside in the folder open as parent (named
+// parentPath): the files on several threads, then the emptied folders, then
+// itself.
+void RemoveSetAside(int parent, const std::string& parentPath, const std::string& name,
+                    const std::function<bool()>& stop) {
+  const int root = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (root < 0) {
+    // A link or a file under that name is removed as it is, never followed.
+    if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(parent, name.c_str(), 0);
+    return;
+  }
+  // Only ever what was moved here: never a mount put in its place.
+  const std::optional<std::uint64_t> mount = disk::MountOf(root);
+  if (mount != disk::MountOf(parent)) {
+    ::close(root);
+    return;
+  }
+  // A handle of its own for each pass: a copy would share the listing's place.
+  const int again = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (again >= 0) ParallelRemoval(stop, mount).Run(again, parentPath + name);
+  if (stop && stop()) {
+    ::close(root);
+    return;
+  }
+  FolderEmptying rest;
+  disk::RemoveContentsAt(root, parentPath + name, stop, rest);
+  if (rest.Empty()) ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+long SetAsideOwner(std::string_view name, std::string_view site) {
+  if (name.substr(0, kAsidePrefix.size()) != kAsidePrefix) return 0;
+  name.remove_prefix(kAsidePrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::size_t dash2 = name.find('-', dash + 1);
+  if (dash2 == std::string_view::npos || !Digits(name.substr(0, dash)) ||
+      !Digits(name.substr(dash + 1, dash2 - dash - 1)) || name.substr(dash2 + 1) != site)
+    return 0;
+  const long pid = std::stol(std::string(name.substr(0, dash)));
+  return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+struct EmptyingAside::Removal {
+  int parent = -1;
+  std::string parentPath;  // ends in '/'
+  std::vector<std::string> names;  // set aside, the oldest first
+  std::function<bool()> stop;
+  std::thread thread;
+
+  ~Removal() {
+    if (thread.joinable()) thread.join();
+    if (parent >= 0) ::close(parent);
+  }
+};
+
+EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop) {
+  copy_queue::WaitIfPendingIn(folder);
+  std::string bare(folder);
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  const std::size_t slash = bare.rfind('/');
+  const std::string site = slash == std::string::npos ? std::string() : bare.substr(slash + 1);
+  auto removal = std::make_unique<Removal>();
+  removal->stop = std::move(stop);
+  if (!site.empty() && site != "." && site != "..") {
+    removal->parentPath = bare.substr(0, slash + 1);
+    removal->parent = ::open(removal->parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  const int parent = removal->parent;
+  if (parent < 0) {
+    disk::RemoveContents(bare, removal->stop, inPlace_);
+    return;
+  }
+  // What an earlier process set aside and could not finish: one that is
+  // gone, or this one (its run was cancelled); another run's is its own.
+  if (DIR* listing = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0))) {
+    while (dirent* entry = ::readdir(listing)) {
+      const long owner = SetAsideOwner(entry->d_name, site);
+      if (owner != 0 && (owner == ::getpid() || !Alive(owner))) removal->names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+  }
+  // The folder itself: moved aside when it holds anything, and only when it
+  // is a folder of the same mount as its parent.
+  bool moved = false;
+  const int dir = ::openat(parent, site.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (dir >= 0 && ::fstat(dir, &st) == 0 && disk::MountOf(dir) == disk::MountOf(parent)) {
+    bool holdsAnything = false;
+    if (DIR* listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
+      while (dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+          holdsAnything = true;
+          break;
+        }
+      }
+      ::closedir(listing);
+    }
+    static std::atomic<unsigned> serial{0};
+    const std::string aside =
+        std::string(kAsidePrefix) + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + site;
+    if (!holdsAnything) {
+      moved = true;
+    } else if (::renameat(parent, site.c_str(), parent, aside.c_str()) == 0) {
+      // Made afresh as the old one was; the run's handle on the new site
+      // moves to it.
+      const int made = ::mkdirat(parent, site.c_str(), st.st_mode & 07777);
+      const int fresh = made == 0 ? ::openat(parent, site.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+      if (fresh >= 0) {
+        disk::ReplaceRoot(bare, fresh);
+        ::close(fresh);
+        moved = true;
+      }
+      // When the name was taken meanwhile, the old folder goes back, to be
+      // emptied in place.
+      if (made == 0 || ::renameat2(parent, aside.c_str(), parent, site.c_str(), RENAME_NOREPLACE) != 0)
+        removal->names.push_back(aside);
+    }
+  }
+  if (dir >= 0) ::close(dir);
+  if (!moved) disk::RemoveContents(bare, removal->stop, inPlace_);
+  if (removal->names.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(gRunningMutex);
+    ++gRunning;
+  }
+  Removal* r = removal.get();
+  struct Uncount {
+    bool armed = true;
+    ~Uncount() {
+      if (!armed) return;
+      std::lock_guard<std::mutex> lock(gRunningMutex);
+      --gRunning;
+    }
+  } uncount;  // should the thread not start
+  r->thread = std::thread([r] {
+    for (const std::string& name : r->names) {
+      if (r->stop && r->stop()) break;
+      RemoveSetAside(r->parent, r->parentPath, name, r->stop);
+    }
+    {
+      std::lock_guard<std::mutex> lock(gRunningMutex);
+      --gRunning;
+    }
+    gRunningEnded.notify_all();
+  });
+  uncount.armed = false;
+  removal_ = std::move(removal);
+}
+
+EmptyingAside::~EmptyingAside() = default;
+
+bool WaitForRemovalsAside() {
+  std::unique_lock<std::mutex> lock(gRunningMutex);
+  if (gRunning == 0) return false;
+  gRunningEnded.wait(lock, [] { return gRunning == 0; });
+  return true;
+}
+
+}  // namespace tovalin
