@@ -355,7 +355,8 @@ void RemoveContentsOf(int dir, int& error) {
 }  // namespace
 
 bool RemoveContents(const std::string& folder) {
-  const int dir = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  // Without its trailing '/', a folder that is a link is not followed.
+  const int dir = Open(std::string(WithoutTrailingSlashes(folder)), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   if (dir < 0) return false;
   int error = 0;
   RemoveContentsOf(dir, error);

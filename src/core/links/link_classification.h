@@ -4,8 +4,8 @@
 // as ignored, 1 as external), isLinkBroken (2: broken), isLinkMedia (3:
 // media); a link that resolved to kAboveSiteRoot is broken before any test.
 //
-// The lists of frmLists drive them: ListLinkTrash, ListDomainExtensions and
-// lstMediaExtensions, searched in list order, exact and case-sensitive. A
+// The run's lists drive them (LinkRun(): ListLinkTrash, ListDomainExtensions
+// and lstMediaExtensions), searched in list order, exact and case-sensitive. A
 // blank item occurs in every text. No test shows a message.
 #pragma once
 
@@ -22,7 +22,7 @@ inline constexpr int kLinkBroken = 2;
 inline constexpr int kLinkMedia = 3;
 
 // True when the link value (leading blanks aside) begins with an item of
-// frmLists.ListLinkTrash ("mailto:", "data:"). Only the link is looked at:
+// the run's ListLinkTrash ("mailto:", "data:"). Only the link is looked at:
 // other attributes of its tag ("title=\"news: today\"") do not count.
 bool isLinkTrash(std::string_view link);
 
@@ -56,13 +56,15 @@ int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::st
 
 // kLinkMedia when the extension of the link's file part (the text after its
 // last '.', the whole part when it has none; query and fragment cut) equals
-// an item of frmLists.lstMediaExtensions, else kLinkInternal (-1). On
-// kLinkMedia, *mediaRow (when given) is the first equal row, the row of
-// lstMediaLinksCnt to count.
+// an item of the run's lstMediaExtensions, else kLinkInternal (-1). On
+// kLinkMedia, *mediaRow (when given) is the first equal row, the row of the
+// media extension the link is counted under.
 // The link's file part it looked at goes to *filePart, which spares the
 // caller another look (at the disk too, for a folder's index page).
 int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr, std::string* filePart = nullptr);
+// Whether a file part names media.
+enum class MediaMatch { NotMedia, Media };
 // isLinkMedia for a file part already found (GetFileFromLink(link, 0, 1)).
-int isFileMedia(std::string_view file, std::size_t* mediaRow = nullptr);
+MediaMatch isFileMedia(std::string_view file, std::size_t* mediaRow = nullptr);
 
 }  // namespace tovalin

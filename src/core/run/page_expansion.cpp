@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
@@ -139,13 +138,6 @@ std::size_t FindLowered(std::string_view text, std::string_view pattern, std::si
   return std::string_view::npos;
 }
 
-void CountMediaLink(std::size_t row) {
-  auto& counts = frmLists.lstMediaLinksCnt;
-  if (counts.size() < frmLists.lstMediaExtensions.size()) counts.resize(frmLists.lstMediaExtensions.size(), 0);
-  if (row < counts.size()) ++counts[row];
-  ++Counters().LinksMedia;
-}
-
 // One pass over the page: at every occurrence of find, ignoring ASCII case,
 // the drop bytes after the first keep are replaced by insert; the rest of the
 // occurrence stays as the page has it. Most pages hold few of the patterns,
@@ -167,8 +159,8 @@ void ReplacePass(std::string& text, const std::string& find, std::size_t keep, s
   text = std::move(out);
 }
 
-// Domain-prefixed and /imgs values made relative to the page's folder as the
-// routing pass makes them (script and style text left alone), and a doubled
+// Domain-prefixed and /imgs values made relative to the page's folder as
+// RouteLinks makes them (script and style text left alone), and a doubled
 // '>' after a quote mended.
 void FinishPasses(std::string& text, const std::string& domain, const std::string& prefix) {
   if (std::string routed; RouteLinks(text, domain, prefix, false, routed)) text = std::move(routed);
@@ -300,8 +292,8 @@ class PageExpansion {
       return std::nullopt;
     }
     std::size_t mediaRow = 0;
-    if (isFileMedia(page.file, &mediaRow) == kLinkMedia) {
-      CountMediaLink(mediaRow);
+    if (isFileMedia(page.file, &mediaRow) == MediaMatch::Media) {
+      Counters().CountMediaLink(mediaRow);
       return std::nullopt;
     }
     if (page.file.empty() || page.file == kFolderMissing) return std::nullopt;
@@ -361,7 +353,7 @@ class PageExpansion {
                          route = run_.routeAsWritten != nullptr](std::string& text) {
       FinishPasses(text, domain, prefix);
       text += "\r\n";
-      // Written once, as the routing pass would leave it.
+      // Written once, routed.
       if (!route) return;
       if (std::optional<std::string> routed = RoutedIfChanged(text, domain, prefix)) text = std::move(*routed);
     };

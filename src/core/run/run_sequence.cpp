@@ -51,8 +51,6 @@ class ActiveWalk {
 void ResetRunState() {
   Counters().Reset();
   AppVars.CancelRun = false;
-  frmLists.lstMediaFilesCnt.assign(frmLists.lstMediaExtensions.size(), 0);
-  frmLists.lstMediaLinksCnt.assign(frmLists.lstMediaExtensions.size(), 0);
 }
 
 }  // namespace
@@ -185,6 +183,15 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     if (!lock) return RunOutcome::Refused;
   }
   ResetRunState();
+  // Temporaries of a run that is gone (this run holds the project's lock).
+  RemoveOwnTemporaries(settings.store);
+  // Before the new site goes: a run refused here leaves the last one whole.
+  if (!DeleteLinkRecords(settings.store)) {
+    UI().ShowMessage("Tovalin", "The link records of project " + settings.project +
+                                    " could not be cleared, so its reports would hold old links.  Nothing was "
+                                    "expanded.");
+    return RunOutcome::Refused;
+  }
   // The new site is this run's alone: the last run's copies, pages since
   // removed from the site and what a killed run left all go first.
   if (!EmptyFolder(settings.newSite)) {
@@ -192,14 +199,6 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     UI().ShowMessage("Tovalin", "The last new site of project " + settings.project + " in " + settings.newSite +
                                     " could not be removed:  " + std::strerror(error) +
                                     "\r\n\r\nNothing was expanded.");
-    return RunOutcome::Refused;
-  }
-  // Temporaries of a run that is gone (this run holds the project's lock).
-  RemoveOwnTemporaries(settings.store);
-  if (!DeleteLinkRecords(settings.store)) {
-    UI().ShowMessage("Tovalin", "The link records of project " + settings.project +
-                                    " could not be cleared, so its reports would hold old links.  Nothing was "
-                                    "expanded.");
     return RunOutcome::Refused;
   }
   // A report left by an earlier run would pass for this one's if this run
@@ -217,17 +216,16 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
       DeferredCopies() { BeginDeferredCopies(); }
       ~DeferredCopies() { FinishDeferredCopies(); }
     } deferred;
-    // Every page and copy is written as the routing pass would leave it.
+    // Every page and copy is written routed: nothing rewrites the new site.
     run.routeAsWritten = &controls;
     ProcessTheDirectory(run, settings.siteDir, controls, expand);
     FinishDeferredCopies();
     ReportFailedCopies();
   }
   const bool cancelled = controls.IsCancelled();
-  AppVars.CancelRun = cancelled;  // the report says the run is incomplete
+  AppVars.CancelRun = cancelled;
   Counters().SetCurrentFile({});
 
-  // The walk left the routing pass nothing to do.
   if (hooks.ReportStep) hooks.ReportStep();
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }

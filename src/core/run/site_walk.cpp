@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
@@ -42,9 +41,7 @@ void ReportUnreadable(const std::string& path, const char* what) {
 
 void CountMediaFile(std::string_view name) {
   const std::size_t row = MediaRowOf(name);
-  if (row == std::string::npos) return;
-  ++Counters().MediaFilesFound;
-  if (row < frmLists.lstMediaFilesCnt.size()) ++frmLists.lstMediaFilesCnt[row];
+  if (row != std::string::npos) Counters().CountMediaFile(row);
 }
 
 void CopyUnchanged(const RunSettings& run, const std::string& path) {
@@ -191,7 +188,7 @@ bool PassesFilter(std::string_view name, const std::vector<std::string>& filters
 
 std::size_t MediaRowOf(std::string_view name) {
   const std::string tail = LastThree(name);
-  const auto& extensions = frmLists.lstMediaExtensions;
+  const auto& extensions = LinkRun().lstMediaExtensions;
   for (std::size_t row = 0; row < extensions.size(); ++row)
     if (LowerAscii(extensions[row]) == tail) return row;
   return std::string::npos;

@@ -22,7 +22,7 @@ using PageHandler = std::function<void(RunContext&, const std::string&, const st
 // equal one of the filters, lower-cased. An empty list lets nothing pass.
 bool PassesFilter(std::string_view name, const std::vector<std::string>& filters);
 
-// The row of frmLists.lstMediaExtensions whose item, lower-cased, equals the
+// The row of the run's lstMediaExtensions (LinkRun()) whose item, lower-cased, equals the
 // name's last three characters, lower-cased; npos when none does.
 std::size_t MediaRowOf(std::string_view name);
 
