@@ -70,7 +70,9 @@ TEST_F(FirstPagesTest, MainMenuPlacesItsBandsAndSwitchesToolsOff) {
     EXPECT_TRUE(menu->btnTovalin->parentWidget()->rect().contains(bands[i])) << i;
     EXPECT_EQ(bands[i].size(), bands[0].size()) << i;
     EXPECT_EQ(bands[i].left(), bands[0].left()) << i;
-    if (i > 0) EXPECT_GT(bands[i].top(), bands[i - 1].bottom() + 1) << i;
+    if (i > 0) {
+      EXPECT_GT(bands[i].top(), bands[i - 1].bottom() + 1) << i;
+    }
   }
   EXPECT_GT(bands[0].width(), menu->btnTovalin->parentWidget()->width() * 9 / 10);
   EXPECT_TRUE(menu->btnTovalin->PictureFile().endsWith("imgs/mnuTovalin.jpg"));
