@@ -10,7 +10,7 @@
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
 #include "core/links/link_resolution.h"
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {

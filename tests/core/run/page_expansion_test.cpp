@@ -9,7 +9,7 @@
 #include "core/base/strings.h"
 #include "core/links/link_checks.h"
 #include "core/links/link_records.h"
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {

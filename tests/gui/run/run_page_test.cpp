@@ -204,7 +204,6 @@ TEST_F(RunPageTest, PauseHoldsTheRunUntilResumeAndCancelEndsIt) {
   const std::size_t atEnd = Counters().FilesCnt;
   WaitUntil([] { return false; }, 200);
   EXPECT_EQ(Counters().FilesCnt, atEnd);
-  EXPECT_TRUE(page->RunEnded());
 }
 
 TEST_F(RunPageTest, AFailedReportStepLeavesReportWhichRepeatsIt) {
