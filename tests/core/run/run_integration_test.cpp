@@ -1022,14 +1022,15 @@ TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
 }
 
 // Runs work in a child process that the write-fault seam kills (SIGKILL) as
-// it is about to write the nth file (other threads may be writing theirs);
-// true when it died so.
-bool KilledAtWrite(int nth, const std::function<void()>& work) {
+// it is about to write the nth file below folder (other threads may be
+// writing theirs); true when it died so. Only files below folder count: the
+// record appends of a slow walk could run far ahead of the copy writer.
+bool KilledAtWrite(int nth, const std::string& folder, const std::function<void()>& work) {
   const pid_t child = ::fork();
   if (child == 0) {
     std::atomic<int> writes{0};
-    disk::SetWriteFault([&](std::string_view) -> std::size_t {
-      if (++writes == nth) ::raise(SIGKILL);
+    disk::SetWriteFault([&](std::string_view path) -> std::size_t {
+      if (path.starts_with(folder) && ++writes == nth) ::raise(SIGKILL);
       return std::string::npos;
     });
     work();
@@ -1051,7 +1052,7 @@ TEST_F(RunIntegrationTest, KilledWhileWritingEveryPageIsWholeAndRouted) {
   // whole and routed; the next run replaces them all.
   for (const int nth : {40, 400}) {
     SCOPED_TRACE(nth);
-    ASSERT_TRUE(KilledAtWrite(nth, [&] { RunExpansion(controls, {}); }));
+    ASSERT_TRUE(KilledAtWrite(nth, NewSitePath(), [&] { RunExpansion(controls, {}); }));
     std::size_t pages = 0;
     for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
       if (!EndsWith(rel, ".htm")) continue;
