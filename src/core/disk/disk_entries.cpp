@@ -493,7 +493,8 @@ std::string UnescapeMountPath(std::string_view text) {
 }  // namespace
 
 void RemoveContents(const std::string& folder, const std::function<bool()>& stop, FolderEmptying& out) {
-  const int dir = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  // Without its trailing '/', a folder that is a link is not followed.
+  const int dir = Open(std::string(WithoutTrailingSlashes(folder)), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   if (dir < 0) {
     ++out.stayedCount;
     out.stayed.emplace_back(std::string(), errno);

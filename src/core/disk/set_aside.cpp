@@ -142,11 +142,13 @@ class ParallelRemoval {
 // parentPath): the files on several threads, then the emptied folders, then
 // itself.
 void RemoveSetAside(int parent, const std::string& parentPath, const std::string& name,
-                    const std::function<bool()>& stop) {
+                    const std::function<bool()>& stop, FolderEmptying& left) {
   const int root = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (root < 0) {
     // A link or a file under that name is removed as it is, never followed.
-    if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(parent, name.c_str(), 0);
+    if ((errno == ENOTDIR || errno == ELOOP) && ::unlinkat(parent, name.c_str(), 0) == 0) return;
+    ++left.stayedCount;
+    if (left.stayed.size() < 5) left.stayed.emplace_back(parentPath + name, errno);
     return;
   }
   // Only ever what was moved here: never a mount put in its place.
@@ -164,7 +166,14 @@ void RemoveSetAside(int parent, const std::string& parentPath, const std::string
   }
   FolderEmptying rest;
   disk::RemoveContentsAt(root, parentPath + name, stop, rest);
-  if (rest.Empty()) ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+  if (rest.Empty()) {
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    return;
+  }
+  if (rest.stopped) return;
+  left.stayedCount += rest.stayedCount;
+  for (const auto& [below, error] : rest.stayed)
+    if (left.stayed.size() < 5) left.stayed.emplace_back(parentPath + name + '/' + below, error);
 }
 
 bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
@@ -190,6 +199,7 @@ struct EmptyingAside::Removal {
   std::vector<std::string> names;  // set aside, the oldest first
   std::function<bool()> stop;
   std::thread thread;
+  FolderEmptying left;  // what the removal could not remove
 
   ~Removal() {
     if (thread.joinable()) thread.join();
@@ -226,11 +236,15 @@ EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop
   // The folder itself: moved aside when it holds anything, and only when it
   // is a folder of the same mount as its parent.
   bool moved = false;
-  const int dir = ::openat(parent, site.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // Through the disk layer: a new site that cannot be read is emptied in
+  // place, and that emptying says what stayed.
+  const int dir = disk::Open(bare, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   struct stat st;
   if (dir >= 0 && ::fstat(dir, &st) == 0 && disk::MountOf(dir) == disk::MountOf(parent)) {
     bool holdsAnything = false;
+    bool listed = false;
     if (DIR* listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
+      listed = true;
       while (dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
@@ -243,7 +257,9 @@ EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop
     static std::atomic<unsigned> serial{0};
     const std::string aside =
         std::string(kAsidePrefix) + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + site;
-    if (!holdsAnything) {
+    if (!listed) {
+      // Emptied in place below, which names what it could not remove.
+    } else if (!holdsAnything) {
       moved = true;
     } else if (::renameat(parent, site.c_str(), parent, aside.c_str()) == 0) {
       // Made afresh as the old one was; the run's handle on the new site
@@ -280,7 +296,7 @@ EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop
   r->thread = std::thread([r] {
     for (const std::string& name : r->names) {
       if (r->stop && r->stop()) break;
-      RemoveSetAside(r->parent, r->parentPath, name, r->stop);
+      RemoveSetAside(r->parent, r->parentPath, name, r->stop, r->left);
     }
     {
       std::lock_guard<std::mutex> lock(gRunningMutex);
@@ -293,6 +309,12 @@ EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop
 }
 
 EmptyingAside::~EmptyingAside() = default;
+
+FolderEmptying EmptyingAside::Finish() {
+  if (!removal_) return {};
+  if (removal_->thread.joinable()) removal_->thread.join();
+  return removal_->left;
+}
 
 bool WaitForRemovalsAside() {
   std::unique_lock<std::mutex> lock(gRunningMutex);

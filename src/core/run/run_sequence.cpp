@@ -62,8 +62,6 @@ std::string StoreProblem(const std::string& store, const std::string& why) {
 void ResetRunState() {
   Counters().Reset();
   AppVars.CancelRun = false;
-  frmLists.lstMediaFilesCnt.assign(frmLists.lstMediaExtensions.size(), 0);
-  frmLists.lstMediaLinksCnt.assign(frmLists.lstMediaExtensions.size(), 0);
 }
 
 }  // namespace
@@ -257,7 +255,7 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     // removed from the site and what a killed run left all go first, moved
     // aside at once and removed while the walk goes on; the run ends when
     // they are gone.
-    const EmptyingAside emptying(settings.newSite, [&controls] { return controls.IsCancelled(); });
+    EmptyingAside emptying(settings.newSite, [&controls] { return controls.IsCancelled(); });
     const FolderEmptying& emptied = emptying.InPlace();
     if (!emptied.Empty() && !emptied.stopped) {
       UI().ShowMessage("Tovalin", NotEmptiedMessage(settings, emptied));
@@ -272,7 +270,7 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
       DeferredCopies() { BeginDeferredCopies(); }
       ~DeferredCopies() { FinishDeferredCopies(); }
     } deferred;
-    // Every page and copy is written as the routing pass would leave it.
+    // Every page and copy is written routed: nothing rewrites the new site.
     run.routeAsWritten = &controls;
     try {
       ProcessTheDirectory(run, settings.siteDir, controls, expand);
@@ -289,11 +287,18 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
     // A stop while the last new site is still being removed ends only that.
     cancelled = controls.IsCancelled();
+    // What stays of it holds room on the disk: the user hears where.
+    const FolderEmptying left = emptying.Finish();
+    for (const auto& [path, error] : left.stayed)
+      Counters().Note("a file or folder of the last new site that could not be removed: " + path + " (" +
+                      CauseText(error) + "); the next run tries again");
+    if (left.stayedCount > left.stayed.size())
+      Counters().Note("... and " + std::to_string(left.stayedCount - left.stayed.size()) +
+                      " more of the last new site that could not be removed");
   }
-  AppVars.CancelRun = cancelled;  // the report says the run is incomplete
+  AppVars.CancelRun = cancelled;
   Counters().SetCurrentFile({});
 
-  // The walk left the routing pass nothing to do.
   if (hooks.ReportStep) hooks.ReportStep();
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }

@@ -227,6 +227,28 @@ TEST_F(RunStartTest, WhatAKilledRunSetAsideIsFinishedByTheNextWithoutFollowingLi
     EXPECT_EQ(e.path().string().find("tovalin-old"), std::string::npos) << e.path();
 }
 
+// What the removal of the last new site cannot remove holds room on the
+// disk: the run goes on from a fresh new site and its summary says where
+// that stays; the next run removes it.
+TEST_F(RunStartTest, WhatTheRemovalCannotRemoveIsNamedAndTheNextRunRemovesIt) {
+  WriteFile(NewSitePath() + "a.htm", "a");
+  WriteFile(NewSitePath() + "sub/locked.htm", "b");
+  disk::SetRemoveFault([](std::string_view path) { return path.ends_with("/sub/locked.htm") ? EACCES : 0; });
+  ASSERT_EQ(RunExpansion(controls, noReport), RunOutcome::Finished);
+  disk::SetRemoveFault({});
+  EXPECT_FALSE(PathExists(NewSitePath() + "sub"));
+  EXPECT_TRUE(PathExists(NewSitePath() + "index.htm"));
+  const std::string summary = RunProblemSummary("");
+  EXPECT_NE(summary.find("could not be removed: " + fx.app.path() + ".tovalin-old-"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("/sub/locked.htm (Permission denied)"), std::string::npos) << summary;
+
+  RunControls again;
+  ASSERT_EQ(RunExpansion(again, noReport), RunOutcome::Finished);
+  for (const auto& e : fs::directory_iterator(fx.app.path()))
+    EXPECT_EQ(SetAsideOwner(e.path().filename().string(), "0001"), 0) << e.path();
+  EXPECT_EQ(RunProblemSummary("").find("could not be removed"), std::string::npos);
+}
+
 // The room the last new site frees counts: a run whose disk looks full
 // while that site is still being removed waits for the removal and asks the
 // disk again before it stops.
