@@ -87,9 +87,10 @@ TEST(ProjectTest, ListsAreReadAsTheRunReadsThem) {
   const Case cases[] = {
       {nullptr, std::nullopt, {"htm", "tml"}},
       {"a\r\nbb\r\n", StringList{"a", "bb"}, {"a", "bb"}},
-      // A last line without its line break is not taken; a lone CR LF is one
-      // empty item; an empty file is no items, and no defaults.
-      {"a\r\nlast", StringList{"a"}, {"a"}},
+      // A last line without its line break: a keyword, as the keyword page
+      // reads it, but no filter; a lone CR LF is one empty item; an empty
+      // file is no items, and no defaults.
+      {"a\r\nlast", StringList{"a", "last"}, {"a"}},
       {"\r\n", StringList{""}, {""}},
       {"", StringList{}, {}},
   };
