@@ -12,6 +12,10 @@ std::string TrimKeyword(std::string_view keyword) {
 
 std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut) {
   std::vector<std::string> lines;
+  if (cut) *cut = false;
+  // The empty list is saved as a line break alone; read back, it is still
+  // empty, not one empty keyword.
+  if (text == "\r\n" || text == "\n" || text == "\r") return lines;
   std::size_t pos = 0;
   bool more = false;
   while (true) {

@@ -22,7 +22,8 @@ std::string TrimKeyword(std::string_view keyword);
 
 // The keywords of a keyword file's text: one a line, a line ending in CR LF,
 // LF or CR alone, blanks at both ends trimmed; a last line without a line
-// break is taken when it holds at least two characters. At most
+// break is taken when it holds at least two characters; a text that is one
+// line break alone (the empty list as saved) holds none. At most
 // kMaxKeywordLines lines are taken; cut (when given) tells whether more were
 // left.
 std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut = nullptr);

@@ -28,7 +28,9 @@ TEST(KeywordText, SplitsLinesWhateverTheirEnds) {
       {"CR alone keeps every character", "rates\rmortgage\rloan", {"rates", "mortgage", "loan"}},
       {"mixed ends", "a\r\nb b\ncc\rdd", {"a", "b b", "cc", "dd"}},
       {"empty lines are items", "\r\n\nx y\r\n", {"", "", "x y"}},
-      {"only CR LF", "\r\n", {""}},
+      {"only CR LF, the empty list as saved", "\r\n", {}},
+      {"only LF", "\n", {}},
+      {"two line breaks", "\r\n\r\n", {"", ""}},
       {"empty file", "", {}},
       {"one-character last line is dropped", "aa\r\nb", {"aa"}},
       {"blanks at the ends trimmed, plus signs kept",
@@ -80,7 +82,7 @@ TEST(KeywordFile, TheRunsReadTheKeywordsThePageShows) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFloan\r\n", {"loan"}, 0},
       {"UTF-16 LE", std::string("\xFF\xFEl\0o\0a\0n\0\r\0\n\0", 12), {"loan"}, 0},
       {"LF alone, blanks at the ends, an open last line", " home loan \nrates\nmortgage", {"home loan", "rates", "mortgage"}, 0},
-      {"an empty list as the page writes it", "\r\n", {""}, 0},
+      {"an empty list as the page writes it", "\r\n", {}, 0},
       {"not text", std::string("loan\r\nra\0tes\r\n", 13), {}, 2},
   };
   for (const Case& c : cases) {

@@ -155,9 +155,10 @@ TEST_F(KeywordPageTest, AnEmptyListStopsNextButBackSavesIt) {
   EXPECT_EQ(ReadFile(KeyFile()), "\r\n");
   EXPECT_EQ(AppVars.TotalKeywords, 0);
   ASSERT_NE(Shown<frmDirectory>("frmDirectory"), nullptr);
-  // Stored as a lone line break, the empty list reads back as one empty item.
+  // Stored as a lone line break, the empty list reads back empty.
   page = Open<frmKeywords>();
-  EXPECT_EQ(Listed(page), (Items{""}));
+  EXPECT_EQ(Listed(page), Items{});
+  EXPECT_EQ(page->KeywordCount->text(), "0");
 }
 
 TEST_F(KeywordPageTest, LoadsUserFilesAfterTheListedKeywords) {
