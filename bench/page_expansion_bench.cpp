@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 #include "core/run/page_expansion.h"
 
 namespace tovalin::test {

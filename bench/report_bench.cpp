@@ -46,13 +46,13 @@ void RunBench(std::size_t perPage) {
 
   auto start = std::chrono::steady_clock::now();
   std::size_t rows = 0;
-  TabulateLinks("External", [&rows](std::string_view piece) { rows += piece.size(); });
+  TabulateLinks(CurrentRunSettings(), "External", [&rows](std::string_view piece) { rows += piece.size(); });
   const double tabulate = MillisecondsSince(start);
 
   ReportProgress progress;
   ::testing::internal::CaptureStderr();  // the other templates are not there
   start = std::chrono::steady_clock::now();
-  const bool finished = GenerateReport(progress, {});
+  const bool finished = GenerateReport(CurrentRunSettings(), progress, {});
   const double step = MillisecondsSince(start);
   ::testing::internal::GetCapturedStderr();
   Counters().Reset();

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "core/base/app_vars.h"
+#include "core/base/error_report.h"
 #include "core/base/random.h"
 #include "core/disk/file_services.h"
 #include "core/driver/run_driver.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     controls.Cancel();
   });
 
+  SetTrailProgram("tovalin-run");
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--seed"))
     return Fail(
         "usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]\n"

@@ -1,5 +1,9 @@
 #include "support/test_project.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "core/base/app_vars.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
@@ -26,6 +30,20 @@ bool MakeTestProject(const TestProject& project, std::string* failed) {
     return fail(ProjectFilePath(n, ProjectFile::Settings));
   if (project.filters && !SaveFilters(n, *project.filters)) return fail(ProjectFilePath(n, ProjectFile::Filters));
   return true;
+}
+
+std::vector<std::string> ProjectEntries(const std::string& app) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(app)) {
+    std::string name = e.path().filename().string();
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void RemoveProjects(const std::string& app) {
+  for (const auto& name : ProjectEntries(app)) std::filesystem::remove_all(app + name);
 }
 
 }  // namespace tovalin::test

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/project/list_files.h"
 
@@ -26,5 +27,9 @@ struct TestProject {
 // the parts that are set. False, with the path in *failed when given, when a
 // folder or a file could not be made.
 bool MakeTestProject(const TestProject& project, std::string* failed = nullptr);
+
+// Names in <App> that belong to projects (they start with a digit), sorted.
+std::vector<std::string> ProjectEntries(const std::string& app);
+void RemoveProjects(const std::string& app);
 
 }  // namespace tovalin::test

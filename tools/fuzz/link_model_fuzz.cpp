@@ -15,7 +15,6 @@
 #include <fstream>
 #include <string>
 
-#include "core/base/app_vars.h"
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
@@ -40,6 +39,7 @@ class SilentUI : public UserInterface {
 SilentUI silent;
 std::string top;  // holds site/ and the bait beside it
 std::string site;
+RunSettings run;  // the run whose links are read
 
 void Fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "link model fuzz: %s: [%s]\n", what, detail.c_str());
@@ -77,17 +77,17 @@ void Configure(std::uint8_t config) {
   std::string folder = site + folders[config & 3];
   if (folder.back() == '/') folder.pop_back();
   SetWalkFolder(folder);
-  AppVars.SiteDir = site;
-  AppVars.DomainName = (config & 4) ? "" : ((config & 8) ? "Example.COM" : "example.com");
-  frmLists.ListDomainExtensions = {".com", ".org", ".net"};
-  frmLists.ListIndexes = {"index.htm", "default.htm"};
-  frmLists.ListLinkTrash = {"mailto:", "javascript:"};
-  frmLists.lstMediaExtensions = {"jpg", "gif", "pdf"};
+  run.siteDir = site;
+  run.domain = (config & 4) ? "" : ((config & 8) ? "Example.COM" : "example.com");
+  run.ListDomainExtensions = {".com", ".org", ".net"};
+  run.ListIndexes = {"index.htm", "default.htm"};
+  run.ListLinkTrash = {"mailto:", "javascript:"};
+  run.lstMediaExtensions = {"jpg", "gif", "pdf"};
   if (config & 16) {
-    frmLists.ListDomainExtensions.push_back("");
-    frmLists.ListIndexes.insert(frmLists.ListIndexes.begin(), "");
-    frmLists.ListLinkTrash.push_back("");
-    frmLists.lstMediaExtensions.push_back("");
+    run.ListDomainExtensions.push_back("");
+    run.ListIndexes.insert(run.ListIndexes.begin(), "");
+    run.ListLinkTrash.push_back("");
+    run.lstMediaExtensions.push_back("");
   }
 }
 
@@ -109,7 +109,7 @@ void ClassifyLink(std::string link) {
   if (kind == kLinkInternal && isLinkBroken(backslashed, nullptr, nullptr, spelled) != kLinkBroken) {
     if (!SitePathBelowRoot(LinkFolderOf(backslashed))) Fail("LinkFolder leaves the site", backslashed);
     std::size_t row = 0;
-    if (isLinkMedia(link, &row) == kLinkMedia && row >= frmLists.lstMediaExtensions.size()) Fail("media row", link);
+    if (isLinkMedia(link, &row) == kLinkMedia && row >= run.lstMediaExtensions.size()) Fail("media row", link);
   }
   GetFileFromLink(link, 0, 1);
   GetFileFromLink(link, 1, 0);
@@ -128,6 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::remove_all(top, ec);
   });
   SetUserInterface(&silent);
+  static const ReadLinksOf links(run);
   SetLinkDiskObserver([](const std::string& path) {
     if (!InSite(path)) Fail("disk access outside the site folder", path);
   });

@@ -1,5 +1,7 @@
 // The program's shared state: the application variables and the hidden lists
-// (the word lists and the run's media counts). Plain data, no Qt.
+// (the keywords and the word lists), which the desktop's pages and start-up
+// fill. A run takes its settings and lists from them once, at its start
+// (RunSettings). Plain data, no Qt.
 #pragma once
 
 #include <cstddef>
@@ -39,15 +41,10 @@ struct AppVarsData {
 // The hidden data form: string lists.
 struct ListsForm {
   std::vector<std::string> lstKeywords;
-  std::vector<std::string> lstDictionary;
   std::vector<std::string> ListDomainExtensions;
   std::vector<std::string> ListLinkTrash;
   std::vector<std::string> ListIndexes;
   std::vector<std::string> lstMediaExtensions;
-  // Parallel to lstMediaExtensions: per extension, media files and media links
-  // seen in the run.
-  std::vector<std::size_t> lstMediaFilesCnt;
-  std::vector<std::size_t> lstMediaLinksCnt;
 };
 
 extern AppVarsData AppVars;

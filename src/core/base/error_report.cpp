@@ -3,16 +3,51 @@
 #include <iostream>
 #include <system_error>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "core/base/app_vars.h"
 #include "core/base/user_interface.h"
 
 namespace tovalin {
 
+namespace {
+
+std::string& TrailProgram() {
+  static std::string program;
+  return program;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// "Procedure.frmWindow": a procedure's name (perhaps "Part-Name" or
+// "Name()"), ".frm" and the window's name.
+bool IsDesktopTrail(std::string_view line) {
+  const std::size_t dot = line.rfind(".frm");
+  if (dot == std::string_view::npos || dot == 0 || dot + 4 == line.size()) return false;
+  for (char c : line.substr(0, dot))
+    if (!IsNameChar(c) && c != '-' && c != '(' && c != ')') return false;
+  for (char c : line.substr(dot + 1))
+    if (!IsNameChar(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+void SetTrailProgram(std::string program) { TrailProgram() = std::move(program); }
+
 std::string JoinErrorLines(const ErrorLines& lines) {
   std::string text;
-  for (const auto& line : lines) {
-    text += line;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (i + 1 == lines.size() && !TrailProgram().empty() && IsDesktopTrail(line)) {
+      const std::string procedure = line.substr(0, line.rfind(".frm"));
+      text += (procedure == "Timer1_Timer" ? std::string("run") : procedure) + " (" + TrailProgram() + ")";
+    } else {
+      text += line;
+    }
     text += "\r\n";
   }
   return text;

@@ -11,6 +11,14 @@ using ErrorLines = std::vector<std::string>;
 // The lines joined, each followed by CR LF.
 std::string JoinErrorLines(const ErrorLines& lines);
 
+// The last line of a report names where it came from as the desktop program
+// names it, a procedure and its window ("do_the_file.frmProcess"); users send
+// these in. A program without windows names itself instead: once this is set
+// to "tovalin-run", that line reads "do_the_file (tovalin-run)", and the run
+// page's timer, which it has not, reads as "run (tovalin-run)". Set before
+// any thread that reports starts.
+void SetTrailProgram(std::string program);
+
 // Shows the lines in one message box titled "Tovalin".
 void ReportError(const ErrorLines& lines);
 

@@ -8,6 +8,7 @@ RunSettings CurrentRunSettings() {
   RunSettings s;
   s.appPath = AppVars.AppPath;
   s.project = AppVars.ProjNum;
+  s.projectName = AppVars.ProjectName;
   s.siteDir = AppVars.SiteDir;
   s.newSite = NewSitePath();
   s.store = StorePath();
@@ -15,6 +16,10 @@ RunSettings CurrentRunSettings() {
   s.keywordsPerFilename = AppVars.KeywordsPerFilename;
   s.usingCorvane = AppVars.UsingCorvane;
   s.keywords = frmLists.lstKeywords;
+  s.ListDomainExtensions = frmLists.ListDomainExtensions;
+  s.ListLinkTrash = frmLists.ListLinkTrash;
+  s.ListIndexes = frmLists.ListIndexes;
+  s.lstMediaExtensions = frmLists.lstMediaExtensions;
   return s;
 }
 

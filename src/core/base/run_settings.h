@@ -11,6 +11,7 @@ namespace tovalin {
 struct RunSettings {
   std::string appPath;  // <App>/, ends in '/'
   std::string project;  // "0001"
+  std::string projectName;
   std::string siteDir;  // the site folder, ends in '/'; the run's check makes it the real path
   std::string newSite;  // <App>/NNNN/
   std::string store;    // <App>/NNNN_store/
@@ -18,6 +19,12 @@ struct RunSettings {
   long keywordsPerFilename = 0;
   bool usingCorvane = false;
   std::vector<std::string> keywords;
+  // The global lists the link model and the media counts go by, as start-up
+  // loaded them (frmLists).
+  std::vector<std::string> ListDomainExtensions;
+  std::vector<std::string> ListLinkTrash;
+  std::vector<std::string> ListIndexes;
+  std::vector<std::string> lstMediaExtensions;
 };
 
 // The current project's settings as AppVars and frmLists hold them now.

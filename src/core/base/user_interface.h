@@ -2,7 +2,7 @@
 // with message boxes; tests record the calls; the headless driver prints them.
 //
 // Threads: the core calls UI() from the walk, the copy writer and its crew,
-// the routing threads and the report thread as well as from the desktop's own
+// and the report thread as well as from the desktop's own
 // thread, and several of them at once. So every member of every
 // implementation may be called from any thread, concurrently: an
 // implementation serialises what it keeps or shows, and one that must show on

@@ -474,7 +474,8 @@ void RemoveContents(const std::string& folder, const std::function<bool()>& stop
   std::string root(WithoutTrailingSlashes(folder));
   if (root.back() != '/') root += '/';
   Emptying e{root, stop, std::nullopt, out};
-  const int dir = Open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  // Without its trailing '/', a folder that is a link is not followed.
+  const int dir = Open(std::string(WithoutTrailingSlashes(folder)), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   if (dir < 0) {
     e.Stayed({}, errno);
     return;

@@ -217,14 +217,6 @@ class FileSink {
 // or a write fails. True on success.
 bool WriteFileInPieces(std::string_view path, const std::function<bool(FileSink&)>& fill);
 
-// Rewrites the regular file at exactly path (not through a symbolic link):
-// change gets its bytes and edits them, returning false to leave the file as
-// it is. The new bytes go to a new file renamed into place, so the name holds
-// the old file or the new one whole, and another hard link to the old file
-// keeps the old bytes.
-enum class RewriteResult { Missing, Unchanged, Written, Failed };
-RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change);
-
 // Removes the file at exactly path (a link there as a link); true when it is
 // gone, also when it was not there. errno tells why not.
 bool RemoveFile(std::string_view path);

@@ -109,47 +109,6 @@ class BufferedSink final : public FileSink {
   bool ok_ = true;
 };
 
-RewriteResult RewriteFileNow(std::string_view path, const std::function<bool(std::string&)>& change) {
-  const std::string target(path);
-  // No symbolic link, and never wait on a pipe.
-  int fd = disk::Open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return RewriteResult::Missing;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return RewriteResult::Missing;
-  }
-  // One byte more than the file has: a read that comes short once the size
-  // fstat gave is in ends a regular file (as in LoadFile), so one read does
-  // for most files; more room only when the file has grown meanwhile.
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t have = 0;
-  for (;;) {
-    if (have == bytes.size()) bytes.resize(have + 65536);
-    const std::size_t want = bytes.size() - have;
-    ssize_t n = ::read(fd, bytes.data() + have, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return RewriteResult::Failed;
-    }
-    if (n == 0) break;
-    have += static_cast<std::size_t>(n);
-    if (static_cast<std::size_t>(n) < want && have >= static_cast<std::size_t>(st.st_size)) break;
-  }
-  bytes.resize(have);
-  if (!change(bytes)) {
-    ::close(fd);
-    return RewriteResult::Unchanged;
-  }
-  ::close(fd);
-  // A new file renamed over the old one: killed or out of room half-way, the
-  // name still holds the old file whole, and a hard link made elsewhere to
-  // the old file (a backup) keeps its bytes.
-  const bool ok = ReplaceWhole(target, [&](int out) { return WriteAll(out, bytes, target); });
-  return ok ? RewriteResult::Written : RewriteResult::Failed;
-}
 }  // namespace
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
@@ -189,11 +148,6 @@ std::size_t FileSource::Read(char* buf, std::size_t size) {
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return 0;
   }
-}
-
-RewriteResult RewriteFile(std::string_view path, const std::function<bool(std::string&)>& change) {
-  copy_queue::WaitIfPendingAt(path);
-  return RewriteFileNow(path, change);
 }
 
 int WhyUnreadable(std::string_view path) {

@@ -12,9 +12,9 @@
 
 namespace tovalin {
 
-bool RunReportStep(const RunSettings& run, bool routed, ReportProgress& progress, RunControls& controls) {
+bool RunReportStep(const RunSettings& run, bool incomplete, ReportProgress& progress) {
   ConfineRun confine({run.siteDir, run.newSite, run.store}, {run.siteDir});
-  return GenerateReport(progress, RunReportStepHooks(run, routed, controls));
+  return GenerateReport(run, progress, RunReportStepHooks(run, incomplete));
 }
 
 RunDriver::RunDriver(RunControls& controls, RunSteps steps) : controls_(controls), steps_(std::move(steps)) {}
@@ -97,12 +97,11 @@ bool RunDriver::StartReport(ReportProgress& progress, std::function<void(bool)> 
   report_ = std::thread([this, &progress, ended = std::move(ended)] {
     bool ok = false;
     try {
+      const bool incomplete = outcome_ == RunOutcome::Cancelled;
       if (steps_.Report)
         ok = steps_.Report(progress, controls_);
-      else if (settings_)
-        ok = RunReportStep(*settings_, true, progress, controls_);
-      else  // a walk of the caller's own: the new site is routed here
-        ok = RunReportStep(CurrentRunSettings(), false, progress, controls_);
+      else  // after a walk of the caller's own, for the project as it is now
+        ok = RunReportStep(settings_ ? *settings_ : CurrentRunSettings(), incomplete, progress);
     } catch (const std::exception& e) {
       progress.Failed(e.what());
     } catch (...) {

@@ -1,8 +1,8 @@
 // The one driver of a run, for the run page, the headless driver and the
 // tests: the walk on a worker thread, then the report step on one (again after
 // a failure), with the project's run lock held from the start of the walk to
-// the end of a report step that finished, since the routing pass writes the
-// new site too.
+// the end of a report step that finished, since the report step writes the
+// project's store too.
 //
 // It sits above run/ and report/ because it joins the two.
 #pragma once
@@ -35,10 +35,9 @@ struct RunSteps {
   PageHandler ExpandPage{};
 };
 
-// The real report step for the run's settings: the reports, then the routing
-// pass over the new site unless the walk wrote it routed (routed), confined to
-// the run's three folders as the walk is.
-bool RunReportStep(const RunSettings& run, bool routed, ReportProgress& progress, RunControls& controls);
+// The real report step for the run's settings, confined to the run's three
+// folders as the walk is; incomplete: the walk stopped before its end.
+bool RunReportStep(const RunSettings& run, bool incomplete, ReportProgress& progress);
 
 class RunDriver {
  public:

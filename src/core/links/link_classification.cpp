@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/base/app_vars.h"
 #include "core/base/strings.h"
 #include "core/links/link_disk.h"
 #include "core/links/link_resolution.h"
@@ -15,7 +14,7 @@ bool isLinkTrash(std::string_view link) {
   while (!link.empty() && (link.front() == ' ' || link.front() == '\t' || link.front() == '\r' ||
                            link.front() == '\n' || link.front() == '\f'))
     link.remove_prefix(1);
-  for (const auto& trash : frmLists.ListLinkTrash)
+  for (const auto& trash : LinkRun().ListLinkTrash)
     if (StartsWith(link, trash)) return true;
   return false;
 }
@@ -82,20 +81,20 @@ int isLinkBroken(std::string_view link, std::string* filePart, std::string* foun
 int isLinkMedia(std::string_view link, std::size_t* mediaRow, std::string* filePart) {
   const std::string file = GetFileFromLink(link, 0, 1);
   if (filePart) *filePart = file;
-  return isFileMedia(file, mediaRow);
+  return isFileMedia(file, mediaRow) == MediaMatch::Media ? kLinkMedia : kLinkInternal;
 }
 
-int isFileMedia(std::string_view file, std::size_t* mediaRow) {
+MediaMatch isFileMedia(std::string_view file, std::size_t* mediaRow) {
   const std::size_t row = MediaExtensionRow(file);
-  if (row == std::string_view::npos) return kLinkInternal;
+  if (row == std::string_view::npos) return MediaMatch::NotMedia;
   if (mediaRow) *mediaRow = row;
-  return kLinkMedia;
+  return MediaMatch::Media;
 }
 
 std::size_t MediaExtensionRow(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  const auto& extensions = frmLists.lstMediaExtensions;
+  const auto& extensions = LinkRun().lstMediaExtensions;
   for (std::size_t row = 0; row < extensions.size(); ++row)
     if (EqualsNoCase(extensions[row], ext)) return row;
   return std::string_view::npos;

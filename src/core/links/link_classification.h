@@ -4,9 +4,10 @@
 // as ignored, 1 as external), isLinkBroken (2: broken), isLinkMedia (3:
 // media); a link that resolved to kAboveSiteRoot is broken before any test.
 //
-// The lists of frmLists drive them: ListLinkTrash, ListDomainExtensions and
-// lstMediaExtensions, searched in list order, exact and case-sensitive (media
-// extensions ignoring case). A blank item occurs in every text. No test shows a message.
+// The run's lists drive them (LinkRun(): ListLinkTrash, ListDomainExtensions
+// and lstMediaExtensions), searched in list order, exact and case-sensitive
+// (media extensions ignoring case). A blank item occurs in every text. No test
+// shows a message.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,7 @@ inline constexpr int kLinkBroken = 2;
 inline constexpr int kLinkMedia = 3;
 
 // True when the link value (leading blanks aside) begins with an item of
-// frmLists.ListLinkTrash ("mailto:", "data:"). Only the link is looked at:
+// the run's ListLinkTrash ("mailto:", "data:"). Only the link is looked at:
 // other attributes of its tag ("title=\"news: today\"") do not count.
 bool isLinkTrash(std::string_view link);
 
@@ -54,17 +55,19 @@ int isLinkInternal(std::string_view link);
 int isLinkBroken(std::string_view link, std::string* filePart = nullptr, std::string* found = nullptr,
                  std::string_view asLinked = {});
 
-// kLinkMedia when the extension of the link's file part (query and fragment
-// cut) is a media extension (MediaExtensionRow), else kLinkInternal (-1). On
-// kLinkMedia, *mediaRow (when given) is the first equal row, the row of
-// lstMediaLinksCnt to count.
+// Media when the extension of the link's file part (query and fragment cut) is
+// a media extension (MediaExtensionRow), else NotMedia. On Media, *mediaRow
+// (when given) is the first equal row, the row of the media extension the link
+// is counted under.
 // The link's file part it looked at goes to *filePart, which spares the
 // caller another look (at the disk too, for a folder's index page).
 int isLinkMedia(std::string_view link, std::size_t* mediaRow = nullptr, std::string* filePart = nullptr);
+// Whether a file part names media.
+enum class MediaMatch { NotMedia, Media };
 // isLinkMedia for a file part already found (GetFileFromLink(link, 0, 1)).
-int isFileMedia(std::string_view file, std::size_t* mediaRow = nullptr);
+MediaMatch isFileMedia(std::string_view file, std::size_t* mediaRow = nullptr);
 
-// The first row of frmLists.lstMediaExtensions that equals the name's whole
+// The first row of the run's lstMediaExtensions that equals the name's whole
 // extension (the text after its last '.', none without one), ASCII case
 // ignored: "verify.jpeg" is a "jpeg" file, never a "peg" one. npos when none
 // does. Media files and media links are both counted by it.

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
@@ -50,16 +49,15 @@ std::string NameOfPath(std::string_view path) {
   return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
-bool IsFolderMissing(std::string_view answer) {
-  return answer.size() >= 5 && LowerAscii(answer.substr(0, 5)) == "*err*" && answer.substr(5) == "3";
-}
-
-// Index page of a folder given below the site root in link form; the folder
-// never leaves the site folder.
+// The file part that names the index page of a folder given below the site
+// root in link form: its name, empty without one, kFolderMissing without the
+// folder. The folder never leaves the site folder.
 std::string ScanSiteFolder(std::string_view below) {
   const auto folder = SitePathBelowRoot(below);
   if (!folder) return std::string(kFolderMissing);
-  return ScanForAnIndexFile(AddSlash(*folder));
+  const IndexFile index = ScanForAnIndexFile(AddSlash(*folder));
+  if (index.found == IndexFile::Found::NoFolder) return std::string(kFolderMissing);
+  return NameOfPath(index.path);
 }
 
 // A link in '\\' form that names the site's domain and nothing below it,
@@ -135,7 +133,7 @@ bool hasDomainExtension(std::string_view text) {
                           c == '.';
     if (!hostChar) return false;
   }
-  for (const auto& item : frmLists.ListDomainExtensions) {
+  for (const auto& item : LinkRun().ListDomainExtensions) {
     const std::string_view ending(item);
     if (ending.empty()) {
       if (Contains(host, '.')) return true;
@@ -285,12 +283,12 @@ std::optional<std::string> SitePathBelowRoot(std::string_view below) {
   return PathBelowRoot(LinkRun().siteDir, UnmarkNameChars(std::string(below)));
 }
 
-std::string ScanForAnIndexFile(std::string_view dir) {
+IndexFile ScanForAnIndexFile(std::string_view dir) {
   const std::string folder(dir);
-  if (!LinkDirExists(folder)) return std::string(kFolderMissing);
+  if (!LinkDirExists(folder)) return {IndexFile::Found::NoFolder, {}};
   const std::string base = AddSlash(folder);
-  for (const auto& name : frmLists.ListIndexes)
-    if (LinkFileExists(base + name)) return base + name;
+  for (const auto& name : LinkRun().ListIndexes)
+    if (LinkFileExists(base + name)) return {IndexFile::Found::Page, base + name};
   return {};
 }
 
@@ -309,21 +307,14 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
     if (wantFolder == 1 || wantFile <= 0) {
       filePart.clear();
     } else {
-      const std::string answer = ScanSiteFolder("");
-      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+      filePart = ScanSiteFolder("");
     }
   } else if (!link.empty() && link.back() == kSep) {
     // A folder link.
     if (wantFolder == 1) {
       filePart.clear();
     } else if (wantFile > 0) {
-      const std::string below = AllAfterSiteRootNet(link, 0);
-      const std::string answer = ScanSiteFolder(below);
-      if (IsFolderMissing(answer)) {
-        filePart = std::string(kFolderMissing);
-      } else {
-        filePart = NameOfPath(answer);
-      }
+      filePart = ScanSiteFolder(AllAfterSiteRootNet(link, 0));
     }
   } else if (lastSep != std::string::npos) {
     const std::string tail = link.substr(lastSep + 1);
@@ -335,8 +326,7 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
       // A folder named without a trailing separator. A disk path ("c:\...")
       // is never looked at: it is not in the site folder.
       const bool diskPath = link.size() > 1 && link[1] == ':';
-      const std::string answer = diskPath ? std::string(kFolderMissing) : ScanSiteFolder(AllAfterSiteRootNet(link, 0));
-      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+      filePart = diskPath ? std::string(kFolderMissing) : ScanSiteFolder(AllAfterSiteRootNet(link, 0));
     }
   } else if (!Contains(link, '.')) {
     if (wantFile <= 0) filePart.clear();
@@ -344,8 +334,7 @@ std::string GetFileFromLink(std::string_view linkIn, int wantFolder, int wantFil
     if (wantFile <= 0) {
       filePart.clear();
     } else {
-      const std::string answer = ScanSiteFolder(AllAfterSiteRootNet(link, 0));
-      filePart = IsFolderMissing(answer) ? answer : NameOfPath(answer);
+      filePart = ScanSiteFolder(AllAfterSiteRootNet(link, 0));
     }
   }
   // else: a dotted name without the domain ("b.htm") is its own file part.

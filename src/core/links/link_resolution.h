@@ -13,9 +13,9 @@
 //   "sub\deeper\" below it. Only the length of the site folder is used.
 // - domain-based form: the run's domain and a path below the site root,
 //   "example.com\sub\page.htm".
-// - markers: kAboveSiteRoot ("0", the link climbs above the site root) and
-//   kFolderMissing ("*err*3", the folder to search for an index page is not
-//   there or lies outside the site folder).
+// - markers: kAboveSiteRoot ("0", the link climbs above the site root) and,
+//   as a file part, kFolderMissing ("*err*3", the folder to search for an
+//   index page is not there or lies outside the site folder).
 //
 // Confinement: link text meets the disk only as a disk path built by
 // SitePathBelowRoot, which resolves "." and ".." lexically first and refuses
@@ -46,7 +46,7 @@ int CountOccurrences(std::string_view text, std::string_view find);
 
 // True when text's first segment (after a scheme and the separators before a
 // host) looks like a host name, letters, digits, '-' and '.' only, and ends in
-// an item of frmLists.ListDomainExtensions after a dot (exact, case-sensitive):
+// an item of the run's ListDomainExtensions after a dot (exact, case-sensitive):
 // "www.example.org/x.htm" and "example.org" do, "a.company.htm",
 // "fn.from_fn.html", "docs/x.de.html" and "user@example.org" do not. A blank
 // item ends every host name that holds a dot.
@@ -94,10 +94,16 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
 // as the characters they keep.
 std::optional<std::string> SitePathBelowRoot(std::string_view below);
 
-// The full path of the first name of frmLists.ListIndexes that is a file in
-// dir (a disk folder ending with '/'), as AddSlash(dir) and the name; empty
-// when none is; kFolderMissing when dir is not a folder. It checks dir on disk as given: callers confine it.
-std::string ScanForAnIndexFile(std::string_view dir);
+// What ScanForAnIndexFile found.
+struct IndexFile {
+  enum class Found { Page, NoPage, NoFolder };
+  Found found = Found::NoPage;
+  std::string path;  // with Page: AddSlash(dir) and the index page's name
+};
+// The first name of the run's ListIndexes that is a file in dir (a disk
+// folder ending with '/'); NoFolder when dir is not a folder. It checks dir
+// on disk as given: callers confine it.
+IndexFile ScanForAnIndexFile(std::string_view dir);
 
 // The folder part or the file part of a link. Query (else fragment) is cut
 // off first; a link holding both '/' and '\' shows the slash report.

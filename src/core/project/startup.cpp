@@ -22,8 +22,6 @@ void Init_Vars(const std::string& appPath) {
   LoadList("lst", "LinkTrash", frmLists.ListLinkTrash);
   LoadList("lst", "Indexes", frmLists.ListIndexes);
   LoadList("lst", "MediaExtensions", frmLists.lstMediaExtensions);
-  frmLists.lstMediaLinksCnt.assign(frmLists.lstMediaExtensions.size(), 0);
-  frmLists.lstMediaFilesCnt.assign(frmLists.lstMediaExtensions.size(), 0);
 }
 
 }  // namespace tovalin

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/links/link_records.h"
 
@@ -10,23 +9,22 @@ namespace tovalin {
 
 namespace {
 
-void OpenRecordFile(RecordReader& reader, const std::string& path) {
+void OpenRecordFile(RecordReader& reader, const std::string& path, const std::string& project) {
   if (reader.Open(path)) return;
   DebugReport({"",
                "The file containing the names of the files containing your site's external links "
                "couldn't be found for project #" +
-                   AppVars.ProjNum + ".",
+                   project + ".",
                path, "GenerateReport.frmProcess"});
 }
 
 }  // namespace
 
-void TabulateLinks(std::string_view kind, const PutBytes& put) {
-  const std::string store = StorePath();
+void TabulateLinks(const RunSettings& run, std::string_view kind, const PutBytes& put) {
   RecordReader pages;
   RecordReader links;
-  OpenRecordFile(pages, store + std::string(kind) + "LinksFiles.sav");
-  OpenRecordFile(links, store + std::string(kind) + "LinksLinks.sav");
+  OpenRecordFile(pages, run.store + std::string(kind) + "LinksFiles.sav", run.project);
+  OpenRecordFile(links, run.store + std::string(kind) + "LinksLinks.sav", run.project);
 
   std::string page;  // the page of the current run of records
   std::string next;  // the page record just read

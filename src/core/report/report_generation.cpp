@@ -4,13 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
 #include "core/links/link_resolution.h"
 #include "core/report/html_text.h"
 #include "core/report/link_tables.h"
-#include "core/run/routing_pass.h"
+#include "core/links/walk_folder.h"
 #include "core/run/run_counters.h"
 
 namespace tovalin {
@@ -38,12 +37,13 @@ enum class Outcome { NoTemplate, Written, NotWritten };
 // whole. table is asked for only once the template is loaded.
 // A missing template is the installation's business, not a failure of the
 // step: it gets a silent report and the older report file stays.
-Outcome MakeReport(std::string_view templateName, std::string_view reportName, std::string_view trail,
-                   const std::function<std::vector<Placeholder>()>& table, std::vector<std::string>& problems) {
-  const std::string path = AppVars.AppPath + std::string(templateName);
+Outcome MakeReport(const RunSettings& run, std::string_view templateName, std::string_view reportName,
+                   std::string_view trail, const std::function<std::vector<Placeholder>()>& table,
+                   std::vector<std::string>& problems) {
+  const std::string path = run.appPath + std::string(templateName);
   if (!FileExists(path)) {
     DebugReport(
-        {"", "The report template couldn't be found for project #" + AppVars.ProjNum + ".", path, std::string(trail)});
+        {"", "The report template couldn't be found for project #" + run.project + ".", path, std::string(trail)});
     return Outcome::NoTemplate;
   }
   const std::optional<std::string> text = LoadFile(path);
@@ -52,33 +52,33 @@ Outcome MakeReport(std::string_view templateName, std::string_view reportName, s
     return Outcome::NotWritten;
   }
   const std::vector<Placeholder> filled = table();
-  const bool written = WriteTheReport(reportName, [&](const PutBytes& put) {
+  const bool written = WriteTheReport(run, reportName, [&](const PutBytes& put) {
     FillPlaceholders(*text, filled, put);
     put("\r\n");
   });
   if (!written) {
-    problems.push_back("The report " + StorePath() + std::string(reportName) + ".html could not be written.");
+    problems.push_back("The report " + run.store + std::string(reportName) + ".html could not be written.");
     return Outcome::NotWritten;
   }
   return Outcome::Written;
 }
 
-std::string NewSiteEntry(const ReportStepHooks& hooks) {
-  const std::string newSite = NewSitePath();
-  const std::string index = hooks.ScanForAnIndexFile ? hooks.ScanForAnIndexFile(newSite) : std::string();
-  if (index.empty() || index == "*err*3") return HtmlEscape(newSite);
-  return "<A HREF=\"" + HtmlEscape(FileUrl(index)) + "\">" + HtmlEscape(newSite) + "</A>";
+std::string NewSiteEntry(const RunSettings& run, const ReportStepHooks& hooks) {
+  const std::string& newSite = run.newSite;
+  const IndexFile index = hooks.ScanForAnIndexFile ? hooks.ScanForAnIndexFile(newSite) : IndexFile();
+  if (index.found != IndexFile::Found::Page) return HtmlEscape(newSite);
+  return "<A HREF=\"" + HtmlEscape(FileUrl(index.path)) + "\">" + HtmlEscape(newSite) + "</A>";
 }
 
 // The placeholder of a link report: its rows are read and put as the
 // report is written.
-std::vector<Placeholder> LinkTable(std::string_view mark, std::string_view kind) {
-  return {Placeholder(mark, [kind](const PutBytes& put) { TabulateLinks(kind, put); })};
+std::vector<Placeholder> LinkTable(const RunSettings& run, std::string_view mark, std::string_view kind) {
+  return {Placeholder(mark, [&run, kind](const PutBytes& put) { TabulateLinks(run, kind, put); })};
 }
 
 // What the summary says of a new site that lacks part of the site.
-const char* IncompleteNote(const CounterValues& counts) {
-  if (AppVars.CancelRun) return kIncompleteNote;
+const char* IncompleteNote(const CounterValues& counts, bool stopped) {
+  if (stopped) return kIncompleteNote;
   return counts.ReadErrors ? kUnreadNote : "";
 }
 
@@ -93,11 +93,11 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool WriteTheReport(std::string_view name, const std::function<void(const PutBytes&)>& fill) {
-  const std::string store = StorePath();
+bool WriteTheReport(const RunSettings& run, std::string_view name, const std::function<void(const PutBytes&)>& fill) {
+  const std::string& store = run.store;
   if (!ifDirExists(store)) {
     DebugReport(
-        {"", "The project storage directory couldn't be found for project #" + AppVars.ProjNum + ".", store, kTrail});
+        {"", "The project storage directory couldn't be found for project #" + run.project + ".", store, kTrail});
     return false;
   }
   const std::string path = store + std::string(name) + ".html";
@@ -106,7 +106,7 @@ bool WriteTheReport(std::string_view name, const std::function<void(const PutByt
     return true;
   });
   if (!written) {
-    DebugReport({"", "The report couldn't be written for project #" + AppVars.ProjNum + ".", path, kTrail});
+    DebugReport({"", "The report couldn't be written for project #" + run.project + ".", path, kTrail});
     return false;
   }
   return true;
@@ -114,11 +114,10 @@ bool WriteTheReport(std::string_view name, const std::function<void(const PutByt
 
 std::string HalfCount(std::size_t count) { return std::to_string(count / 2) + (count % 2 ? ".5" : ""); }
 
-std::string BuildMediaRows() {
-  const auto& extensions = frmLists.lstMediaExtensions;
-  const auto countAt = [](const std::vector<std::size_t>& list, std::size_t i) {
-    return std::to_string(i < list.size() ? list[i] : 0);
-  };
+std::string BuildMediaRows(const RunSettings& run) {
+  const auto& extensions = run.lstMediaExtensions;
+  const std::vector<std::size_t> files = Counters().MediaFilesPerRow(extensions.size());
+  const std::vector<std::size_t> links = Counters().MediaLinksPerRow(extensions.size());
   std::string rows;
   for (std::size_t i = 0; i < extensions.size(); ++i) {
     if (extensions[i] == "---") {
@@ -128,15 +127,15 @@ std::string BuildMediaRows() {
     rows += "  <TR>\r\n    <TD>\r\n      ";
     AppendHtmlEscaped(rows, extensions[i]);
     rows += "\r\n    </TD>\r\n    <TD>\r\n      ";
-    rows += countAt(frmLists.lstMediaFilesCnt, i);
+    rows += std::to_string(files[i]);
     rows += "\r\n    </TD>\r\n    <TD>\r\n      ";
-    rows += countAt(frmLists.lstMediaLinksCnt, i);
+    rows += std::to_string(links[i]);
     rows += "\r\n    </TD>\r\n  </TR>\r\n";
   }
   return rows;
 }
 
-bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
+bool GenerateReport(const RunSettings& run, ReportProgress& progress, const ReportStepHooks& hooks) {
   progress.Started();
   std::vector<std::string> problems;
   try {
@@ -148,42 +147,42 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
     if (counts.LinksExternalCnt > 0) {
       externalDetails = DetailsLink("report_linksexternal.html");
       MakeReport(
-          "report_linksexternal_template.html", "report_linksexternal", "ExternalLinks-GenerateReport.frmProcess",
-          [] { return LinkTable("<!--|||***ExternalLinks***|||-->", "External"); }, problems);
+          run, "report_linksexternal_template.html", "report_linksexternal", "ExternalLinks-GenerateReport.frmProcess",
+          [&] { return LinkTable(run, "<!--|||***ExternalLinks***|||-->", "External"); }, problems);
     }
     progress.StageDone(ReportStage::LinksExt);
 
     if (counts.LinksBrokenCnt > 0) {
       brokenDetails = DetailsLink("report_linksbroken.html");
       MakeReport(
-          "report_linksbroken_template.html", "report_linksbroken", "BrokenLinks-GenerateReport.frmProcess",
-          [] { return LinkTable("<!--|||***BrokenLinks***|||-->", "Broken"); }, problems);
+          run, "report_linksbroken_template.html", "report_linksbroken", "BrokenLinks-GenerateReport.frmProcess",
+          [&] { return LinkTable(run, "<!--|||***BrokenLinks***|||-->", "Broken"); }, problems);
     }
     progress.StageDone(ReportStage::LinksBrk);
 
     if (MakeReport(
-            "report_media_template.html", "report_media", kTrail,
-            [] {
-              return std::vector<Placeholder>{{"<!--|||***MediaContent***|||-->", BuildMediaRows()}};
+            run, "report_media_template.html", "report_media", kTrail,
+            [&] {
+              return std::vector<Placeholder>{{"<!--|||***MediaContent***|||-->", BuildMediaRows(run)}};
             },
             problems) != Outcome::NoTemplate) {
       mediaDetails = DetailsLink("report_media.html");
     }
     progress.StageDone(ReportStage::MediaReport);
 
-    const std::string newSiteEntry = NewSiteEntry(hooks);
+    const std::string newSiteEntry = NewSiteEntry(run, hooks);
     MakeReport(
-        "report_template.html", "report", kTrail,
+        run, "report_template.html", "report", kTrail,
         [&] {
           return std::vector<Placeholder>{
               {"<*thebackground*>", "../imgs/bg_report01.jpg"},
               {"<*report_title*>", "../imgs/report_title01.png"},
               {"<*reportdetails_title*>", "../imgs/title_project_details.png"},
               {"<*expdetails_title*>", "../imgs/title_exp_summary.png"},
-              {"<!--lblProjectName-->", HtmlEscape(AppVars.ProjectName)},
-              {"<!--lblDomainName-->", HtmlEscape(AppVars.DomainName)},
-              {"<!--lblLocalSite-->", HtmlEscape(hooks.SiteFolder.empty() ? AppVars.SiteDir : hooks.SiteFolder)},
-              {"<!--lblNewSite-->", newSiteEntry + IncompleteNote(counts)},
+              {"<!--lblProjectName-->", HtmlEscape(run.projectName)},
+              {"<!--lblDomainName-->", HtmlEscape(run.domain)},
+              {"<!--lblLocalSite-->", HtmlEscape(run.siteDir)},
+              {"<!--lblNewSite-->", newSiteEntry + IncompleteNote(counts, hooks.Incomplete)},
               {"<!--lblFilesProcessedCnt-->", std::to_string(counts.FilesCnt)},
               {"<!--lblPagesAddedCnt-->", std::to_string(counts.PagesAdded)},
               {"<!--lblKeywordsAddedCntHalf-->", HalfCount(counts.KeywordsAdded)},
@@ -201,11 +200,7 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
         problems);
     progress.StageDone(ReportStage::StatGen);
 
-    if (hooks.RouteNav && !hooks.RouteNav(NewSitePath())) {
-      problems.push_back("The links of the new site " + NewSitePath() + " could not all be made relative.");
-      progress.Failed(Joined(problems));
-      return false;
-    }
+    // The walk wrote every page and copy with its links made relative.
     progress.StageDone(ReportStage::RouteNav);
   } catch (const std::exception& e) {
     problems.push_back(std::string("The report could not be finished: ") + e.what());
@@ -221,16 +216,13 @@ bool GenerateReport(ReportProgress& progress, const ReportStepHooks& hooks) {
   return true;
 }
 
-ReportStepHooks RunReportStepHooks(const RunSettings& run, bool routed, RunControls& controls) {
+ReportStepHooks RunReportStepHooks(const RunSettings& run, bool incomplete) {
   ReportStepHooks hooks;
-  hooks.ScanForAnIndexFile = [](const std::string& folder) { return ScanForAnIndexFile(folder); };
-  // A walk that wrote every file routed left the pass nothing to do.
-  if (!routed)
-    hooks.RouteNav = [run, &controls](const std::string& folder) {
-      RouteNav(run, folder, controls);
-      return true;
-    };
-  hooks.SiteFolder = run.siteDir;
+  hooks.ScanForAnIndexFile = [run](const std::string& folder) {
+    const ReadLinksOf links(run);
+    return ScanForAnIndexFile(folder);
+  };
+  hooks.Incomplete = incomplete;
   return hooks;
 }
 

@@ -14,7 +14,7 @@ enum class ReportStage : int {
   LinksBrk = 2,     // chkboxLinksBrk: broken-links report
   MediaReport = 3,  // chkboxMediaReport
   StatGen = 4,      // chkboxStatGen: the summary report
-  RouteNav = 5,     // chkboxRouteNav: the routing pass over the new site
+  RouteNav = 5,     // chkboxRouteNav: the new site's links made relative, done as the walk wrote it
 };
 
 class ReportProgress {

@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/random.h"
 #include "core/base/strings.h"
@@ -30,27 +29,21 @@ bool IsKeyword(std::string_view word, const std::vector<std::string>& keywords) 
   return false;
 }
 
-// dictionary.lst is read again only when the file itself changed (or the list
-// was emptied behind our back), not for every name.
-struct DictionaryStamp {
-  std::string path;
-  std::optional<FileStamp> file;
-  std::size_t items = 0;
-  bool loaded = false;
-
-  bool SameFile(const DictionaryStamp& o) const { return path == o.path && file == o.file; }
-};
-
-void RefreshDictionary(const std::string& appPath) {
-  static DictionaryStamp last;
-  DictionaryStamp now;
-  now.path = appPath + "dictionary.lst";
-  now.file = StampOf(now.path);
-  if (last.loaded && last.SameFile(now) && frmLists.lstDictionary.size() == last.items) return;
-  LoadList("lst", "dictionary", frmLists.lstDictionary);
-  now.items = frmLists.lstDictionary.size();
-  now.loaded = true;
-  last = now;
+// The words of the run's <App>/dictionary.lst, read again only when the file
+// itself changed, not for every name. Names are made on the walk's thread.
+const std::vector<std::string>& RunDictionary(const std::string& appPath) {
+  static std::string path;
+  static std::optional<FileStamp> stamp;
+  static bool loaded = false;
+  static std::vector<std::string> words;
+  const std::string now = appPath + "dictionary.lst";
+  const std::optional<FileStamp> nowStamp = StampOf(now);
+  if (loaded && path == now && stamp == nowStamp) return words;
+  LoadListAt(now, words);
+  path = now;
+  stamp = nowStamp;
+  loaded = true;
+  return words;
 }
 
 // Draws the rows 0..count-1 in random order, each at most once, without
@@ -137,7 +130,7 @@ std::string KeywordProblem(std::string_view keyword) {
 std::string GetNewKeywordedFilename(const std::string& origName, RunContext& run, NameProblem* problem) {
   if (problem) *problem = NameProblem::None;
   const std::size_t dot = origName.rfind('.');
-  const std::string ext = LowerAscii(dot == std::string::npos ? origName : origName.substr(dot));
+  const std::string ext = dot == std::string::npos ? std::string() : LowerAscii(origName.substr(dot));
 
   std::string name = PadNumber(RandomNumber(999999), 6);
   run.lastNumber = name;
@@ -151,8 +144,10 @@ std::string GetNewKeywordedFilename(const std::string& origName, RunContext& run
     run.keywordsPerFilename = static_cast<long>(origName.size());
 
   const bool corvane = run.settings.usingCorvane;
-  if (corvane && run.keywordsPerFilename > 0) RefreshDictionary(run.settings.appPath);
-  const auto& words = corvane ? frmLists.lstDictionary : run.settings.keywords;
+  static const std::vector<std::string> kNone;
+  const auto& words = !corvane                      ? run.settings.keywords
+                      : run.keywordsPerFilename > 0 ? RunDictionary(run.settings.appPath)
+                                                    : kNone;
 
   RowDraw draw(words.size());
   while (run.keywordsPlaced < run.keywordsPerFilename && !draw.Empty()) {
@@ -278,7 +273,7 @@ int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std
   if (!IsInsideRoot(settings.newSite, dest)) return 1;
   // The copy itself finds a name taken (one lookup less per copy).
   int copied;
-  // Routed as it is written while the run does so (see RouteAsWritten).
+  // Routed as it is written while the run does so (see CopyRouting).
   const CopyTransform route = CopyRouting(run, dest);
   while ((copied = CopyFoundFileToFreeName(*source, dest, route)) == 2) {
     name = ReplaceRandomNumber(name, run.lastNumber);

@@ -33,12 +33,12 @@ enum class NameProblem {
 
 // "451534-rates-refinance-mortgage.htm" for origName "page.htm": the token
 // PadNumber(RandomNumber(999999), 6), then "-" and a word for each word
-// placed, then origName from its last '.' on (all of origName without '.').
+// placed, then origName from its last '.' on (nothing when it holds no '.').
 // Sets run.lastNumber and run.keywordsPlaced, and lowers
 // run.keywordsPerFilename for the rest of the run when it exceeds origName's
 // length. Words come from the run's keywords, or with its Corvane option from
-// frmLists.lstDictionary (<App>/dictionary.lst, read again only when the file
-// changes) minus the keywords. Each item is tried at most once per name; a
+// the run's <App>/dictionary.lst (read again only when the file changes)
+// minus the keywords. Each item is tried at most once per name; a
 // word already contained in the name (ignoring case) is refused. When no word
 // is left, the name is finished with the words placed so far (the number
 // alone is a name). Empty text, with *problem set, when no name can be made.

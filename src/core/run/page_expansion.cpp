@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
@@ -120,15 +119,8 @@ class PageCapitals {
   std::vector<std::uint64_t> bits_;
 };
 
-void CountMediaLink(std::size_t row) {
-  auto& counts = frmLists.lstMediaLinksCnt;
-  if (counts.size() < frmLists.lstMediaExtensions.size()) counts.resize(frmLists.lstMediaExtensions.size(), 0);
-  if (row < counts.size()) ++counts[row];
-  ++Counters().LinksMedia;
-}
-
-// Domain-prefixed and /imgs values made relative to the page's folder as the
-// routing pass makes them; every other byte stays.
+// Domain-prefixed and /imgs values made relative to the page's folder as
+// RouteLinks makes them; every other byte stays.
 void FinishPasses(std::string& text, const std::string& domain, const std::string& prefix) {
   if (std::string routed; RouteLinks(text, domain, prefix, false, routed)) text = std::move(routed);
 }
@@ -240,8 +232,8 @@ class PageExpansion {
       return std::nullopt;
     }
     std::size_t mediaRow = 0;
-    if (isFileMedia(page.file, &mediaRow) == kLinkMedia) {
-      CountMediaLink(mediaRow);
+    if (isFileMedia(page.file, &mediaRow) == MediaMatch::Media) {
+      Counters().CountMediaLink(mediaRow);
       return std::nullopt;
     }
     if (page.file.empty() || page.file == kFolderMissing) return std::nullopt;
@@ -301,7 +293,7 @@ class PageExpansion {
                          route = run_.routeAsWritten != nullptr](std::string& text) {
       FinishPasses(text, domain, prefix);
       text += "\r\n";
-      // Written once, as the routing pass would leave it.
+      // Written once, routed.
       if (!route) return;
       if (std::optional<std::string> routed = RoutedIfChanged(text, domain, prefix)) text = std::move(*routed);
     };

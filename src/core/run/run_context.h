@@ -1,4 +1,4 @@
-// One run as the walk, the page expansion and the routing pass see it: the
+// One run as the walk and the page expansion see it: the
 // settings taken when it started, passed down to every step, and the little
 // state that carries from one page's names to the next.
 #pragma once
@@ -16,9 +16,9 @@ struct RunContext {
   explicit RunContext(RunSettings s) : settings(std::move(s)), keywordsPerFilename(settings.keywordsPerFilename) {}
 
   const RunSettings settings;
-  // Pages and copies are written as the routing pass would leave them, by
-  // the file-extension switch and filters of these controls; null: written
-  // as the expansion leaves them.
+  // Pages and copies are written routed (their links made relative), by the
+  // file-extension switch and filters of these controls; a run always sets
+  // it. Null: written as the expansion leaves them.
   const RunControls* routeAsWritten = nullptr;
 
   // Words per new name: lowered for the rest of the run by the first

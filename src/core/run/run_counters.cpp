@@ -62,4 +62,40 @@ std::vector<std::string> RunCounters::Notes() const {
   return notes_;
 }
 
+namespace {
+
+void CountRow(std::vector<std::size_t>& counts, std::size_t row) {
+  if (counts.size() <= row) counts.resize(row + 1, 0);
+  ++counts[row];
+}
+
+std::vector<std::size_t> FirstRows(std::vector<std::size_t> counts, std::size_t rows) {
+  counts.resize(rows, 0);
+  return counts;
+}
+
+}  // namespace
+
+void RunCounters::CountMediaFile(std::size_t row) {
+  ++MediaFilesFound;
+  std::lock_guard<std::mutex> lock(mutex_);
+  CountRow(media_files_, row);
+}
+
+void RunCounters::CountMediaLink(std::size_t row) {
+  ++LinksMedia;
+  std::lock_guard<std::mutex> lock(mutex_);
+  CountRow(media_links_, row);
+}
+
+std::vector<std::size_t> RunCounters::MediaFilesPerRow(std::size_t rows) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return FirstRows(media_files_, rows);
+}
+
+std::vector<std::size_t> RunCounters::MediaLinksPerRow(std::size_t rows) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return FirstRows(media_links_, rows);
+}
+
 }  // namespace tovalin

@@ -1,5 +1,6 @@
-// The run's eight counters and the current file: what the run page shows and
-// the report step reads. Written by the run (one thread), read by anyone.
+// The run's counters and the current file: what the run page shows and the
+// report step reads. Written by the walk, the copy writer and its crew, read
+// by anyone.
 #pragma once
 
 #include <atomic>
@@ -63,6 +64,14 @@ class RunCounters {
   // How many notes came after the first 1000, which alone are kept.
   std::size_t NotesLeftOut() const;
 
+  // A media file or a media link of row row of the run's media extensions:
+  // counted in MediaFilesFound or LinksMedia, and for the row.
+  void CountMediaFile(std::size_t row);
+  void CountMediaLink(std::size_t row);
+  // The counts of rows 0 .. rows-1.
+  std::vector<std::size_t> MediaFilesPerRow(std::size_t rows) const;
+  std::vector<std::size_t> MediaLinksPerRow(std::size_t rows) const;
+
   void SetCurrentFile(std::string path) {
     std::lock_guard<std::mutex> lock(mutex_);
     current_file_ = std::move(path);
@@ -98,6 +107,8 @@ class RunCounters {
     notes_.clear();
     notes_left_out_ = 0;
     stop_reason_.clear();
+    media_files_.clear();
+    media_links_.clear();
   }
 
  private:
@@ -108,6 +119,7 @@ class RunCounters {
   std::vector<std::string> notes_;
   std::size_t notes_left_out_ = 0;
   std::string stop_reason_;
+  std::vector<std::size_t> media_files_, media_links_;
 };
 
 // The counters of the current run.

@@ -62,8 +62,6 @@ std::string StoreProblem(const std::string& store, const std::string& why) {
 void ResetRunState() {
   Counters().Reset();
   AppVars.CancelRun = false;
-  frmLists.lstMediaFilesCnt.assign(frmLists.lstMediaExtensions.size(), 0);
-  frmLists.lstMediaLinksCnt.assign(frmLists.lstMediaExtensions.size(), 0);
 }
 
 }  // namespace
@@ -268,7 +266,7 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
       DeferredCopies() { BeginDeferredCopies(); }
       ~DeferredCopies() { FinishDeferredCopies(); }
     } deferred;
-    // Every page and copy is written as the routing pass would leave it.
+    // Every page and copy is written routed: nothing rewrites the new site.
     run.routeAsWritten = &controls;
     try {
       ProcessTheDirectory(run, settings.siteDir, controls, expand);
@@ -285,10 +283,9 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
   }
   const bool cancelled = controls.IsCancelled();
-  AppVars.CancelRun = cancelled;  // the report says the run is incomplete
+  AppVars.CancelRun = cancelled;
   Counters().SetCurrentFile({});
 
-  // The walk left the routing pass nothing to do.
   if (hooks.ReportStep) hooks.ReportStep();
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }

@@ -1,6 +1,7 @@
 // The run: the project's link records cleared, the site walked into the new
-// site, then the report step. One synchronous call; core/driver/run_driver.h
-// runs it on a worker thread for the run page and the headless driver.
+// site. One synchronous call; core/driver/run_driver.h runs it on a worker
+// thread for the run page and the headless driver, and the report step after
+// it on another.
 #pragma once
 
 #include <functional>
@@ -17,8 +18,8 @@
 namespace tovalin {
 
 enum class RunOutcome {
-  Finished,   // the whole site was walked, then the report step ran
-  Cancelled,  // the walk stopped at a cancel, then the report step ran
+  Finished,   // the whole site was walked
+  Cancelled,  // the walk stopped at a cancel
   Refused,    // nothing was done or written: the folders are unsafe or missing,
               // or another run of the project is going on
 };
@@ -26,8 +27,7 @@ enum class RunOutcome {
 struct RunHooks {
   // Each page of the site; do_the_file when empty.
   PageHandler ExpandPage;
-  // What follows the walk; nothing when empty (the walk writes the new site
-  // routed).
+  // What follows the walk (the report step); nothing when empty.
   std::function<void()> ReportStep;
 };
 
@@ -55,8 +55,9 @@ std::string RunProblemSummary(const std::string& listedIn);
 std::string RunProblemSummary();
 
 // The whole run: takes the current project's settings (CheckRunFolders),
-// sets the counters to 0, deletes the link records, walks the site folder
-// into <App>/NNNN/, then runs the report step (also after a cancel).
+// sets the counters to 0, deletes the link records, empties <App>/NNNN/ and
+// walks the site folder into it, then calls hooks.ReportStep when given (also
+// after a cancel); the report step itself is the driver's.
 RunOutcome RunExpansion(RunControls& controls, const RunHooks& hooks = {});
 // The same for the settings CheckRunFolders gave, checked already.
 RunOutcome RunExpansion(const RunSettings& checked, RunControls& controls, const RunHooks& hooks = {});

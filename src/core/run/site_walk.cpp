@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
@@ -71,9 +70,7 @@ int ReadError(const std::string& path) {
 
 void CountMediaFile(std::string_view name) {
   const std::size_t row = MediaRowOf(name);
-  if (row == std::string::npos) return;
-  ++Counters().MediaFilesFound;
-  if (row < frmLists.lstMediaFilesCnt.size()) ++frmLists.lstMediaFilesCnt[row];
+  if (row != std::string::npos) Counters().CountMediaFile(row);
 }
 
 void CopyUnchanged(const RunSettings& run, const std::string& path) {

@@ -22,8 +22,8 @@ using PageHandler = std::function<void(RunContext&, const std::string&, const st
 // equal one of the filters, lower-cased. An empty list lets nothing pass.
 bool PassesFilter(std::string_view name, const std::vector<std::string>& filters);
 
-// The row of frmLists.lstMediaExtensions that a file of that name counts in:
-// MediaExtensionRow, the rule of media links.
+// The row of the run's lstMediaExtensions (LinkRun()) that a file of that
+// name counts in: MediaExtensionRow, the rule of media links.
 std::size_t MediaRowOf(std::string_view name);
 
 // A file holding a NUL byte is not text and is never rewritten.

@@ -88,6 +88,32 @@ TEST(RandomTest, ReplaceRandomNumberSwapsTheLastToken) {
   EXPECT_EQ(number, last);
 }
 
+// The trail, the last line, names the desktop's procedure and window; a
+// program without windows names itself instead.
+TEST(ErrorReportTest, TheTrailNamesTheProgramThatReports) {
+  const struct {
+    const char* program;
+    std::vector<std::string> lines;
+    const char* text;
+  } cases[] = {
+      {"", {"Unable to write file:", "/a b.htm", "", "do_the_file.frmProcess"},
+       "Unable to write file:\r\n/a b.htm\r\n\r\ndo_the_file.frmProcess\r\n"},
+      {"tovalin-run", {"Unable to write file:", "/a b.htm", "", "do_the_file.frmProcess"},
+       "Unable to write file:\r\n/a b.htm\r\n\r\ndo_the_file (tovalin-run)\r\n"},
+      {"tovalin-run", {"Unable to delete file:", "/x.sav", "", "Timer1_Timer.frmProcess"},
+       "Unable to delete file:\r\n/x.sav\r\n\r\nrun (tovalin-run)\r\n"},
+      // Only a last line that is a trail: a path or a sentence stays.
+      {"tovalin-run", {"Error:", "/home/u/site.frm/a.htm"}, "Error:\r\n/home/u/site.frm/a.htm\r\n"},
+      {"tovalin-run", {"Look at x.frmProcess", "later"}, "Look at x.frmProcess\r\nlater\r\n"},
+      {"tovalin-run", {"CopyFile.FileHandle"}, "CopyFile.FileHandle\r\n"},
+  };
+  for (const auto& c : cases) {
+    SetTrailProgram(c.program);
+    EXPECT_EQ(JoinErrorLines(c.lines), c.text) << c.program;
+  }
+  SetTrailProgram("");
+}
+
 TEST(ErrorReportTest, LinesAndExitConfirmation) {
   AppFixture fx;
   ReportError({"Houston, we have a problem.", "", "link", "", "Trail.Module"});
@@ -107,51 +133,6 @@ TEST(ErrorReportTest, LinesAndExitConfirmation) {
   ExitProgram();
   EXPECT_EQ(fx.ui.questions.size(), 2u);
   EXPECT_EQ(fx.ui.ends, 2);
-}
-
-TEST(StartupTest, InitVarsLoadsTheGlobalLists) {
-  AppFixture fx;
-  WriteFile(fx.app.path() + "variables.sav", "|||ShowWelcome|||1\r\n");
-  WriteFile(fx.app.path() + "MediaExtensions.lst", "jpg\r\ngif\r\npng\r\nmp3\r\npdf\r\n");
-  WriteFile(fx.app.path() + "domains.lst", ".com\r\n.org\r\n");
-  Init_Vars(fx.app.path());
-  EXPECT_EQ(AppVars.ShowWelcome, "1");
-  EXPECT_EQ(AppVars.AppTitle, "Tovalin");
-  EXPECT_EQ(AppVars.StdWidth, 600);
-  EXPECT_EQ(AppVars.StdHeight, 435);
-  EXPECT_TRUE(AppVars.AskBeforeExit);
-  EXPECT_EQ(frmLists.lstMediaExtensions.size(), 5u);
-  EXPECT_EQ(frmLists.lstMediaLinksCnt, std::vector<std::size_t>(5, 0));
-  EXPECT_EQ(frmLists.lstMediaFilesCnt, std::vector<std::size_t>(5, 0));
-  EXPECT_EQ(frmLists.ListDomainExtensions, (std::vector<std::string>{".com", ".org"}));
-  EXPECT_TRUE(frmLists.ListLinkTrash.empty());
-}
-
-TEST(StartupTest, ShippedListsAreWellFormed) {
-  AppFixture fx;
-  fx.CopyShippedData();
-  Init_Vars(fx.app.path());
-  EXPECT_FALSE(frmLists.ListDomainExtensions.empty());
-  EXPECT_FALSE(frmLists.ListLinkTrash.empty());
-  EXPECT_FALSE(frmLists.ListIndexes.empty());
-  EXPECT_FALSE(frmLists.lstMediaExtensions.empty());
-  std::vector<std::string> dictionary;
-  ASSERT_GT(LoadList("lst", "dictionary", dictionary), 1000);
-  for (const auto& word : dictionary) {
-    ASSERT_FALSE(word.empty());
-    for (char c : word) ASSERT_TRUE(c >= 'a' && c <= 'z') << word;
-  }
-  // Domain endings are found anywhere in a link: none may hide inside the
-  // extension of a page or a media file (".jp" in "photo.jpg").
-  std::vector<std::string> extensions = frmLists.lstMediaExtensions;
-  for (const char* page : {"htm", "html", "shtml", "php", "asp", "aspx", "jsp", "css", "js", "txt", "xml"})
-    extensions.push_back(page);
-  for (const auto& ending : frmLists.ListDomainExtensions)
-    for (const auto& ext : extensions)
-      EXPECT_EQ(("." + ext).find(ending), std::string::npos) << ending << " in ." << ext;
-  for (const auto& list :
-       {frmLists.ListDomainExtensions, frmLists.ListLinkTrash, frmLists.ListIndexes, frmLists.lstMediaExtensions})
-    for (const auto& item : list) EXPECT_FALSE(item.empty());
 }
 
 }  // namespace

@@ -185,45 +185,6 @@ TEST_F(FileServicesShortcutTest, CopiesAreWholeWhateverTheSizeOrFileSystem) {
   EXPECT_EQ(fx.ui.messages.size(), 1u);
 }
 
-TEST_F(FileServicesShortcutTest, RewriteFileInPlaceLongerShorterAndRefusals) {
-  auto setTo = [](std::string text) {
-    return [text](std::string& bytes) {
-      bytes = text;
-      return true;
-    };
-  };
-  WriteFile(root() + "a.htm", "0123456789");
-  EXPECT_EQ(RewriteFile(root() + "a.htm", setTo("abc")), RewriteResult::Written);
-  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc");
-  std::string seen;
-  EXPECT_EQ(RewriteFile(root() + "a.htm",
-                        [&](std::string& bytes) {
-                          seen = bytes;
-                          bytes += std::string(100000, 'z');
-                          return true;
-                        }),
-            RewriteResult::Written);
-  EXPECT_EQ(seen, "abc");
-  EXPECT_EQ(ReadFile(root() + "a.htm"), "abc" + std::string(100000, 'z'));
-  EXPECT_EQ(RewriteFile(root() + "a.htm",
-                        [](std::string& bytes) {
-                          bytes = "ignored";
-                          return false;
-                        }),
-            RewriteResult::Unchanged);
-  EXPECT_EQ(ReadFile(root() + "a.htm").size(), 100003u);
-
-  EXPECT_EQ(RewriteFile(root() + "missing.htm", setTo("x")), RewriteResult::Missing);
-  EXPECT_FALSE(fs::exists(root() + "missing.htm"));
-  EXPECT_EQ(RewriteFile(root() + "A.HTM", setTo("x")), RewriteResult::Missing);  // exactly this name
-  WriteFile(root() + "target.htm", "keep");
-  fs::create_symlink(root() + "target.htm", root() + "link.htm");
-  EXPECT_EQ(RewriteFile(root() + "link.htm", setTo("x")), RewriteResult::Missing);
-  EXPECT_EQ(ReadFile(root() + "target.htm"), "keep");
-  ASSERT_EQ(::mkfifo((root() + "pipe.htm").c_str(), 0600), 0);
-  EXPECT_EQ(RewriteFile(root() + "pipe.htm", setTo("x")), RewriteResult::Missing);  // no wait on a pipe
-}
-
 TEST_F(FileServicesShortcutTest, AppendTextOnlyToRegularFiles) {
   EXPECT_EQ(AppendText("r.sav", root(), "one"), 0);
   EXPECT_EQ(AppendText("r.sav", root(), "two"), 0);

@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/base/app_vars.h"
+#include "core/disk/disk_entries.h"
 #include "support/temp_dir.h"
 
 namespace tovalin::test {
@@ -311,6 +316,121 @@ TEST_F(FileServicesTest, WriteWholeFileReplacesLinksAndNeverWritesThroughThem) {
   }
   EXPECT_EQ(ReadFile(root() + "outside/keep.txt"), "keep");
   EXPECT_FALSE(fs::exists(root() + "outside/none.txt"));
+}
+
+// The disk's edges, for the services every run leans on: links inside a
+// folder that point out of it, a fill that gives up, a disk that fills at a
+// given byte, entries that are no regular file.
+TEST_F(FileServicesTest, DiskEdges) {
+  TempDir outside;
+  WriteFile(outside.path() + "keep.htm", "keep");
+  WriteFile(outside.path() + "deep/keep.htm", "keep");
+  const std::string folder = root() + "new/";
+
+  {
+    SCOPED_TRACE("EmptyFolder removes links, never what they reach");
+    WriteFile(folder + "a.htm", "a");
+    WriteFile(folder + "sub/deeper/b.htm", "b");
+    fs::create_directory_symlink(outside.path(), folder + "out");
+    fs::create_directory_symlink(outside.path() + "deep", folder + "sub/deeper/out");
+    fs::create_symlink(outside.path() + "keep.htm", folder + "sub/keep.htm");
+    fs::create_symlink(folder + "gone", folder + "dangling");
+    EXPECT_TRUE(EmptyFolder(folder).Empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(Snapshot(outside.path()), (std::vector<std::pair<std::string, std::string>>{
+                                            {"deep/keep.htm", "keep"}, {"keep.htm", "keep"}}));
+    EXPECT_TRUE(EmptyFolder(folder).Empty());  // empty already
+    EXPECT_FALSE(EmptyFolder(root() + "missing/").Empty());
+    fs::create_directory_symlink(outside.path(), root() + "link");
+    for (const char* named : {"link", "link/"}) EXPECT_FALSE(EmptyFolder(root() + named).Empty()) << named;
+    EXPECT_TRUE(fs::exists(outside.path() + "keep.htm"));
+    EXPECT_TRUE(fs::is_symlink(root() + "link"));
+  }
+
+  const std::string file = folder + "report.html";
+  const auto inPieces = [&](std::size_t pieces, bool finish) {
+    return WriteFileInPieces(file, [&](FileSink& sink) {
+      for (std::size_t i = 0; i < pieces; ++i) sink.Put(std::string(1000, static_cast<char>('a' + i % 26)));
+      return finish;
+    });
+  };
+  const auto noTemporaries = [&] {
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+  };
+  {
+    SCOPED_TRACE("WriteFileInPieces replaces the old file only once the new one is whole");
+    WriteFile(file, "old");
+    EXPECT_TRUE(inPieces(300, true));
+    EXPECT_EQ(fs::file_size(file), 300000u);
+    WriteFile(file, "old");
+    EXPECT_FALSE(inPieces(300, false));  // the fill gives up
+    EXPECT_EQ(ReadFile(file), "old");
+    noTemporaries();
+    for (const std::size_t room : {0u, 1u, 999u, 65536u, 299999u}) {
+      SCOPED_TRACE(room);
+      disk::SetWriteFault([&](std::string_view path) { return path == file ? room : std::string::npos; });
+      errno = 0;
+      EXPECT_FALSE(inPieces(300, true));
+      EXPECT_EQ(errno, ENOSPC);
+      disk::SetWriteFault({});
+      EXPECT_EQ(ReadFile(file), "old");
+      noTemporaries();
+    }
+    EXPECT_FALSE(WriteFileInPieces(root() + "missing/x.html", [](FileSink&) { return true; }));
+  }
+
+  {
+    SCOPED_TRACE("FileSizeAt and CutFileBack take the regular file at exactly that path");
+    WriteFile(file, "0123456789");
+    fs::create_symlink(outside.path() + "keep.htm", folder + "link.sav");
+    EXPECT_EQ(FileSizeAt(file), 10);
+    EXPECT_EQ(FileSizeAt(folder + "none.sav"), 0);
+    EXPECT_EQ(FileSizeAt(folder + "link.sav"), std::nullopt);
+    EXPECT_EQ(FileSizeAt(root() + "new"), std::nullopt);
+    EXPECT_TRUE(CutFileBack(file, 4));
+    EXPECT_EQ(ReadFile(file), "0123");
+    EXPECT_TRUE(CutFileBack(folder + "none.sav", 0));
+    EXPECT_FALSE(fs::exists(folder + "none.sav"));
+    EXPECT_FALSE(CutFileBack(folder + "link.sav", 0));
+    EXPECT_EQ(ReadFile(outside.path() + "keep.htm"), "keep");
+  }
+
+  {
+    SCOPED_TRACE("CanonicalFolder and ListFolderEntries");
+    MakeFolders(folder + "Sub");
+    fs::create_directory_symlink(folder + "Sub", root() + "sublink");
+    EXPECT_EQ(CanonicalFolder(root() + "sublink"), fs::canonical(folder + "Sub").string() + "/");
+    EXPECT_EQ(CanonicalFolder(root() + "new/./Sub/../Sub/"), fs::canonical(folder + "Sub").string() + "/");
+    EXPECT_EQ(CanonicalFolder(file), std::nullopt);
+    EXPECT_EQ(CanonicalFolder(root() + "missing"), std::nullopt);
+
+    fs::create_symlink(folder + "gone", folder + "dangling");
+    fs::create_symlink(folder + "loop", folder + "loop");
+    fs::create_directory_symlink(folder + "Sub", folder + "to-sub");
+    ASSERT_EQ(::mkfifo((folder + "pipe").c_str(), 0600), 0);  // neither file nor folder
+    WriteFile(folder + ".hidden", "h");
+    using Kind = FolderEntry::Kind;
+    std::vector<std::pair<std::string, Kind>> got;
+    bool unreadable = true;
+    for (const auto& e : ListFolderEntries(folder, &unreadable)) got.emplace_back(e.name, e.kind);
+    EXPECT_FALSE(unreadable);
+    // Outside a run, whose confinement names where links may be followed,
+    // no link is.
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, Kind>>{{".hidden", Kind::File},
+                                                              {"Sub", Kind::Folder},
+                                                              {"dangling", Kind::Unreachable},
+                                                              {"link.sav", Kind::Unreachable},
+                                                              {"loop", Kind::Unreachable},
+                                                              {"pipe", Kind::Other},
+                                                              {"report.html", Kind::File},
+                                                              {"to-sub", Kind::Unreachable}}));
+    disk::SetReadFault([&](std::string_view path) { return path.starts_with(folder); });
+    EXPECT_TRUE(ListFolderEntries(folder, &unreadable).empty());
+    disk::SetReadFault({});
+    EXPECT_TRUE(unreadable);
+  }
 }
 
 TEST(PathTest, NormalizeAndConfine) {

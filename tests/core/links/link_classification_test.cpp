@@ -73,7 +73,7 @@ TEST_F(LinkSiteTest, IsLinkInternalSortsResolvedLinks) {
 }
 
 TEST_F(LinkSiteTest, TrashCountsOnlyAtTheStartOfTheLink) {
-  frmLists.ListLinkTrash = {"mailto:", "javascript:", "news:", "tel:", "data:"};
+  run.ListLinkTrash = {"mailto:", "javascript:", "news:", "tel:", "data:"};
   const struct {
     std::string link;
     bool trash;
@@ -89,9 +89,9 @@ TEST_F(LinkSiteTest, TrashCountsOnlyAtTheStartOfTheLink) {
       EXPECT_EQ(isLinkInternal(c.link), kLinkIgnored) << c.link;
     }
   }
-  frmLists.ListLinkTrash = {"x", ""};  // a blank line starts every link
+  run.ListLinkTrash = {"x", ""};  // a blank line starts every link
   EXPECT_EQ(isLinkInternal("example.com/a.htm"), kLinkIgnored);
-  frmLists.ListLinkTrash = {};
+  run.ListLinkTrash = {};
   EXPECT_FALSE(isLinkTrash("mailto:x"));
 }
 
@@ -107,10 +107,10 @@ TEST_F(LinkSiteTest, DomainAndEndingListsDecideLinksWithoutDomain) {
   EXPECT_EQ(isLinkInternal("#top"), kLinkIgnored);  // the empty domain stands at the '#', not before it
   run.domain = "example.com";
   // A blank ending makes every dotted link without the domain external.
-  frmLists.ListDomainExtensions = {""};
+  run.ListDomainExtensions = {""};
   EXPECT_EQ(isLinkInternal("b.htm"), kLinkExternal);
   // No endings: every dotted link without the domain is internal.
-  frmLists.ListDomainExtensions = {};
+  run.ListDomainExtensions = {};
   EXPECT_EQ(isLinkInternal("http://www.example.org/x.htm"), kLinkInternal);
 }
 
@@ -170,7 +170,8 @@ TEST_F(LinkSiteTest, IsLinkBrokenHandsOnWhatItFound) {
     EXPECT_EQ(file, c.file) << c.link;
     EXPECT_EQ(found, c.found) << c.link;
     std::size_t row = 99;
-    EXPECT_EQ(isFileMedia(file, &row), isLinkMedia(ReplaceAll(c.link, "\\", "/"))) << c.link;
+    EXPECT_EQ(isFileMedia(file, &row) == MediaMatch::Media, isLinkMedia(ReplaceAll(c.link, "\\", "/")) == kLinkMedia)
+        << c.link;
   }
 }
 
@@ -199,7 +200,7 @@ TEST_F(LinkSiteTest, IsLinkMediaGivesTheRowOfTheExtension) {
     // The page expansion copies the file part the media test saw.
     EXPECT_EQ(file, GetFileFromLink(c.link, 0, 1)) << c.link;
   }
-  frmLists.lstMediaExtensions = {"JPG", "jpeg", "mid", "midi"};  // the whole extension, in any letter case
+  run.lstMediaExtensions = {"JPG", "jpeg", "mid", "midi"};  // the whole extension, in any letter case
   EXPECT_EQ(isLinkMedia("pic.jpg"), kLinkMedia);
   for (const auto& [name, want] : std::vector<std::pair<std::string, std::size_t>>{
            {"verify.jpeg", 1}, {"Verify.JPEG", 1}, {"song.midi", 3}, {"song.mid", 2}, {"a.mpeg", 99}}) {
@@ -208,7 +209,7 @@ TEST_F(LinkSiteTest, IsLinkMediaGivesTheRowOfTheExtension) {
     EXPECT_EQ(row, want) << name;
     EXPECT_EQ(MediaExtensionRow(name), want == 99 ? std::string::npos : want) << name;
   }
-  frmLists.lstMediaExtensions = {"gif", ""};  // a blank line matches an empty extension
+  run.lstMediaExtensions = {"gif", ""};  // a blank line matches an empty extension
   row = 99;
   EXPECT_EQ(isLinkMedia("readme.", &row), kLinkMedia);
   EXPECT_EQ(row, 1u);
@@ -301,10 +302,10 @@ TEST_F(LinkSiteTest, SymbolicLinksInTheSiteAreNotFollowedOut) {
 
 // Odd links through every routine: no crash and a defined answer.
 TEST_F(LinkSiteTest, OddLinksAndBlankListItems) {
-  frmLists.ListDomainExtensions.push_back("");
-  frmLists.ListIndexes.insert(frmLists.ListIndexes.begin(), "");
-  frmLists.ListLinkTrash.push_back("never");
-  frmLists.lstMediaExtensions.push_back("");
+  run.ListDomainExtensions.push_back("");
+  run.ListIndexes.insert(run.ListIndexes.begin(), "");
+  run.ListLinkTrash.push_back("never");
+  run.lstMediaExtensions.push_back("");
   std::string longName(100000, 'a');
   std::string deep;
   for (int i = 0; i < 5000; ++i) deep += "../";

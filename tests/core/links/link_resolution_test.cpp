@@ -83,12 +83,12 @@ TEST_F(LinkSiteTest, HasDomainExtensionLooksAtAHostNameOnly) {
       {"x.comx", false},
   };
   for (const auto& c : cases) EXPECT_EQ(hasDomainExtension(c.text), c.ending) << c.text;
-  frmLists.ListDomainExtensions = {};
+  run.ListDomainExtensions = {};
   EXPECT_FALSE(hasDomainExtension("http://www.example.org/x"));
-  frmLists.ListDomainExtensions = {"net"};  // listed without its dot: one must stand before it
+  run.ListDomainExtensions = {"net"};  // listed without its dot: one must stand before it
   EXPECT_TRUE(hasDomainExtension("example.net/x"));
   EXPECT_FALSE(hasDomainExtension("examplenet/x"));
-  frmLists.ListDomainExtensions = {".net", ""};  // a blank line ends every dotted host name
+  run.ListDomainExtensions = {".net", ""};  // a blank line ends every dotted host name
   EXPECT_TRUE(hasDomainExtension("b.htm"));
   EXPECT_FALSE(hasDomainExtension("b_c.htm"));
 }
@@ -193,13 +193,19 @@ TEST(PathBelowRootTest, ResolvesDotsLexicallyAndNeverLeavesTheRoot) {
 }
 
 TEST_F(LinkSiteTest, ScanForAnIndexFile) {
-  EXPECT_EQ(ScanForAnIndexFile(site + "a/"), site + "a/index.htm");  // the first listed wins
-  EXPECT_EQ(ScanForAnIndexFile(site + "about/"), site + "about/default.htm");
-  EXPECT_EQ(ScanForAnIndexFile(site + "docs/"), "");
-  EXPECT_EQ(ScanForAnIndexFile(site + "missing/"), "*err*3");
-  EXPECT_EQ(ScanForAnIndexFile(site + "A/"), site + "A/index.htm");  // names found without regard to case
-  frmLists.ListIndexes = {"", "default.htm"};                        // a blank line is no name
-  EXPECT_EQ(ScanForAnIndexFile(site + "a/"), site + "a/default.htm");
+  using Found = IndexFile::Found;
+  const auto scan = [](const std::string& dir) {
+    const IndexFile index = ScanForAnIndexFile(dir);
+    return std::make_pair(index.found, index.path);
+  };
+  EXPECT_EQ(scan(site + "a/"), std::make_pair(Found::Page, site + "a/index.htm"));  // the first listed wins
+  EXPECT_EQ(scan(site + "about/"), std::make_pair(Found::Page, site + "about/default.htm"));
+  EXPECT_EQ(scan(site + "docs/"), std::make_pair(Found::NoPage, ""s));
+  EXPECT_EQ(scan(site + "missing/"), std::make_pair(Found::NoFolder, ""s));
+  EXPECT_EQ(scan(site + "pic.jpg/"), std::make_pair(Found::NoFolder, ""s));
+  EXPECT_EQ(scan(site + "A/"), std::make_pair(Found::Page, site + "A/index.htm"));  // found without regard to case
+  run.ListIndexes = {"", "default.htm"};                                            // a blank line is no name
+  EXPECT_EQ(scan(site + "a/"), std::make_pair(Found::Page, site + "a/default.htm"));
 }
 
 TEST_F(LinkSiteTest, GetFileFromLinkFilePart) {

@@ -48,10 +48,10 @@ class LinkSiteTest : public ::testing::Test {
     run.siteDir = site;
     run.domain = "example.com";
     links.emplace(run);
-    frmLists.ListDomainExtensions = {".com", ".org"};
-    frmLists.ListIndexes = {"index.htm", "default.htm"};
-    frmLists.ListLinkTrash = {"mailto:", "javascript:"};
-    frmLists.lstMediaExtensions = {"jpg", "gif", "pdf"};
+    run.ListDomainExtensions = {".com", ".org"};
+    run.ListIndexes = {"index.htm", "default.htm"};
+    run.ListLinkTrash = {"mailto:", "javascript:"};
+    run.lstMediaExtensions = {"jpg", "gif", "pdf"};
     PageIn("sub");
     SetLinkDiskObserver([this](const std::string& path) { probed.push_back(path); });
   }

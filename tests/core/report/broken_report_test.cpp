@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/report/report_generation.h"
-#include "core/run/expansion_fixture.h"
 #include "core/run/page_expansion.h"
+#include "support/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -22,7 +22,7 @@ TEST_F(BrokenReportTest, AMixedCaseRelativeLinkAppearsAsThePageHoldsIt) {
   ASSERT_EQ(Counters().Snapshot().LinksBrokenCnt, 1u);
 
   ReportProgress progress;
-  EXPECT_TRUE(GenerateReport(progress, ReportStepHooks{}));
+  EXPECT_TRUE(GenerateReport(Run().settings, progress, ReportStepHooks{}));
   const std::string report = ReadFile(store() + "report_linksbroken.html");
   // Shown, as a browser shows the report, exactly as the page holds it.
   EXPECT_NE(report.find("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&lt;A Class=&quot;Nav&quot; HREF=&quot;../Docs/Missing "

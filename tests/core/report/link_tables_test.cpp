@@ -28,7 +28,7 @@ const std::string kSpacer = "<TR><TD>&nbsp;</TD></TR>\r\n";
 // The rows of a kind, put together.
 std::string Table(std::string_view kind) {
   std::string rows;
-  TabulateLinks(kind, [&rows](std::string_view piece) { rows += piece; });
+  TabulateLinks(CurrentRunSettings(), kind, [&rows](std::string_view piece) { rows += piece; });
   return rows;
 }
 

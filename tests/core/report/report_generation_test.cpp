@@ -79,48 +79,43 @@ class ReportStepTest : public ::testing::Test {
     WriteFile(fx.app.path() + "report_linksexternal_template.html", "ext:<!--|||***ExternalLinks***|||-->:end");
     WriteFile(fx.app.path() + "report_linksbroken_template.html", "brk:<!--|||***BrokenLinks***|||-->:end");
     WriteFile(fx.app.path() + "report_media_template.html", "med:<!--|||***MediaContent***|||-->:end");
-    hooks.RouteNav = [this](const std::string& folder) {
-      routed.push_back(folder);
-      return true;
-    };
   }
   ~ReportStepTest() override { Counters().Reset(); }
 
+  // The step for the project as AppVars and frmLists hold it now.
+  bool Generate() { return GenerateReport(CurrentRunSettings(), progress, hooks); }
   std::string Summary() const { return ReadFile(store + "report.html"); }
 
   AppFixture fx;
   std::string store;
   RecordingProgress progress;
   ReportStepHooks hooks;
-  std::vector<std::string> routed;
 };
 
-TEST_F(ReportStepTest, WritesTheFourReportsThenRoutes) {
+// Media files and links counted for each row, as the walk counts them.
+void CountMedia(const std::vector<std::size_t>& files, const std::vector<std::size_t>& links) {
+  for (std::size_t row = 0; row < files.size(); ++row)
+    for (std::size_t i = 0; i < files[row]; ++i) Counters().CountMediaFile(row);
+  for (std::size_t row = 0; row < links.size(); ++row)
+    for (std::size_t i = 0; i < links[row]; ++i) Counters().CountMediaLink(row);
+}
+
+TEST_F(ReportStepTest, WritesTheFourReports) {
   Counters().FilesCnt = 5;
   Counters().PagesAdded = 9;
   Counters().KeywordsAdded = 7;
-  Counters().MediaFilesFound = 4;
   Counters().LinksInternalCnt = 11;
   Counters().LinksExternalCnt = 12;
   Counters().LinksBrokenCnt = 1;
-  Counters().LinksMedia = 3;
   WriteFile(store + "ExternalLinksFiles.sav", "/s/a.htm[]\r\n");
   WriteFile(store + "ExternalLinksLinks.sav", "<a href=\"http://x.example/\">[]\r\n");
   WriteFile(store + "BrokenLinksFiles.sav", "/s/b.htm[]\r\n");
   WriteFile(store + "BrokenLinksLinks.sav", "<a href=\"gone.htm\">[]\r\n");
   frmLists.lstMediaExtensions = {"jpg"};
-  frmLists.lstMediaFilesCnt = {4};
-  frmLists.lstMediaLinksCnt = {3};
-  hooks.RouteNav = [this](const std::string& folder) {
-    // Routing comes after every report is on disk.
-    EXPECT_TRUE(FileExists(store + "report.html"));
-    routed.push_back(folder);
-    return true;
-  };
+  CountMedia({4}, {3});
 
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   EXPECT_EQ(progress.events, kAllStagesFinished);
-  EXPECT_EQ(routed, std::vector<std::string>{fx.app.path() + "0001/"});
 
   EXPECT_EQ(ReadFile(store + "report_linksexternal.html"),
             "ext:  <TR>\r\n    <TD>\r\n      /s/a.htm\r\n    </TD>\r\n  </TR>\r\n"
@@ -166,7 +161,7 @@ TEST_F(ReportStepTest, LinkReportsOnlyForCountsAboveZero) {
   WriteFile(store + "report_linksexternal.html", "old external");
   WriteFile(store + "report_linksbroken.html", "old broken");
 
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   EXPECT_EQ(progress.events, kAllStagesFinished);
   EXPECT_EQ(ReadFile(store + "report_linksexternal.html"), "old external");
   EXPECT_EQ(ReadFile(store + "report_linksbroken.html"), "old broken");
@@ -181,7 +176,7 @@ TEST_F(ReportStepTest, MissingTemplatesSkipTheirReportButNotTheirStage) {
   std::remove((fx.app.path() + "report_media_template.html").c_str());
 
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(progress.events, kAllStagesFinished);
   EXPECT_FALSE(FileExists(store + "report_linksexternal.html"));
@@ -201,7 +196,7 @@ TEST_F(ReportStepTest, MissingTemplatesSkipTheirReportButNotTheirStage) {
   std::remove((store + "report.html").c_str());
   progress.events.clear();
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(progress.events, kAllStagesFinished);
   EXPECT_FALSE(FileExists(store + "report.html"));
@@ -209,16 +204,15 @@ TEST_F(ReportStepTest, MissingTemplatesSkipTheirReportButNotTheirStage) {
 
 TEST_F(ReportStepTest, MediaRows) {
   frmLists.lstMediaExtensions = {"gif", "---", "<mp3>"};
-  frmLists.lstMediaFilesCnt = {2, 0, 1};
-  frmLists.lstMediaLinksCnt = {5, 0, 0};
-  EXPECT_EQ(BuildMediaRows(),
+  CountMedia({2, 0, 1}, {5});
+  EXPECT_EQ(BuildMediaRows(CurrentRunSettings()),
             "  <TR>\r\n    <TD>\r\n      gif\r\n    </TD>\r\n    <TD>\r\n      2\r\n    </TD>\r\n"
             "    <TD>\r\n      5\r\n    </TD>\r\n  </TR>\r\n"
             "  <TR>\r\n    <TD COLSPAN=3>\r\n      <HR WIDTH=100%>\r\n    </TD>\r\n  </TR>\r\n"
             "  <TR>\r\n    <TD>\r\n      &lt;mp3&gt;\r\n    </TD>\r\n    <TD>\r\n      1\r\n    </TD>\r\n"
             "    <TD>\r\n      0\r\n    </TD>\r\n  </TR>\r\n");
   frmLists.lstMediaExtensions.clear();
-  EXPECT_EQ(BuildMediaRows(), "");
+  EXPECT_EQ(BuildMediaRows(CurrentRunSettings()), "");
 }
 
 TEST(HalfCount, ExactAndWithAPoint) {
@@ -239,7 +233,7 @@ TEST_F(ReportStepTest, ValuesAreEscapedAndNeverReplacedAgain) {
             "a=<!--lblProjectName-->\nb=<!--lblDomainName-->\nc=<!--lblLocalSite-->\n"
             "d=<!--LBLPROJECTNAME--><!--lblKeywordsAddedCnt--><!--lblKeywordsAddedCnt-->");
   Counters().KeywordsAdded = 4;
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   const std::string summary = Summary();
   EXPECT_EQ(Field(summary, "a"), "&lt;!--lblDomainName--&gt; &amp; &lt;b&gt;Tom&#39;s &quot;best&quot;&lt;/b&gt;");
   EXPECT_EQ(Field(summary, "b"), "&lt;*thebackground*&gt;");
@@ -281,22 +275,23 @@ TEST_F(ReportStepTest, NewSiteEntry) {
   const std::string url = "file://" + fx.app.path() + "my%20app%26co/0002/index%23%201.htm";
 
   struct Case {
-    std::string scan, entry;
+    IndexFile scan;
+    std::string entry;
   };
   const std::vector<Case> cases = {
-      {"", caption},
-      {"*err*3", caption},
-      {newSite + "index# 1.htm", "<A HREF=\"" + url + "\">" + caption + "</A>"},
+      {{IndexFile::Found::NoPage, ""}, caption},
+      {{IndexFile::Found::NoFolder, ""}, caption},
+      {{IndexFile::Found::Page, newSite + "index# 1.htm"}, "<A HREF=\"" + url + "\">" + caption + "</A>"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.scan);
+    SCOPED_TRACE(c.scan.path);
     std::vector<std::string> asked;
     hooks.ScanForAnIndexFile = [&](const std::string& folder) {
       asked.push_back(folder);
       return c.scan;
     };
     ::testing::internal::CaptureStderr();  // the other templates are missing here
-    EXPECT_TRUE(GenerateReport(progress, hooks));
+    EXPECT_TRUE(Generate());
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(asked, std::vector<std::string>{newSite});
     EXPECT_EQ(ReadFile(StorePath() + "report.html"), "new=" + c.entry + "\r\n");
@@ -306,7 +301,7 @@ TEST_F(ReportStepTest, NewSiteEntry) {
 
 TEST_F(ReportStepTest, WriteTheReport) {
   const auto WriteTheReport = [](std::string_view name, std::string text) {
-    return tovalin::WriteTheReport(name, [&](const PutBytes& put) {
+    return tovalin::WriteTheReport(CurrentRunSettings(), name, [&](const PutBytes& put) {
       put(text);
       put("\r\n");
     });
@@ -356,29 +351,21 @@ TEST_F(ReportStepTest, ABigLinkReportIsWrittenWholeOrNotAtAll) {
 
   disk::SetWriteFault([&](std::string_view path) { return path == report ? 200000 : std::string::npos; });
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(GenerateReport(progress, hooks));
+  EXPECT_FALSE(Generate());
   ::testing::internal::GetCapturedStderr();
   disk::SetWriteFault({});
   EXPECT_EQ(ReadFile(report), "old external");
   for (const auto& [name, bytes] : Snapshot(store)) EXPECT_FALSE(name.starts_with(".")) << name;
 
   progress.events.clear();
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   EXPECT_EQ(ReadFile(report), "ext:" + rows + "|" + rows + ":end\r\n");
 }
 
 TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {
-  // The routing pass fails: the fifth mark stays pending and the flag off.
-  hooks.RouteNav = [](const std::string&) { return false; };
-  EXPECT_FALSE(GenerateReport(progress, hooks));
-  ASSERT_EQ(progress.events.size(), 6u);
-  EXPECT_EQ(progress.events[4], "stage 4");
-  EXPECT_TRUE(progress.events[5].starts_with("failed: ")) << progress.events[5];
-
-  // A hook that throws ends the step the same way.
-  progress.events.clear();
-  hooks.ScanForAnIndexFile = [](const std::string&) -> std::string { throw std::runtime_error("disk gone"); };
-  EXPECT_FALSE(GenerateReport(progress, hooks));
+  // A hook that throws ends the step: the marks after it stay pending.
+  hooks.ScanForAnIndexFile = [](const std::string&) -> IndexFile { throw std::runtime_error("disk gone"); };
+  EXPECT_FALSE(Generate());
   EXPECT_EQ(progress.events.size(), 5u);
   EXPECT_EQ(progress.events.back(), "failed: The report could not be finished: disk gone");
 
@@ -386,24 +373,19 @@ TEST_F(ReportStepTest, AFailedStepIsReportedAndCanRunAgain) {
   // fails instead of finishing.
   progress.events.clear();
   hooks.ScanForAnIndexFile = nullptr;
-  hooks.RouteNav = [this](const std::string& folder) {
-    routed.push_back(folder);
-    return true;
-  };
   std::remove((store + "report.html").c_str());
   MakeFolders(store + "report.html");
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(GenerateReport(progress, hooks));
+  EXPECT_FALSE(Generate());
   ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(progress.events.size(), 7u);
   EXPECT_EQ(progress.events[5], "stage 5");
   EXPECT_EQ(progress.events[6], "failed: The report " + store + "report.html could not be written.");
-  EXPECT_EQ(routed.size(), 1u);
 
   // Once the cause is gone, running the step again finishes it.
   std::filesystem::remove(store + "report.html");
   progress.events.clear();
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
   EXPECT_EQ(progress.events, kAllStagesFinished);
   EXPECT_TRUE(Summary().starts_with("bg=../imgs/"));
 }
@@ -413,13 +395,12 @@ TEST_F(ReportStepTest, ShippedTemplatesLeaveNoPlaceholderUnfilled) {
   Counters().LinksExternalCnt = 1;
   Counters().LinksBrokenCnt = 1;
   frmLists.lstMediaExtensions = {"jpg", "---", "mp3"};
-  frmLists.lstMediaFilesCnt = {1, 0, 2};
-  frmLists.lstMediaLinksCnt = {3, 0, 4};
+  CountMedia({1, 0, 2}, {3, 0, 4});
   WriteFile(store + "ExternalLinksFiles.sav", "/s/a.htm[]\r\n");
   WriteFile(store + "ExternalLinksLinks.sav", "<a href=\"http://x.example/\">[]\r\n");
   WriteFile(store + "BrokenLinksFiles.sav", "/s/b.htm[]\r\n");
   WriteFile(store + "BrokenLinksLinks.sav", "<a href=\"gone.htm\">[]\r\n");
-  EXPECT_TRUE(GenerateReport(progress, hooks));
+  EXPECT_TRUE(Generate());
 
   for (const char* name : {"report", "report_linksexternal", "report_linksbroken", "report_media"}) {
     SCOPED_TRACE(name);
@@ -442,7 +423,7 @@ TEST_F(ReportStepTest, ShippedTemplatesLeaveNoPlaceholderUnfilled) {
 TEST_F(ReportStepTest, MissingStoreFolderFailsTheStep) {
   std::filesystem::remove_all(store);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(GenerateReport(progress, hooks));
+  EXPECT_FALSE(Generate());
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("The project storage directory couldn't be found for project #0001."), std::string::npos);
   ASSERT_EQ(progress.events.size(), 7u);

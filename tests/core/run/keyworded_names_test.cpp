@@ -10,7 +10,7 @@
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
 #include "core/links/link_resolution.h"
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
        3,
        5},
       {"no words asked for", {"rates"}, 0, "page.htm", ".htm", 0, 0},
-      {"a name without a dot is its own extension", {"rates"}, 1, "readme", "readme", 1, 1},
+      {"a name without a dot gets no extension", {"rates"}, 1, "LICENSE", "", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
       {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
       {"only words no file name can hold are skipped, the rest lower-cased",
@@ -117,7 +117,7 @@ TEST_F(KeywordedNameTest, NamesNeverExceed255Bytes) {
   }
   // The number and an extension of 250 bytes leave no room at all.
   NameProblem problem = NameProblem::None;
-  EXPECT_EQ(GetNewKeywordedFilename(std::string(250, 'x'), run, &problem), "");
+  EXPECT_EQ(GetNewKeywordedFilename("a." + std::string(249, 'x'), run, &problem), "");
   EXPECT_EQ(problem, NameProblem::TooLong);
 }
 

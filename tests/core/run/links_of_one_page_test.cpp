@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/links/link_records.h"
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 #include "core/run/page_expansion.h"
 
 namespace tovalin::test {
@@ -44,7 +44,6 @@ TEST_F(LinksOfOnePageTest, EachPieceIsRecordedCopiedAndWrittenAsABrowserReadsIt)
   for (const char* file : {"sub/a.htm", "pt-br/bind.html", "pics/verify.jpeg", "sub/readme", "sub/proxydir/x.txt"})
     WriteFile(sitePath(file), std::string("target ") + file);
   frmLists.lstMediaExtensions = {"jpg", "jpeg", "gif"};
-  frmLists.lstMediaLinksCnt = {0, 0, 0};
 
   const std::vector<Piece> pieces = {
       {"<HTML><Body>\r\n"},
@@ -121,7 +120,7 @@ TEST_F(LinksOfOnePageTest, EachPieceIsRecordedCopiedAndWrittenAsABrowserReadsIt)
   EXPECT_EQ(counts.LinksExternalCnt, external.size());
   EXPECT_EQ(counts.LinksBrokenCnt, broken.size());
   EXPECT_EQ(counts.LinksMedia, 1u);
-  EXPECT_EQ(frmLists.lstMediaLinksCnt, (std::vector<std::size_t>{0, 1, 0}));
+  EXPECT_EQ(Counters().MediaLinksPerRow(3), (std::vector<std::size_t>{0, 1, 0}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "core/base/strings.h"
 #include "core/links/link_checks.h"
 #include "core/links/link_records.h"
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -124,7 +124,7 @@ TEST_F(PageExpansionTest, BrokenMediaAndIgnoredLinksAreSortedAndCountedOnce) {
   const auto counts = Counters().Snapshot();
   EXPECT_EQ(counts.LinksBrokenCnt, 4u);  // the missing folder counts once
   EXPECT_EQ(counts.LinksMedia, 1u);
-  EXPECT_EQ(frmLists.lstMediaLinksCnt, (std::vector<std::size_t>{0, 1, 0}));
+  EXPECT_EQ(Counters().MediaLinksPerRow(3), (std::vector<std::size_t>{0, 1, 0}));
   EXPECT_EQ(counts.PagesAdded, 1u);
   EXPECT_EQ(ReadFile(newSite() + "sub/page.htm"),
             "<a href=\"../../x.htm\">up</a><a href=\"missing.htm\">m</a><a href=\"/nofolder/\">f</a>"

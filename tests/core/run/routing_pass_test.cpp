@@ -2,23 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/base/app_vars.h"
 #include "core/base/strings.h"
 #include "core/run/run_control.h"
-#include "core/run/run_counters.h"
-#include "support/temp_dir.h"
 
 namespace tovalin::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
+
+// A page's text as a run writes it, without the CR LF it adds: the passes of
+// RouteLinks with root-relative values made relative.
+std::string RouteText(std::string_view text, std::string_view domain, std::string_view prefix) {
+  std::string out;
+  return RouteLinks(text, domain, prefix, true, out) ? out : std::string(text);
+}
 
 TEST(RouteTextTest, FivePassesKeepTheTextsOwnBytes) {
   struct Case {
@@ -172,88 +175,63 @@ TEST(RouteTextTest, OneScanGivesWhatThePassesInTurnGive) {
   }
 }
 
-class RoutingPassTest : public ::testing::Test {
- protected:
-  RoutingPassTest() {
-    AppVars.ProjNum = "0001";
-    AppVars.DomainName = "example.com";
-    site = NewSitePath();
-    Counters().Reset();
-  }
-  ~RoutingPassTest() override { Counters().Reset(); }
-  AppFixture fx;
-  std::string site;
-  RunControls controls;
-};
-
-TEST_F(RoutingPassTest, DepthPrefixCountsFolderLevelsBelowTheNewSite) {
+TEST(DepthPrefixTest, CountsFolderLevelsBelowTheNewSite) {
+  const std::string site = "/app/0001/";
   EXPECT_EQ(DepthPrefix(site, site + "p.htm"), "");
   EXPECT_EQ(DepthPrefix(site, site + "a/p.htm"), "../");
   EXPECT_EQ(DepthPrefix(site, site + "a/b/p.htm"), "../../");
+  EXPECT_EQ(DepthPrefix(site, "/elsewhere/p.htm"), "");
 }
 
-TEST_F(RoutingPassTest, EveryPassingFileOfTheTreeIsRewrittenOthersAreLeftAlone) {
+// The copy of a linked file is routed as it is written, as the walk treats the
+// file: by the filters read when the copy is made, or without filters by its
+// bytes; routing what was routed changes nothing.
+TEST(CopyRoutingTest, ACopyIsRoutedAsThePageItCopiesWouldBe) {
+  RunSettings settings;
+  settings.newSite = "/app/0001/";
+  settings.domain = "example.com";
+  RunContext run(settings);
+  RunControls controls;
   const std::string gif = "GIF89a\0<a href=\"/X\">"s;
-  WriteFile(site + "index.htm", R"(<A HREF="/a/b/p.htm">)");
-  WriteFile(site + "a/b/p.htm", R"(<a href="/index.htm"><img src="/imgs/x.gif">)");
-  WriteFile(site + "a/b/123-rates.htm", R"(<a href="example.com/a/q.htm">)");
-  WriteFile(site + "a/logo.gif", gif);
-  WriteFile(site + "a/.hidden.htm", "KEEP");
-
-  RouteNav(CurrentRunSettings(), site, controls);
-
-  EXPECT_EQ(ReadFile(site + "index.htm"), "<A HREF=\"a/b/p.htm\">\r\n");
-  EXPECT_EQ(ReadFile(site + "a/b/p.htm"), "<a href=\"../../index.htm\"><img src=\"../../imgs/x.gif\">\r\n");
-  EXPECT_EQ(ReadFile(site + "a/b/123-rates.htm"), "<a href=\"../../a/q.htm\">\r\n");
-  EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
-  EXPECT_EQ(ReadFile(site + "a/.hidden.htm"), "KEEP");
-}
-
-TEST_F(RoutingPassTest, WithoutFiltersTextFilesAreRewrittenAndBinaryFilesLeftUnchanged) {
-  controls.UseFileExtensionFilters = false;
-  const std::string gif = "GIF89a\0\x01"s;
-  WriteFile(site + "a/logo.gif", gif);
-  WriteFile(site + "a/Notes.TXT", "See /X");
-  RouteNav(CurrentRunSettings(), site, controls);
-  EXPECT_EQ(ReadFile(site + "a/logo.gif"), gif);
-  EXPECT_EQ(ReadFile(site + "a/Notes.TXT"), "See /X\r\n");
-}
-
-TEST_F(RoutingPassTest, TheFilterListIsReadForEveryFile) {
-  controls.SetFilters({"TXT"});
-  WriteFile(site + "a.htm", "A");
-  WriteFile(site + "b.txt", "B");
-  RouteNav(CurrentRunSettings(), site, controls);
-  EXPECT_EQ(ReadFile(site + "a.htm"), "A");
-  EXPECT_EQ(ReadFile(site + "b.txt"), "B\r\n");
-}
-
-TEST_F(RoutingPassTest, RoutingTwiceGivesWhatRoutingOnceGives) {
-  const std::string files[][2] = {
-      {"index.htm", "<a href=\"/a/P.htm\">"},      // no CR LF yet: it gets one
-      {"a/P.htm", "<a href=\"/index.htm\">\r\n"},  // ends with one already, as the expansion writes
-      {"a/b/123-rates.htm", "<img src=\"/imgs/x.gif\">"},
-      {"a/plain.htm", "Nothing to route\r\n"},
+  struct Case {
+    const char* what;
+    bool useFilters;
+    std::vector<std::string> filters;
+    std::string destination;  // below the new site
+    std::string bytes;
+    std::optional<std::string> written;  // nullopt: the source's bytes as they are
   };
-  for (const auto& f : files) WriteFile(site + f[0], f[1]);
-  RouteNav(CurrentRunSettings(), site, controls);
-  EXPECT_EQ(ReadFile(site + "index.htm"), "<a href=\"a/P.htm\">\r\n");
-  EXPECT_EQ(ReadFile(site + "a/P.htm"), "<a href=\"../index.htm\">\r\n");
-  EXPECT_EQ(ReadFile(site + "a/plain.htm"), "Nothing to route\r\n");
-  std::vector<std::string> once;
-  for (const auto& f : files) once.push_back(ReadFile(site + f[0]));
-  const auto stamp = fs::last_write_time(site + "a/plain.htm");
-  RouteNav(CurrentRunSettings(), site, controls);
-  for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(ReadFile(site + files[i][0]), once[i]) << files[i][0];
-  EXPECT_EQ(fs::last_write_time(site + "a/plain.htm"), stamp);  // not even written again
-}
-
-TEST_F(RoutingPassTest, AMissingFileOrOneOutsideTheNewSiteIsNotTouched) {
-  EXPECT_FALSE(RouteTheFile(CurrentRunSettings(), site + "gone.htm"));
-  WriteFile(fx.app.path() + "0001_store/report.htm", "KEEP");
-  EXPECT_FALSE(RouteTheFile(CurrentRunSettings(), fx.app.path() + "0001_store/report.htm"));
-  EXPECT_EQ(ReadFile(fx.app.path() + "0001_store/report.htm"), "KEEP");
-  EXPECT_EQ(Counters().WriteErrors, 0u);
+  const Case cases[] = {
+      {"a page at the root", true, {"htm"}, "123-rates.htm", "<A HREF=\"/a/b/p.htm\">", "<A HREF=\"a/b/p.htm\">\r\n"},
+      {"a page two folders down", true, {"htm"}, "a/b/123-rates.htm",
+       "<a href=\"example.com/a/q.htm\"><img src=\"/imgs/x.gif\">",
+       "<a href=\"../../a/q.htm\"><img src=\"../../imgs/x.gif\">\r\n"},
+      {"routed already", true, {"htm"}, "a/123-rates.htm", "<a href=\"../index.htm\">\r\n", std::nullopt},
+      {"only the CR LF missing", true, {"htm"}, "123-rates.htm", "plain", "plain\r\n"},
+      {"a file the filters pass", true, {"TXT"}, "b.txt", "See <a href=\"/X\">", "See <a href=\"X\">\r\n"},
+      {"a file they do not pass", true, {"TXT"}, "123-rates.htm", "<a href=\"/X\">", std::nullopt},
+      {"without filters, text", false, {}, "a/Notes.TXT", "<a href=\"/X\">", "<a href=\"../X\">\r\n"},
+      {"without filters, a binary file", false, {}, "a/logo.htm", gif, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    controls.UseFileExtensionFilters = c.useFilters;
+    controls.SetFilters(c.filters);
+    run.routeAsWritten = &controls;
+    const CopyTransform route = CopyRouting(run, settings.newSite + c.destination);
+    if (!route) {
+      EXPECT_FALSE(c.written.has_value());
+      continue;
+    }
+    const std::optional<std::string> written = route(c.bytes);
+    EXPECT_EQ(written, c.written);
+    if (written) {
+      EXPECT_EQ(route(*written), std::nullopt) << "routed twice";
+    }
+  }
+  // A run that does not route as it writes copies every file as it is.
+  run.routeAsWritten = nullptr;
+  EXPECT_FALSE(CopyRouting(run, settings.newSite + "123-rates.htm"));
 }
 
 }  // namespace

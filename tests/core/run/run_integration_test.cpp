@@ -1,4 +1,4 @@
-// Whole runs (walk, page expansion, routing pass) on real folders.
+// Whole runs (walk, page expansion, copies written routed) on real folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -84,6 +84,12 @@ std::optional<std::string> Reach(const std::string& pageRel, std::string link, c
   for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
   if (path.empty() || path.back() == '/') out += (out.empty() ? "" : "/") + "index.htm"s;
   return out;
+}
+
+// What a file of the new site at rel holds once routed.
+std::string Routed(const std::string& bytes, const std::string& rel) {
+  const std::string prefix = DepthPrefix(NewSitePath(), NewSitePath() + rel);
+  return RoutedIfChanged(bytes, AppVars.DomainName, prefix).value_or(bytes);
 }
 
 class RunIntegrationTest : public ::testing::Test {
@@ -184,32 +190,68 @@ TEST_F(RunIntegrationTest, AGeneratedSiteIsExpandedAndEveryInternalLinkWorksAfte
 }
 
 // The desktop's pages may change the shared project state while a run goes
-// on; the run keeps to what it took at its start.
+// on; the walk, the names (the dictionary too) and the report step keep to
+// what the run took at its start.
 TEST_F(RunIntegrationTest, ARunKeepsTheSettingsItTookAtItsStart) {
   for (const char* page : {"a.htm", "b.htm"})
-    WriteFile(site.path() + page, "<a href=\"http://www.example.com/c.htm\">c</a>");
+    WriteFile(site.path() + page, "<a href=\"http://www.example.com/c.htm\">c</a> <a href=\"pic.gif\">p</a>");
   WriteFile(site.path() + "c.htm", "C");
+  WriteFile(site.path() + "index.htm", "home");
+  WriteFile(site.path() + "pic.gif", "GIF");
   frmLists.lstKeywords = {"rates"};
+  frmLists.lstMediaExtensions = {"gif"};
   AppVars.KeywordsPerFilename = 1;
-  RunHooks hooks;
-  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
-    do_the_file(run, folder, name, c);
+  AppVars.UsingCorvane = true;
+  WriteFile(fx.app.path() + "dictionary.lst", "rates\r\nalpha\r\n");  // "rates" is a keyword: never drawn
+  TempDir otherApp;
+  WriteFile(otherApp.path() + "dictionary.lst", "changed\r\n");
+  WriteFile(otherApp.path() + "report_template.html", "changed");
+  const std::string store = StorePath();
+  const std::string newSite = NewSitePath();
+  RunSteps steps;
+  steps.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& c) {
+    AppVars.AppPath = otherApp.path();
+    AppVars.ProjNum = "0002";
+    AppVars.ProjectName = "Changed";
     AppVars.DomainName = "other.org";
     AppVars.SiteDir = "/nowhere/";
-    AppVars.KeywordsPerFilename = 0;
+    AppVars.UsingCorvane = false;
     frmLists.lstKeywords = {"changed"};
+    frmLists.lstMediaExtensions = {"htm"};
+    frmLists.ListIndexes.clear();
+    do_the_file(run, folder, name, c);
   };
-  EXPECT_EQ(Run(hooks), RunOutcome::Finished);
+  {
+    RunDriver driver(controls, steps);
+    driver.StartWalk();
+    ASSERT_EQ(driver.WaitWalk(), RunOutcome::Finished);
+    ReportProgress progress;
+    ASSERT_TRUE(driver.StartReport(progress));
+    EXPECT_TRUE(driver.WaitReport());
+  }
   const auto counts = Counters().Snapshot();
-  EXPECT_EQ(counts.FilesCnt, 3u);
+  EXPECT_EQ(counts.FilesCnt, 4u);
   EXPECT_EQ(counts.PagesAdded, 2u);
   EXPECT_EQ(counts.LinksExternalCnt, 0u);
-  for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
-    if (rel != "a.htm" && rel != "b.htm") continue;
-    EXPECT_TRUE(std::regex_search(bytes, std::regex("href=\"http://www\\.example\\.com/[0-9]{6}-rates\\.htm\"")))
-        << rel << ": " << bytes;
+  EXPECT_EQ(counts.LinksMedia, 2u);
+  EXPECT_EQ(counts.MediaFilesFound, 1u);
+  for (const char* page : {"a.htm", "b.htm"}) {
+    const std::string bytes = ReadFile(newSite + page);
+    EXPECT_TRUE(std::regex_search(bytes, std::regex("href=\"http://www\\.example\\.com/[0-9]{6}-alpha\\.htm\"")))
+        << page << ": " << bytes;
   }
-  ExpectLinksResolve({});
+  // The summary names the run's project, domain and site folder, and the new
+  // site's index page as the run's lists find it; the media report counts
+  // the run's media extensions.
+  const std::string summary = ReadFile(store + "report.html");
+  for (const std::string& field :
+       {"<td>Test</td>"s, "<td>example.com</td>"s, "<td>" + site.path() + "</td>"s, "0001/index.htm\">"s})
+    EXPECT_NE(summary.find(field), std::string::npos) << field;
+  EXPECT_EQ(summary.find("incomplete"), std::string::npos);
+  EXPECT_EQ(summary.find("Changed"), std::string::npos);
+  const std::string media = ReadFile(store + "report_media.html");
+  EXPECT_TRUE(std::regex_search(media, std::regex("gif\\s*</TD>\\s*<TD>\\s*1\\s*</TD>\\s*<TD>\\s*2\\s")));
+  EXPECT_FALSE(fs::exists(otherApp.path() + "0002_store"));
 }
 
 TEST_F(RunIntegrationTest, CancelAfterTheNthPageLeavesAConsistentPartialSite) {
@@ -499,6 +541,97 @@ TEST_F(RunIntegrationTest, ASecondRunOfTheProjectIsRefusedAndWritesNothing) {
   EXPECT_FALSE(PathExists(StorePath() + kRunLockName));
 }
 
+// Every refusal at the start of a run: the reason is shown, nothing of the
+// site or of the last new site changes, and no run lock is left behind.
+TEST_F(RunIntegrationTest, ARefusedRunSaysWhyAndLeavesTheSiteTheNewSiteAndNoLock) {
+  WriteFile(site.path() + "index.htm", "<a href=\"b.htm\">b</a>");
+  WriteFile(site.path() + "b.htm", "b");
+  ASSERT_EQ(Run(), RunOutcome::Finished);  // the last run's new site
+  TempDir outside;
+  WriteFile(outside.path() + "keep.htm", "keep");
+  const std::string siteFolder = AppVars.SiteDir;
+  const std::string store = StorePath();
+  const std::string newSite = NewSitePath();
+  const std::string lock = store + kRunLockName;
+  int other = -1;  // another process's run lock
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;  // the message holds them, in any letter case
+    std::function<void()> arrange, undo;
+  };
+  const Case cases[] = {
+      {"the site folder is missing",
+       {"site folder", "cannot be found"},
+       [&] { AppVars.SiteDir = site.path() + "gone/"; },
+       [&] { AppVars.SiteDir = siteFolder; }},
+      {"the site folder holds the program's folder",
+       {"site folder", "Tovalin's own folder"},
+       [&] { AppVars.SiteDir = fs::path(fx.app.path()).parent_path().parent_path().string() + "/"; },
+       [&] { AppVars.SiteDir = siteFolder; }},
+      {"the new site is a link to another place",
+       {"missing", "link"},
+       [&] {
+         fs::rename(newSite, newSite.substr(0, newSite.size() - 1) + "-aside");
+         fs::create_directory_symlink(outside.path(), newSite.substr(0, newSite.size() - 1));
+       },
+       [&] {
+         fs::remove(newSite.substr(0, newSite.size() - 1));
+         fs::rename(newSite.substr(0, newSite.size() - 1) + "-aside", newSite);
+       }},
+      {"another run holds the lock",
+       {"another run"},
+       [&] {
+         other = ::open(lock.c_str(), O_RDWR | O_CREAT, 0666);
+         ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+       },
+       [&] {
+         ::close(other);
+         fs::remove(lock);
+       }},
+      {"the store cannot be used", {"store", "cannot be used"}, [&] { MakeFolders(lock + "/x"); },
+       [&] { fs::remove_all(lock); }},
+      {"the link records cannot be removed",
+       {"link records", "cleared"},
+       [&] { MakeFolders(store + kBrokenLinksFiles + "/x"); },
+       [&] { fs::remove_all(store + kBrokenLinksFiles); }},
+      {"the new site cannot be emptied",
+       {"new site", "removed"},
+       [&] {
+         disk::SetReadFault([&](std::string_view path) { return StartsWith(AddSlash(std::string(path)), newSite); });
+       },
+       [&] { disk::SetReadFault({}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fx.ui.messages.clear();
+    const Files siteBefore = Snapshot(site.path());
+    const Files newSiteBefore = Snapshot(newSite);
+    c.arrange();
+    const bool lockThere = PathExists(lock);
+    RunControls refused;
+    {
+      RunDriver driver(refused);
+      driver.StartWalk();
+      EXPECT_EQ(driver.WaitWalk(), RunOutcome::Refused);
+      ReportProgress progress;
+      EXPECT_FALSE(driver.StartReport(progress));  // nothing to report on
+    }
+    EXPECT_TRUE(refused.WasRefused());
+    EXPECT_EQ(PathExists(lock), lockThere);
+    EXPECT_FALSE(lockThere && fs::is_regular_file(lock) && fs::file_size(lock) > 0) << "a run's mark is left";
+    c.undo();
+    ASSERT_FALSE(fx.ui.messages.empty());
+    const std::string said = LowerAscii(fx.ui.messages.back().text);
+    for (const auto& word : c.words) EXPECT_NE(said.find(LowerAscii(word)), std::string::npos) << said;
+    EXPECT_EQ(Snapshot(site.path()), siteBefore);
+    EXPECT_EQ(Snapshot(newSite), newSiteBefore);
+    EXPECT_EQ(ReadFile(outside.path() + "keep.htm"), "keep");
+    EXPECT_FALSE(PathExists(lock));
+  }
+  // With every cause gone, the next run goes ahead.
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+}
+
 TEST_F(RunIntegrationTest, ARunCutShortIsToldAtTheNextRunWhichRemovesWhatItLeft) {
   WriteFile(site.path() + "index.htm", "<a href=\"b.htm\">b</a>");
   WriteFile(site.path() + "b.htm", "b");
@@ -619,7 +752,7 @@ TEST_F(RunIntegrationTest, EveryWalkFailureIsNamedWithItsCauseAndMakesTheRunInco
     ::testing::internal::CaptureStderr();
     const RunOutcome outcome = RunExpansion(controls, hooks);
     ReportProgress progress;
-    const bool reported = RunReportStep(CurrentRunSettings(), true, progress, controls);
+    const bool reported = RunReportStep(CurrentRunSettings(), outcome != RunOutcome::Finished, progress);
     ::testing::internal::GetCapturedStderr();
     disk::SetReadFault({});
     disk::SetStatFault({});
@@ -889,14 +1022,15 @@ TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
 }
 
 // Runs work in a child process that the write-fault seam kills (SIGKILL) as
-// it is about to write the nth file (other threads may be writing theirs);
-// true when it died so.
-bool KilledAtWrite(int nth, const std::function<void()>& work) {
+// it is about to write the nth file below folder (other threads may be
+// writing theirs); true when it died so. Only files below folder count: the
+// record appends of a slow walk could run far ahead of the copy writer.
+bool KilledAtWrite(int nth, const std::string& folder, const std::function<void()>& work) {
   const pid_t child = ::fork();
   if (child == 0) {
     std::atomic<int> writes{0};
-    disk::SetWriteFault([&](std::string_view) -> std::size_t {
-      if (++writes == nth) ::raise(SIGKILL);
+    disk::SetWriteFault([&](std::string_view path) -> std::size_t {
+      if (path.starts_with(folder) && ++writes == nth) ::raise(SIGKILL);
       return std::string::npos;
     });
     work();
@@ -906,7 +1040,7 @@ bool KilledAtWrite(int nth, const std::function<void()>& work) {
   return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWhole) {
+TEST_F(RunIntegrationTest, KilledWhileWritingEveryPageIsWholeAndRouted) {
   FaultsOff off;
   sitegen::SiteSpec spec;
   spec.pages = 60;
@@ -914,37 +1048,18 @@ TEST_F(RunIntegrationTest, KilledWhileRoutingEveryFileIsItsOldOrItsNewVersionWho
   spec.pageBytes = 20000;
   sitegen::GenerateSite(site.path(), spec);
 
-  // The pass over a new site written as the site is (an older run's).
-  fs::copy(site.path(), NewSitePath(), fs::copy_options::recursive);
-  const Files old = Snapshot(NewSitePath());
-  ASSERT_TRUE(KilledAtWrite(25, [&] { RouteNav(CurrentRunSettings(), NewSitePath(), controls); }));
-  std::size_t routed = 0, untouched = 0;
-  for (const auto& [rel, bytes] : old) {
-    const std::string now = ReadFile(NewSitePath() + rel);
-    const std::string routedBytes =
-        RoutedBytes(bytes, AppVars.DomainName, DepthPrefix(NewSitePath(), NewSitePath() + rel));
-    if (now == bytes)
-      ++untouched;
-    else if (now == routedBytes)
-      ++routed;
-    else
-      ADD_FAILURE() << "torn: " << rel;
-  }
-  EXPECT_GT(routed, 0u);
-  EXPECT_GT(untouched, 0u);
-
   // A run routes as it writes: killed part-way, each page and copy there is
   // whole and routed; the next run replaces them all.
   for (const int nth : {40, 400}) {
     SCOPED_TRACE(nth);
-    ASSERT_TRUE(KilledAtWrite(nth, [&] { RunExpansion(controls, {}); }));
+    ASSERT_TRUE(KilledAtWrite(nth, NewSitePath(), [&] { RunExpansion(controls, {}); }));
     std::size_t pages = 0;
     for (const auto& [rel, bytes] : Snapshot(NewSitePath())) {
       if (!EndsWith(rel, ".htm")) continue;
       ++pages;
       EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos)
           << "cut short: " << rel;
-      EXPECT_EQ(RoutedBytes(bytes, AppVars.DomainName, DepthPrefix(NewSitePath(), NewSitePath() + rel)), bytes)
+      EXPECT_EQ(Routed(bytes, rel), bytes)
           << "not routed: " << rel;
     }
     EXPECT_GT(pages, 0u);
@@ -981,9 +1096,9 @@ TEST_F(RunIntegrationTest, CopiesOfABigPageAreRoutedAsItIsWhenEachIsMade) {
     ASSERT_EQ(links.size(), 1u) << text;
     copies[page] = ReadFile(NewSitePath() + links[0]);
   }
-  EXPECT_EQ(copies["a.htm"], RoutedBytes(big("OLD"), AppVars.DomainName, ""));
+  EXPECT_EQ(copies["a.htm"], Routed(big("OLD"), "big.htm"));
   EXPECT_EQ(copies["b.htm"], copies["a.htm"]);
-  EXPECT_EQ(copies["c.htm"], RoutedBytes(big("NEW"), AppVars.DomainName, ""));
+  EXPECT_EQ(copies["c.htm"], Routed(big("NEW"), "big.htm"));
   EXPECT_EQ(copies["d.htm"], copies["c.htm"]);
 }
 
@@ -993,10 +1108,8 @@ TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough
   WriteFile(s + "index.htm", "<a href=\"/a/p.htm\">p</a>");
   WriteFile(s + "a/p.htm", "<a href=\"http://example.com/index.htm\">home</a> <a href=\"http://other.org/\">o</a>");
   ASSERT_EQ(Run(), RunOutcome::Finished);
-  // A backup of the project made with hard links (cp -al), and a page of the
-  // new site as an older run left it, unrouted, also linked from the backup.
+  // A backup of the project made with hard links (cp -al).
   const std::string n = NewSitePath();
-  WriteFile(n + "old.htm", "<a href=\"/index.htm\">home</a>");
   for (const std::string& folder : {n, StorePath()})
     for (const auto& [rel, bytes] : Snapshot(folder)) {
       const std::string to = backup.path() + folder.substr(fx.app.path().size()) + rel;
@@ -1006,9 +1119,6 @@ TEST_F(RunIntegrationTest, AFileWithAnotherHardLinkIsReplacedNeverWrittenThrough
   const Files saved = Snapshot(backup.path());
   ASSERT_GT(saved.size(), 5u);
 
-  RouteNav(CurrentRunSettings(), n, controls);
-  EXPECT_EQ(ReadFile(n + "old.htm"), "<a href=\"index.htm\">home</a>\r\n");
-  EXPECT_EQ(Snapshot(backup.path()), saved);
   // A run removes the last new site and writes records and reports anew.
   frmLists.lstKeywords = {"alpha", "beta"};
   ASSERT_EQ(Run(), RunOutcome::Finished);

@@ -50,8 +50,9 @@ TEST(FilterTest, LastThreeCharactersLowerCased) {
 }
 
 TEST(MediaRowTest, FirstEqualRowOfTheWholeExtension) {
-  AppFixture fx;
-  frmLists.lstMediaExtensions = {"jpeg", "GIF", "mp3", "gif", "peg"};
+  RunSettings run;
+  run.lstMediaExtensions = {"jpeg", "GIF", "mp3", "gif", "peg"};
+  const ReadLinksOf links(run);
   EXPECT_EQ(MediaRowOf("logo.gif"), 1u);
   EXPECT_EQ(MediaRowOf("LOGO.GIF"), 1u);
   EXPECT_EQ(MediaRowOf("song.mp3"), 2u);
@@ -69,8 +70,6 @@ class SiteWalkTest : public ::testing::Test {
     AppVars.DomainName = "example.com";
     AppVars.SiteDir = site.path();
     frmLists.lstMediaExtensions = {"jpg", "gif", "mp3"};
-    frmLists.lstMediaFilesCnt.assign(3, 0);
-    frmLists.lstMediaLinksCnt.assign(3, 0);
     Counters().Reset();
   }
   ~SiteWalkTest() override { Counters().Reset(); }
@@ -117,7 +116,7 @@ TEST_F(SiteWalkTest, FilesBeforeSubfoldersDepthFirstCopiesUnderTheSitesOwnNames)
   EXPECT_EQ(Snapshot(NewSitePath()).size(), 4u);
 
   EXPECT_EQ(Counters().MediaFilesFound, 2u);
-  EXPECT_EQ(frmLists.lstMediaFilesCnt, (std::vector<std::size_t>{0, 1, 1}));
+  EXPECT_EQ(Counters().MediaFilesPerRow(3), (std::vector<std::size_t>{0, 1, 1}));
   EXPECT_EQ(Counters().CurrentFile(), site.path() + "zeta/e.htm");
   EXPECT_EQ(WalkFolder(), site.path());
   EXPECT_EQ(Counters().WriteErrors, 0u);

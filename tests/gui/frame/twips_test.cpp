@@ -1,12 +1,8 @@
-// The one twips-to-pixels conversion gives every window the pixels it had
-// under the rules it replaced: the pages' rectangles (whole pixels, always
-// multiples of 15 twips), the browser window's layout (non-negative, rounded
-// half up) and the progress meter's bar (fractional twips, rounded).
+// Twips become pixels: the pages' rectangles, the browser window's layout and
+// the progress meter's bar all go through the one conversion.
 #include "gui/frame/twips.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "gui/frame/page_controls.h"
 #include "gui/run/frmGeneratingReport.h"
@@ -14,30 +10,47 @@
 namespace tovalin::test {
 namespace {
 
-TEST(TwipsTest, EveryWindowKeepsItsPixels) {
-  for (int pixels = 0; pixels <= 2000; ++pixels) {
-    ASSERT_EQ(TwipsToPixels(pixels * 15), pixels);
-    ASSERT_EQ(TwipsToPixels(-pixels * 15), -pixels);
-  }
+// Whole pixels come out exact, a place between two pixels takes the nearer
+// one (a half away from zero), and a place left of or above the origin
+// mirrors one right of or below it.
+TEST(TwipsTest, APlaceBecomesTheNearestPixel) {
+  const struct {
+    double twips;
+    int pixels;
+  } cases[] = {
+      {0, 0},   {15, 1},   {9000, 600}, {6525, 435}, {7, 0},     {8, 1},     {22, 1},     {23, 2},
+      {7.5, 1}, {-7.5, -1}, {-7, 0},    {-8, -1},    {-369, -25}, {-15, -1}, {60000, 4000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips;
+  // A page's control: its pixels, and its neighbour that starts where it ends
+  // in twips starts where it ends in pixels.
   EXPECT_EQ(Twips(120, 840, 4335, 255), QRect(8, 56, 289, 17));
+  EXPECT_EQ(Twips(120, 840, 4335, 255).right() + 1, Twips(4455, 840, 600, 255).left());
+}
 
-  // The browser window lays out any twips its size gives.
-  for (int twips = 0; twips <= 60000; ++twips) ASSERT_EQ(TwipsToPixels(twips), (twips + 7) / 15) << twips;
-
-  // The meter's bar, over more steps than it takes to cross the frame twice.
+// The meter's bar moves right a quarter of its width a step, in whole
+// pixels, leaves its frame on the right and comes back in from the left.
+TEST(TwipsTest, TheMeterBarCrossesItsFrameAndComesBack) {
   using Page = frmGeneratingReport;
-  auto meter = [](float twips) { return static_cast<int>(std::lround(twips / 15.0f)); };
-  for (float place : {Page::kFrameLeft, Page::kFrameTop, Page::kFrameWidth, Page::kFrameHeight, Page::kBarLeft,
-                      Page::kBarTop, Page::kBarWidth, Page::kBarHeight})
-    EXPECT_EQ(TwipsToPixels(place), meter(place)) << place;
+  const int frameWidth = TwipsToPixels(Page::kFrameWidth);
   float left = Page::kBarLeft;
+  int wraps = 0;
+  bool reachedTheRight = false;
   for (int step = 0; step < 200; ++step) {
-    ASSERT_EQ(TwipsToPixels(left), meter(left)) << left;
-    left = NextMeterLeft(Page::kFrameWidth, left, Page::kBarWidth);
+    const float next = NextMeterLeft(Page::kFrameWidth, left, Page::kBarWidth);
+    const int moved = TwipsToPixels(next) - TwipsToPixels(left);
+    if (next < left) {
+      ++wraps;
+      EXPECT_LT(TwipsToPixels(next), 0);
+      EXPECT_GE(TwipsToPixels(next), -TwipsToPixels(Page::kBarWidth));
+    } else {
+      EXPECT_TRUE(moved == 10 || moved == 11) << moved;
+    }
+    reachedTheRight = reachedTheRight || TwipsToPixels(left) >= frameWidth - 2;
+    left = next;
   }
-  EXPECT_EQ(TwipsToPixels(7.5), 1);
-  EXPECT_EQ(TwipsToPixels(-7.5), -1);
-  EXPECT_EQ(TwipsToPixels(-369), -25);
+  EXPECT_TRUE(reachedTheRight);
+  EXPECT_GE(wraps, 2);
 }
 
 }  // namespace

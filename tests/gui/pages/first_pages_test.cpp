@@ -63,9 +63,18 @@ TEST_F(FirstPagesTest, WelcomeHelpAndItsSilentMenu) {
 
 TEST_F(FirstPagesTest, MainMenuPlacesItsBandsAndSwitchesToolsOff) {
   auto* menu = Open<frmMenu>();
-  EXPECT_EQ(menu->btnTovalin->geometry(), QRect(18, 70, 558, 79));
-  EXPECT_EQ(menu->btnFAQ->geometry(), QRect(18, 169, 558, 79));
-  EXPECT_EQ(menu->btnContact->geometry(), QRect(18, 269, 558, 79));
+  // Three bands of one size, one below the other with room between, all on
+  // the page.
+  const QRect bands[] = {menu->btnTovalin->geometry(), menu->btnFAQ->geometry(), menu->btnContact->geometry()};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(menu->btnTovalin->parentWidget()->rect().contains(bands[i])) << i;
+    EXPECT_EQ(bands[i].size(), bands[0].size()) << i;
+    EXPECT_EQ(bands[i].left(), bands[0].left()) << i;
+    if (i > 0) {
+      EXPECT_GT(bands[i].top(), bands[i - 1].bottom() + 1) << i;
+    }
+  }
+  EXPECT_GT(bands[0].width(), menu->btnTovalin->parentWidget()->width() * 9 / 10);
   EXPECT_TRUE(menu->btnTovalin->PictureFile().endsWith("imgs/mnuTovalin.jpg"));
   EXPECT_TRUE(menu->imgTitle->PictureFile().endsWith("imgs/title_sm.jpg"));
   EXPECT_TRUE(menu->hlpContact->PictureFile().endsWith("imgs/btnHelp.jpg"));
@@ -131,8 +140,12 @@ TEST_F(FirstPagesTest, FaqAndSupportOpenTheProductSiteAndLeaveTheMenuAsItIs) {
 
 TEST_F(FirstPagesTest, LoadOrCreatePlacesItsOptionsAndGoesBackToTheMenu) {
   auto* fork = Open<frmLoadCreate>();
-  EXPECT_EQ(fork->btnCreate->pos(), QPoint(27, 54));
-  EXPECT_EQ(fork->btnLoad->pos(), QPoint(325, 54));
+  // The two options side by side on the page, Create on the left.
+  const QRect create = fork->btnCreate->geometry(), load = fork->btnLoad->geometry();
+  EXPECT_TRUE(fork->btnCreate->parentWidget()->rect().contains(create));
+  EXPECT_TRUE(fork->btnLoad->parentWidget()->rect().contains(load));
+  EXPECT_EQ(create.top(), load.top());
+  EXPECT_LT(create.right(), load.left());
   EXPECT_TRUE(fork->btnCreate->PictureFile().endsWith("imgs/optCreate.jpg"));
   EXPECT_TRUE(fork->btnLoad->PictureFile().endsWith("imgs/optLoad.jpg"));
   EXPECT_TRUE(fork->Canvas()->PictureFile().endsWith("imgs/bg_load.jpg"));

@@ -12,11 +12,11 @@ namespace {
 
 class StartupTest : public UiTest {};
 
+// The start values themselves are the core's (tests/core/project/startup_test.cpp);
+// here the splash's load step gives them for its <App>.
 TEST_F(StartupTest, SplashLoadStepGivesStartValuesAndDecoration) {
   WritePictures({"bg_splash.jpg"});
-  // A stored title must not change the program's own.
-  WriteFile(App() + "variables.sav", "|||AppTitle|||Other\r\n|||ShowWelcome|||1\r\n");
-  WriteFile(App() + "MediaExtensions.lst", "jpg\r\ngif\r\npng\r\nmp3\r\npdf\r\n");
+  WriteFile(App() + "variables.sav", "|||AppTitle|||Other\r\n");
 
   QPointer<frmSplash> splash = new frmSplash(App());
   splash->show();
@@ -32,14 +32,7 @@ TEST_F(StartupTest, SplashLoadStepGivesStartValuesAndDecoration) {
 
   EXPECT_EQ(AppVars.AppPath, App());
   EXPECT_EQ(AppVars.AppTitle, "Tovalin");
-  EXPECT_EQ(AppVars.ShowWelcome, "1");
-  EXPECT_EQ(AppVars.StdWidth, 600);
-  EXPECT_EQ(AppVars.StdHeight, 435);
-  EXPECT_TRUE(AppVars.AskBeforeExit);
-  EXPECT_FALSE(AppVars.UsingCorvane);
-  EXPECT_EQ(frmLists.lstMediaExtensions.size(), 5u);
-  EXPECT_EQ(frmLists.lstMediaLinksCnt, std::vector<std::size_t>(5, 0));
-  EXPECT_EQ(frmLists.lstMediaFilesCnt, std::vector<std::size_t>(5, 0));
+  EXPECT_FALSE(frmLists.lstMediaExtensions.empty());
 }
 
 TEST_F(StartupTest, SplashOpensWithoutItsPictureAndLogsIt) {
@@ -91,10 +84,12 @@ TEST_F(StartupTest, FirstPageFollowsTheStoredShowWelcome) {
 }
 
 // The real timer, through the event loop: one page, then the splash is gone
-// and nothing fires again.
+// and nothing fires again. Its three seconds are cut short here.
 TEST_F(StartupTest, SplashTimerFiresOnceThroughTheEventLoop) {
   QPointer<frmSplash> splash = new frmSplash(App());
   splash->show();
+  ASSERT_TRUE(splash->Timer1->isActive());
+  splash->Timer1->setInterval(20);
   QElapsedTimer clock;
   clock.start();
   while (!splash.isNull() && clock.elapsed() < 10000) QTest::qWait(50);

@@ -203,7 +203,10 @@ TEST_F(RunPageTest, PauseHoldsTheRunUntilResumeAndCancelEndsIt) {
   EXPECT_FALSE(page->btnPause->isVisible());
   EXPECT_FALSE(page->btnResume->isVisible());
   ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
-  EXPECT_LT(Counters().FilesCnt, 1000000u);
+  // Cancelled: the loop handles no more files.
+  const std::size_t atEnd = Counters().FilesCnt;
+  WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(Counters().FilesCnt, atEnd);
 }
 
 TEST_F(RunPageTest, AFailedReportStepLeavesReportWhichRepeatsIt) {

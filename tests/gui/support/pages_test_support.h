@@ -1,6 +1,6 @@
 // Support of the project page tests: a fixture that starts the program's
-// state in its own <App>, stands in for the keyword page and the help window,
-// and lists the projects in <App>.
+// state in its own <App> and stands in for the keyword page and the help
+// window.
 #pragma once
 
 #include <string>
@@ -10,10 +10,6 @@
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {
-
-// Names in <App> that belong to projects (they start with a digit), sorted.
-std::vector<std::string> ProjectEntries(const std::string& app);
-void RemoveProjects(const std::string& app);
 
 class PagesTest : public UiTest {
  protected:

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "core/run/expansion_fixture.h"
+#include "support/expansion_fixture.h"
 #include "core/run/page_expansion.h"
 
 namespace tovalin::test {

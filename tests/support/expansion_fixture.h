@@ -50,8 +50,6 @@ class ExpansionTest : public ::testing::Test {
     frmLists.ListLinkTrash = {"mailto:", "javascript:"};
     frmLists.ListIndexes = {"index.htm", "index.html"};
     frmLists.lstMediaExtensions = {"jpg", "gif", "png"};
-    frmLists.lstMediaLinksCnt = {0, 0, 0};
-    frmLists.lstMediaFilesCnt = {0, 0, 0};
     frmLists.lstKeywords = {"rates", "refinance", "mortgage"};
     Counters().Reset();
     SetWalkFolder(siteDir());

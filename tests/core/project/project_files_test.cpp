@@ -10,22 +10,31 @@
 #include "core/base/error_report.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
-#include "gui/support/pages_test_support.h"
-#include "gui/support/ui_fixture.h"
+#include "core/project/startup.h"
+#include "support/temp_dir.h"
+#include "support/test_project.h"
 
 namespace tovalin::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProjectFilesTest : public UiTest {
+// An <App> with the shipped data files, started as the program starts.
+class ProjectFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    StartUp();
+  ProjectFilesTest() {
+    fx.CopyShippedData();
+    Init_Vars(fx.app.path());
   }
   std::string app() const { return AppVars.AppPath; }
   std::vector<std::string> Entries() const { return ProjectEntries(app()); }
+  void MakeProject(const TestProject& project) {
+    std::string failed;
+    EXPECT_TRUE(MakeTestProject(project, &failed)) << failed;
+  }
+
+  AppFixture fx;
+  RecordingUI& ui_ = fx.ui;
 };
 
 TEST(CleanDomainTest, KeepsTheHostNameAndRefusesWhatIsNone) {
