@@ -89,12 +89,12 @@ TEST_F(FirstPagesTest, MainMenuPlacesItsBandsAndSwitchesToolsOff) {
   const struct {
     PictureBox* band;
     std::vector<QWidget*> parts;
-  } bands[] = {
+  } contents[] = {
       {menu->btnTovalin, {menu->imgTitle, menu->Label1, menu->hlpTovalin}},
       {menu->btnFAQ, {menu->Label2, menu->Label3, menu->hlpFAQ}},
       {menu->btnContact, {menu->Label4, menu->Label5, menu->hlpContact}},
   };
-  for (const auto& b : bands) {
+  for (const auto& b : contents) {
     const QRect inside = b.band->geometry().adjusted(2, 2, -2, -2);
     for (QWidget* part : b.parts) EXPECT_TRUE(inside.contains(part->geometry())) << part->objectName().toStdString();
     EXPECT_FALSE(b.parts[0]->geometry().intersects(b.parts[1]->geometry())) << b.band->objectName().toStdString();
