@@ -154,6 +154,10 @@ int main(int argc, char** argv) {
   if (!project.keywords)
     return Fail("project " + AppVars.ProjNum + " has no keyword list (" +
                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords) + ")");
+  if (project.keywordsNotTextAt > 0)
+    return Fail("the keyword list of project " + AppVars.ProjNum + " (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords) + ") is not a text file: line " +
+                std::to_string(project.keywordsNotTextAt) + " holds a character that no text file holds");
   frmLists.lstKeywords = *project.keywords;
   std::size_t keywords = 0;
   for (std::size_t line = 0; line < frmLists.lstKeywords.size(); ++line) {

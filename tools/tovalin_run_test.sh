@@ -89,6 +89,10 @@ for bad in "rates/mortgage:a '/'" $'tab\there:a control character' "$long_keywor
   refused "the keyword ${bad#*:}" "$app" 1
   grep -q "cannot be part of a file name: .*${bad#*:}" "$logs/err" || fail "no reason given: $(cat "$logs/err")"
 done
+# A keyword list that is not text is refused, naming the line that shows it.
+printf 'rates\r\nra\0tes\r\n' > "$store/0001.key"
+refused "a keyword list that is not text" "$app" 1
+grep -q "is not a text file: line 2" "$logs/err" || fail "no line named: $(cat "$logs/err")"
 project "${keywords[@]}"
 for bad in "-2:is negative" "many:is not a number" "2.5:is not a whole number from 0 to 99"; do
   project --keywords-per-name "${bad%%:*}"
@@ -128,4 +132,11 @@ for named in "$work/www" "$work/./site"; do
 done
 project --site "$site"
 rm "$work/www"
+# A keyword list an older version wrote in Latin-1 gives the keywords the
+# keyword page shows: "caf\xe9" is "café" in UTF-8 in the new names.
+printf 'caf\xe9\r\n' > "$store/0001.key"
+"$bin/tovalin-run" "$app" 0001 --seed 7 > "$logs/out" 2> "$logs/err" || fail "Latin-1 keywords: $(cat "$logs/err")"
+[ -n "$(LC_ALL=C find "$app/0001" -name "*-caf$(printf '\xc3\xa9')*" -print -quit)" ] || fail "no name holds the keyword as UTF-8"
+[ -z "$(LC_ALL=C find "$app/0001" -name "*$(printf '\xe9')*" -print -quit)" ] || fail "a name holds the keyword's Latin-1 byte"
+project "${keywords[@]}"
 echo "tovalin-run: all checks passed"

@@ -3,6 +3,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
 #include "core/disk/file_services.h"
+#include "core/project/keyword_file.h"
 #include "core/project/project.h"
 
 namespace tovalin {
@@ -60,7 +61,18 @@ int LoadListAt(std::string_view path, StringList& list) {
 bool RefreshMasterKeywordList() {
   const std::string path = ProjectFilePath(AppVars.ProjNum, ProjectFile::Keywords);
   if (FileExists(path)) {
-    LoadListAt(path, frmLists.lstKeywords);
+    // Read as the keyword page reads it, so that the run places the keywords
+    // the page showed.
+    const std::optional<KeywordFile> file = ReadKeywordFile(path);
+    frmLists.lstKeywords.clear();
+    if (file && file->isText) {
+      frmLists.lstKeywords = file->keywords;
+    } else if (file) {
+      ReportError({"The saved keyword list is not a text file:  line " + std::to_string(file->badLine) +
+                       " holds a character that no text file holds.",
+                   "", path, "", "RefreshMasterKeywordList.SaveLoad"});
+      return false;
+    }
     return true;
   }
   ReportError({std::string("There is no saved keyword list.  Report error at ") + kProductSiteDomain, "", path, "",

@@ -27,8 +27,10 @@ int LoadList(std::string_view ext, std::string_view name, StringList& list);
 // LoadList of a list file given by its full path.
 int LoadListAt(std::string_view path, StringList& list);
 
-// Loads the current project's keyword file into frmLists.lstKeywords, or shows
-// the missing-keyword-list report and keeps the list. True when loaded.
+// Loads the current project's keyword file into frmLists.lstKeywords, read as
+// the keyword page reads it (ReadKeywordFile). A missing file shows the
+// missing-keyword-list report and keeps the list; a file that is not text is
+// reported and leaves the list empty. True when loaded.
 bool RefreshMasterKeywordList();
 
 // The project's filter list: filters.lst of the store, or "htm" and "tml".

@@ -8,6 +8,7 @@
 #include "core/base/app_vars.h"
 #include "core/base/strings.h"
 #include "core/disk/file_services.h"
+#include "core/project/keyword_file.h"
 #include "core/project/project_files.h"
 #include "core/project/settings.h"
 
@@ -50,7 +51,14 @@ Project LoadProject(const std::string& number) {
 
   if (FileExists(path(ProjectFile::Keywords))) {
     project.keywords.emplace();
-    LoadListAt(path(ProjectFile::Keywords), *project.keywords);
+    // Read as the keyword page reads it: an older Latin-1 list gives the
+    // keywords the page shows, not its raw bytes.
+    if (auto file = ReadKeywordFile(path(ProjectFile::Keywords))) {
+      if (file->isText)
+        *project.keywords = std::move(file->keywords);
+      else
+        project.keywordsNotTextAt = file->badLine;
+    }
   }
 
   const std::string perName = ReadTextFile(path(ProjectFile::KeywordsPerFileName)).text();

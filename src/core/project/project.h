@@ -33,8 +33,11 @@ struct Project {
   std::string name;
   std::string domain;
   std::string siteFolder;  // as stored
-  // The keyword list as the run loads it; nullopt when there is no file.
+  // The keyword list as the keyword page shows it (ReadKeywordFile); nullopt
+  // when there is no file, empty with keywordsNotTextAt set to the line that
+  // shows it when the file is not text.
   std::optional<StringList> keywords;
+  std::size_t keywordsNotTextAt = 0;
   // The keywords-per-file-name text as stored ("3" when there is no file),
   // and the count it gives.
   std::string keywordsPerFileNameText = "3";

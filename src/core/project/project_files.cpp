@@ -128,21 +128,6 @@ std::string ReadProjectValue(const std::string& number, int kind, std::vector<Da
 
 }  // namespace
 
-std::string getProjectName(const std::string& number, int kind) {
-  std::vector<DamagedProjectFile> damaged;
-  std::string value = ReadProjectValue(number, kind, damaged);
-  if (damaged.empty()) return value;
-  const DamagedProjectFile& file = damaged.front();
-  if (file.missing)
-    ReportError({"Error:", "The project storage file:", file.path, "could not be found.", "", "getProjectName.frmLoad"});
-  else
-    ReportError({"Error:",
-                 "A valid project name could not be found due to the lack of the proper delimeters [] being "
-                 "found in file:",
-                 file.path, "", "getProjectName.frmLoad"});
-  return {};
-}
-
 namespace {
 
 // The projects from 0001 up to the first number without a store folder, each
@@ -163,8 +148,6 @@ std::vector<SavedProject> ListProjects(Read read) {
 }
 
 }  // namespace
-
-std::vector<SavedProject> LoadProjectList() { return ListProjects(getProjectName); }
 
 std::vector<SavedProject> ReadProjectList(std::vector<DamagedProjectFile>& damaged) {
   return ListProjects([&](const std::string& number, int kind) { return ReadProjectValue(number, kind, damaged); });

@@ -37,16 +37,6 @@ struct SavedProject {
   std::string domain;
 };
 
-// The value of a project's name file (kind < 1) or domain file (kind >= 1);
-// empty text after an error report when the file is missing or has no end
-// mark.
-std::string getProjectName(const std::string& number, int kind);
-
-// The projects whose store folders exist, from 0001 up to the first gap;
-// each name or domain file that cannot be read is reported on its own
-// (getProjectName).
-std::vector<SavedProject> LoadProjectList();
-
 // A project's name or domain file that the list could not read: missing, or
 // without the end mark "[]". Its value is listed as empty text.
 struct DamagedProjectFile {
@@ -56,8 +46,9 @@ struct DamagedProjectFile {
   bool missing = false;  // else there, but without its end mark
 };
 
-// The same list, reporting nothing: what could not be read is added to
-// damaged, for one message about them all.
+// The projects whose store folders exist, from 0001 up to the first gap.
+// Nothing is reported: a name or domain file that cannot be read is listed as
+// empty text and added to damaged, for one message about them all.
 std::vector<SavedProject> ReadProjectList(std::vector<DamagedProjectFile>& damaged);
 
 // Where the site-folder page opens: the folder saved for the current project,

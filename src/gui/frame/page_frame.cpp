@@ -178,7 +178,20 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
     help_close_request_ = false;
     const int step = help_open_ ? -1 : 1;
     if (step < 0) help_close_request_ = true;
-    move(x() - step * kHelpShift, y());
+    if (step > 0) {
+      help_shift_ = kHelpShift;
+      if (const QScreen* screen = this->screen()) {
+        // The wider window stays on the screen: its right edge, and its left
+        // edge first where the screen is too narrow for both.
+        const QRect area = screen->availableGeometry();
+        const int right = x() - kHelpShift + frameGeometry().width() + kHelpWidth - 1;
+        if (right > area.right()) help_shift_ += right - area.right();
+        help_shift_ = std::min(help_shift_, x() - area.left());
+      }
+      move(x() - help_shift_, y());
+    } else {
+      move(x() + help_shift_, y());
+    }
     const int from = width();
     if (animate == -1) {
       for (int i = 1; i <= kHelpSlideSteps; ++i) setFixedWidth(from + step * (kHelpWidth * i / kHelpSlideSteps));
@@ -224,6 +237,9 @@ void WizardPage::showEvent(QShowEvent* event) {
   for (QWidget* w : {first_focus_, static_cast<QWidget*>(default_button_), first}) {
     if (w && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
       w->setFocus(Qt::OtherFocusReason);
+      // Shown as if reached by Tab, so that a tick box too wears its focus
+      // ring from the start, as the page's buttons do.
+      setAttribute(Qt::WA_KeyboardFocusChange);
       return;
     }
   }

@@ -27,7 +27,8 @@ class WizardPage : public QMainWindow {
 
  public:
   // Help panel geometry, in pixels: the panel is this wide beside the
-  // standard page, and opening it moves the window this far to the left.
+  // standard page, and opening it moves the window this far to the left, or
+  // less or further, so that the wider window stays on its screen.
   static constexpr int kHelpWidth = 160;
   static constexpr int kHelpShift = 84;
   static constexpr int kHelpSlideSteps = 15;
@@ -150,6 +151,8 @@ class WizardPage : public QMainWindow {
   // the page's panel never disturb each other.
   bool help_open_ = false;
   bool help_close_request_ = true;
+  // How far opening the panel moved the window; closing it moves it back.
+  int help_shift_ = kHelpShift;
   bool unloading_ = false;
   bool close_box_asks_exit_ = true;
 };

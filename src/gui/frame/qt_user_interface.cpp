@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QThread>
 #include <cstdio>
@@ -55,24 +56,43 @@ void KeepTitleWhole(QMessageBox& box) {
 
 }  // namespace
 
+namespace {
+
+// The box waits over the active window, which may be closed and deleted
+// while it waits (the run page leaves as its run ends) and take the box, its
+// child, with it: so the box is not on the stack, and a box gone with its
+// window counts as closed (No to a question).
+int ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string& text,
+            QMessageBox::StandardButtons buttons, QWidget* over) {
+  QPointer<QMessageBox> box =
+      new QMessageBox(icon, QString::fromStdString(title), FromCrLf(text), buttons, over);
+  if (buttons & QMessageBox::No) {
+    // No is the default, so a stray Enter does not end the program.
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+  }
+  KeepTitleWhole(*box);
+  const int answer = box->exec();
+  if (!box) return QMessageBox::Cancel;
+  delete box;
+  return answer;
+}
+
+}  // namespace
+
 void QtUserInterface::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) {
-  OnGuiThread([&] {
-    QMessageBox box(BoxIcon(icon), QString::fromStdString(title), FromCrLf(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    KeepTitleWhole(box);
-    box.exec();
-  });
+  OnGuiThread([&] { ShowBox(BoxIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow()); });
+}
+
+void QtUserInterface::ShowNotice(const std::string& title, const std::string& text) {
+  // Over no window: the window active now may go before the user has read it.
+  OnGuiThread([&] { ShowBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, nullptr); });
 }
 
 bool QtUserInterface::AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) {
   return OnGuiThread([&] {
-    QMessageBox box(BoxIcon(icon), QString::fromStdString(title), FromCrLf(text), QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    // No is the default, so a stray Enter does not end the program.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    KeepTitleWhole(box);
-    return box.exec() == QMessageBox::Yes;
+    return ShowBox(BoxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow()) ==
+           QMessageBox::Yes;
   });
 }
 

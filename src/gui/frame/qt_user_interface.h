@@ -13,6 +13,8 @@ class QtUserInterface : public UserInterface {
  public:
   void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override;
   bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override;
+  // A box over no window, so that it stays until read.
+  void ShowNotice(const std::string& title, const std::string& text) override;
   void Beep() override;
   void EndProgram() override;
 };

@@ -202,6 +202,9 @@ bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // With nothing typed there is nothing to add: Enter goes on to the
+      // window, which presses Done, as in the keyword box.
+      if (Text1->text().isEmpty()) return false;
       Text1_KeyPress(13);
       return true;
     }

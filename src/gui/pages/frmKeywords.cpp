@@ -10,6 +10,7 @@
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
+#include "core/run/keyworded_names.h"
 #include "gui/pages/frmDirectory.h"
 #include "gui/pages/frmKeywordsHowMany.h"
 
@@ -89,37 +90,6 @@ std::vector<std::string> KeywordItems(const QListWidget* list) {
   for (int i = 0; i < list->count(); ++i)
     items.push_back(list->item(i)->data(kKeywordBytes).toByteArray().toStdString());
   return items;
-}
-
-std::string TrimKeyword(std::string_view keyword) {
-  const std::size_t first = keyword.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(keyword.substr(first, keyword.find_last_not_of(" \t") - first + 1));
-}
-
-std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  bool more = false;
-  while (true) {
-    const std::size_t end = text.find_first_of("\r\n", pos);
-    if (lines.size() == kMaxKeywordLines) {
-      // Anything but a last line too short to be taken is a line left out.
-      more = end != std::string_view::npos || text.size() - pos >= 2;
-      break;
-    }
-    if (end == std::string_view::npos) {
-      // A last line of one character is dropped, as the keyword files have
-      // always been read.
-      if (text.size() - pos >= 2) lines.push_back(TrimKeyword(text.substr(pos)));
-      break;
-    }
-    lines.push_back(TrimKeyword(text.substr(pos, end - pos)));
-    pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    if (pos >= text.size()) break;
-  }
-  if (cut) *cut = more;
-  return lines;
 }
 
 std::vector<std::string> SortByLength(std::vector<std::string> keywords) {
@@ -241,28 +211,40 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
     return 2;
   }
   // A file that cannot be read adds nothing.
-  const auto bytes = LoadFile(path);
-  if (!bytes) return 0;
-  const DecodedText text = DecodeText(*bytes);
-  if (!text.isText) {
+  const std::optional<KeywordFile> file = ReadKeywordFile(path);
+  if (!file) return 0;
+  if (!file->isText) {
     // Adding its bytes would fill the list with garbage keywords.
     UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nis not a text file with one keyword a line:  line " +
-                                           std::to_string(text.badLine) +
+                                           std::to_string(file->badLine) +
                                            " holds a character that no text file holds.  " + kEncodingsRead +
                                            "  No keywords were added from it.");
     return 0;
   }
-  bool cut = false;
-  const std::vector<std::string> keywords = SplitKeywordText(text.utf8, &cut);
+  const std::vector<std::string>& keywords = file->keywords;
   if (keywords.empty() && LoadingFromFile > 0) {
     UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nholds no keywords.");
     return 0;
   }
-  for (const std::string& keyword : keywords) {
-    AddKeywordItem(list, keyword);
+  std::size_t leftOut = 0;
+  std::string firstLeftOut;
+  for (std::size_t line = 0; line < keywords.size(); ++line) {
+    // A user's line that no page name could hold is left out here, as the
+    // run would leave it out of every name.
+    if (LoadingFromFile > 0) {
+      if (const std::string why = KeywordProblem(keywords[line]); !why.empty()) {
+        if (leftOut++ == 0) firstLeftOut = "line " + std::to_string(line + 1) + ":  " + why;
+        continue;
+      }
+    }
+    AddKeywordItem(list, keywords[line]);
     ++AppVars.TotalKeywords;
   }
-  if (cut)
+  if (leftOut > 0)
+    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nholds " + std::to_string(leftOut) +
+                                           (leftOut == 1 ? " line that cannot" : " lines that cannot") +
+                                           " be part of a file name, left out of the list (" + firstLeftOut + ").");
+  if (file->cut)
     UI().ShowMessage(AppVars.AppTitle, "The file:  " + path +
                                            "\r\n\r\nholds more lines than the keyword list takes.  " + "The first " +
                                            std::to_string(keywords.size()) + " lines were added.");
@@ -281,6 +263,10 @@ void frmKeywords::btn_AddKeyword_Click() {
   const std::string keyword = TrimKeyword(typed.toStdString());
   if (keyword.empty()) {
     UI().ShowMessage(AppVars.AppTitle, kBlankKeyword);
+    return;
+  }
+  if (const std::string why = KeywordProblem(keyword); !why.empty()) {
+    UI().ShowMessage(AppVars.AppTitle, "This keyword cannot be part of a file name:  " + why + ".");
     return;
   }
   AddKeywordItem(lstKeywords, keyword);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/project/keyword_file.h"
 #include "gui/frame/page_controls.h"
 #include "gui/frame/page_frame.h"
 
@@ -30,17 +31,6 @@ inline constexpr int kKeywordBytes = Qt::UserRole + 1;
 void AddKeywordItem(QListWidget* list, const std::string& keyword);
 // The bytes of every item, top to bottom.
 std::vector<std::string> KeywordItems(const QListWidget* list);
-
-// The keywords of a keyword file's text: one a line, a line ending in CR LF,
-// LF or CR alone, blanks at both ends trimmed; a last line without a line
-// break is taken when it holds at least two characters. At most
-// kMaxKeywordLines lines are taken; cut (when given) tells whether more were
-// left.
-inline constexpr std::size_t kMaxKeywordLines = 100001;
-std::vector<std::string> SplitKeywordText(std::string_view text, bool* cut = nullptr);
-
-// A keyword without the blanks (spaces, tabs) at its ends.
-std::string TrimKeyword(std::string_view keyword);
 
 // Shortest first; keywords of one length keep their order.
 std::vector<std::string> SortByLength(std::vector<std::string> keywords);

@@ -16,6 +16,9 @@ ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& tex
   return label;
 }
 
+// The band's edge, where its focus ring is drawn.
+constexpr int kBandEdge = 2;
+
 // A band's caption (or title picture), its line of explanation and its help
 // icon, inside the band's picture: the line clear of the band's lower edge,
 // the icon at its right end, centred on its height.
@@ -85,14 +88,18 @@ void frmMenu::Form_Load() {
   btnContact->move(18, 269);
   btnFAQ->move(18, 169);
   btnTovalin->move(18, 70);
-  PlaceBand(btnTovalin, imgTitle, 0, Label1, hlpTovalin);
-  PlaceBand(btnFAQ, Label2, 4, Label3, hlpFAQ);
-  PlaceBand(btnContact, Label4, 4, Label5, hlpContact);
   btnTovalin->LoadPicture(ImgPath("mnuTovalin.jpg"));
   btnFAQ->LoadPicture(ImgPath("mnuFAQ.jpg"));
   btnContact->LoadPicture(ImgPath("mnuContact.jpg"));
   imgTitle->LoadPicture(ImgPath("title_sm.jpg"));
   for (PictureBox* icon : {hlpTovalin, hlpFAQ, hlpContact}) icon->LoadPicture(ImgPath("btnHelp.jpg"));
+  // Placed once the pictures have their sizes. The title picture keeps clear
+  // of the band's edge and its focus ring; its lowest rows, plain
+  // background, give way to the line below it.
+  imgTitle->resize(imgTitle->width(), imgTitle->height() - kBandEdge);
+  PlaceBand(btnTovalin, imgTitle, kBandEdge, Label1, hlpTovalin);
+  PlaceBand(btnFAQ, Label2, 4, Label3, hlpFAQ);
+  PlaceBand(btnContact, Label4, 4, Label5, hlpContact);
 }
 
 void frmMenu::btnTovalin_Click() { MoveTo<frmLoadCreate>(); }

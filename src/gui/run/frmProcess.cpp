@@ -101,9 +101,9 @@ bool RunMessageGate::AskYesNo(const std::string& title, const std::string& text,
 }
 
 void RunMessageGate::ShowNotice(const std::string& title, const std::string& text) {
-  if (OnUiThread()) return shown_->ShowMessage(title, text);
+  if (OnUiThread()) return shown_->ShowNotice(title, text);
   QMetaObject::invokeMethod(
-      qApp, [shown = shown_, title, text] { shown->ShowMessage(title, text); }, Qt::QueuedConnection);
+      qApp, [shown = shown_, title, text] { shown->ShowNotice(title, text); }, Qt::QueuedConnection);
 }
 
 void RunMessageGate::Beep() { shown_->Beep(); }

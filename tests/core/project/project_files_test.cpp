@@ -169,34 +169,40 @@ TEST_F(ProjectFilesTest, ProjectListStopsAtTheFirstGap) {
   for (const std::string n : {"0001", "0002", "0004"})
     MakeProject({.number = n, .name = "Name " + n, .domain = "dom" + n + ".example"});
   MakeFolders(app() + "0003");  // a new-site folder alone does not list a project
-  auto list = LoadProjectList();
+  std::vector<DamagedProjectFile> damaged;
+  auto list = ReadProjectList(damaged);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].number, "0001");
   EXPECT_EQ(list[0].name, "Name 0001");
   EXPECT_EQ(list[0].domain, "dom0001.example");
   EXPECT_EQ(list[1].number, "0002");
+  EXPECT_TRUE(damaged.empty());
   EXPECT_TRUE(ui_.messages.empty());
 }
 
-TEST_F(ProjectFilesTest, ProjectListReportsBrokenFilesAndStillListsTheProject) {
+TEST_F(ProjectFilesTest, ProjectListNotesDamagedFilesAndStillListsTheProject) {
   WriteFile(app() + "0001_store/0001.name", "Cut[]here[]\r\n");
   WriteFile(app() + "0001_store/0001.dom", "no end mark\r\n");
   MakeFolders(app() + "0002_store");
   WriteFile(app() + "0002_store/0002.dom", "two\r\nlines[]\r\n");
-  auto list = LoadProjectList();
+  std::vector<DamagedProjectFile> damaged;
+  auto list = ReadProjectList(damaged);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].name, "Cut");
   EXPECT_EQ(list[0].domain, "");
   EXPECT_EQ(list[1].name, "");
   EXPECT_EQ(list[1].domain, "two\r\nlines");
-  ASSERT_EQ(ui_.messages.size(), 2u);
-  EXPECT_EQ(ui_.messages[0].text,
-            JoinErrorLines({"Error:",
-                            "A valid project name could not be found due to the lack of the proper delimeters [] "
-                            "being found in file:",
-                            app() + "0001_store/0001.dom", "", "getProjectName.frmLoad"}));
-  EXPECT_EQ(ui_.messages[1].text, JoinErrorLines({"Error:", "The project storage file:", app() + "0002_store/0002.name",
-                                                  "could not be found.", "", "getProjectName.frmLoad"}));
+  // Noted for the page's one message, not reported here.
+  EXPECT_TRUE(ui_.messages.empty());
+  ASSERT_EQ(damaged.size(), 2u);
+  EXPECT_EQ(damaged[0].number, "0001");
+  EXPECT_EQ(damaged[0].path, app() + "0001_store/0001.dom");
+  EXPECT_FALSE(damaged[0].isName);
+  EXPECT_FALSE(damaged[0].missing);
+  EXPECT_EQ(damaged[1].number, "0002");
+  EXPECT_EQ(damaged[1].path, app() + "0002_store/0002.name");
+  EXPECT_TRUE(damaged[1].isName);
+  EXPECT_TRUE(damaged[1].missing);
 }
 
 TEST_F(ProjectFilesTest, SitePageStartsAtTheSavedFolderElseBangElseApp) {

@@ -87,10 +87,12 @@ TEST(ProjectTest, ListsAreReadAsTheRunReadsThem) {
   const Case cases[] = {
       {nullptr, std::nullopt, {"htm", "tml"}},
       {"a\r\nbb\r\n", StringList{"a", "bb"}, {"a", "bb"}},
-      // A last line without its line break is not taken; a lone CR LF is one
-      // empty item; an empty file is no items, and no defaults.
-      {"a\r\nlast", StringList{"a"}, {"a"}},
-      {"\r\n", StringList{""}, {""}},
+      // A last line without its line break: a keyword, as the keyword page
+      // reads it, but no filter; a lone CR LF is no keyword (the empty list
+      // as saved) but one empty filter; an empty file is no items, and no
+      // defaults.
+      {"a\r\nlast", StringList{"a", "last"}, {"a"}},
+      {"\r\n", StringList{}, {""}},
       {"", StringList{}, {}},
   };
   for (const auto& c : cases) {

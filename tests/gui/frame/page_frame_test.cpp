@@ -178,7 +178,8 @@ TEST_F(PageFrameTest, SlideWithoutAnimationEndsAtTheSameSize) {
 TEST_F(PageFrameTest, HelpPanelStateBelongsToEachWindow) {
   QPointer<TwoTopicPage> page = NewPage();
   QPointer<TwoTopicPage> about = NewPage(MenuKind::About, "", false, false);
-  about->move(about->pos() + QPoint(30, 30));
+  // Both stay clear of the screen's edges with their panels open.
+  about->move(about->pos() + QPoint(20, 30));
   const QPoint pageHome = page->pos();
   const QPoint aboutHome = about->pos();
 

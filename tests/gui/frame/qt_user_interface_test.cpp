@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -158,6 +159,54 @@ TEST_F(QtUserInterfaceTest, QuestionsFromAWorkerThreadAreAskedOnTheWindowThread)
   ASSERT_EQ(shown.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
   EXPECT_EQ(message.text, "from the run");
   EXPECT_TRUE(message.onGuiThread);
+}
+
+// A box waits over the active window, which may be deleted while the box
+// waits (the run page leaves as its run ends). A message or a question goes
+// with its window and the call returns (a question as No); a notice stands
+// over no window and stays until it is read.
+TEST_F(QtUserInterfaceTest, ABoxWhoseWindowGoesWhileItWaits) {
+  enum class Kind { Message, Question, Notice };
+  for (const Kind kind : {Kind::Message, Kind::Question, Kind::Notice}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    QPointer<QWidget> window = new QWidget;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    bool stayed = false;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      QMessageBox* box = OpenBox();
+      if (!box) return;
+      if (window) {
+        delete window;
+        return;
+      }
+      // The window is gone and a box is still open: only a notice may be.
+      poll->stop();
+      poll->deleteLater();
+      stayed = true;
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll->start();
+    // Should the box neither go nor be answered, the test ends all the same.
+    QTimer::singleShot(5000, [] {
+      if (QMessageBox* box = OpenBox()) box->close();
+    });
+    switch (kind) {
+      case Kind::Message: real_.ShowMessage("Tovalin", "over the window"); break;
+      case Kind::Question: EXPECT_FALSE(real_.AskYesNo("Stop", "Stop this run?")); break;
+      case Kind::Notice: real_.ShowNotice("Tovalin", "The last run did not finish."); break;
+    }
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(stayed, kind == Kind::Notice);
+    if (!stayed) {
+      poll->stop();
+      poll->deleteLater();
+    }
+    QTest::qWait(20);
+  }
 }
 
 TEST_F(QtUserInterfaceTest, EndProgramEndsTheProcessAtOnce) {

@@ -2,6 +2,7 @@
 // that follows another where the user left the last one, and the report's
 // progress page where the run page stood.
 #include <QPointer>
+#include <QScreen>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -83,6 +84,42 @@ TEST_F(WindowPlacesTest, APageOpensWhereTheLastOneWasLeft) {
   auto* back = Shown<frmCorvane>("frmCorvane");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->pos(), moved);
+}
+
+// The help panel widens the window to the right and moves it left; near an
+// edge of the screen it moves it further or less, so that the window stays on
+// the screen. Closing the panel puts the window back where it stood.
+TEST_F(WindowPlacesTest, TheHelpPanelStaysOnTheScreen) {
+  MakeProject({.keywords = StringList{"rates"}});
+  auto* page = Open<frmCorvane>();
+  Settle();
+  const QRect area = page->screen()->availableGeometry();
+  const int frameWidth = page->frameGeometry().width();
+  struct Case {
+    const char* what;
+    int x;
+    int shift;  // how far opening the panel moves the window left
+  };
+  const Case cases[] = {
+      {"room on the right", area.left() + 100, WizardPage::kHelpShift},
+      {"at the right edge", area.right() + 1 - frameWidth, WizardPage::kHelpWidth},
+      {"a little room on the right", area.right() + 1 - frameWidth - 40, WizardPage::kHelpWidth - 40},
+      {"at the left edge", area.left(), 0},
+      {"near the left edge", area.left() + 30, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint at(c.x, page->y());
+    page->move(at);
+    Settle();
+    Click(page->hlpTitle);
+    ASSERT_TRUE(page->HelpOpen());
+    EXPECT_EQ(page->pos(), at - QPoint(c.shift, 0));
+    EXPECT_TRUE(area.contains(page->frameGeometry()));
+    page->btnCloseHelp_Click();
+    EXPECT_FALSE(page->HelpOpen());
+    EXPECT_EQ(page->pos(), at);
+  }
 }
 
 std::atomic<bool> g_walking{false};

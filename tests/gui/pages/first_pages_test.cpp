@@ -82,6 +82,23 @@ TEST_F(FirstPagesTest, MainMenuPlacesItsBandsAndSwitchesToolsOff) {
   EXPECT_FALSE(menu->btnBack->isVisible());
   EXPECT_FALSE(menu->Menu().mnuTools->menuAction()->isEnabled());
   EXPECT_EQ(menu->Label5->text(), "Need a hand?  Come talk to me or find out more about the software.");
+
+  // What lies on a band stays inside it, clear of its edge, where the focus
+  // ring is drawn (the first band's title picture hid the ring's top), and
+  // its parts do not overlap.
+  const struct {
+    PictureBox* band;
+    std::vector<QWidget*> parts;
+  } contents[] = {
+      {menu->btnTovalin, {menu->imgTitle, menu->Label1, menu->hlpTovalin}},
+      {menu->btnFAQ, {menu->Label2, menu->Label3, menu->hlpFAQ}},
+      {menu->btnContact, {menu->Label4, menu->Label5, menu->hlpContact}},
+  };
+  for (const auto& b : contents) {
+    const QRect inside = b.band->geometry().adjusted(2, 2, -2, -2);
+    for (QWidget* part : b.parts) EXPECT_TRUE(inside.contains(part->geometry())) << part->objectName().toStdString();
+    EXPECT_FALSE(b.parts[0]->geometry().intersects(b.parts[1]->geometry())) << b.band->objectName().toStdString();
+  }
 }
 
 TEST_F(FirstPagesTest, EveryPartOfTheFirstBandOpensLoadOrCreateAndShutsTheHelpFirst) {

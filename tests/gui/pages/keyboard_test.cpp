@@ -113,6 +113,21 @@ TEST_F(KeyboardTest, EnterPressesNextAndEscapePressesBack) {
        "frmDoItAlready"},
       {"Confirm, Back", [](KeyboardTest*) -> WizardPage* { return new frmConfirm; }, Qt::Key_Escape, "frmCorvane"},
       {"Go Ahead, Back", [](KeyboardTest*) -> WizardPage* { return new frmDoItAlready; }, Qt::Key_Escape, "frmConfirm"},
+      // The filter box likewise: Enter adds what was typed, and with the box
+      // empty presses Done, which closes the window.
+      {"Filters, Enter in the box",
+       [](KeyboardTest*) -> WizardPage* {
+         frmFilters::ShowWindow(nullptr);
+         frmFilters::Loaded()->Text1->setText("php");
+         return frmFilters::Loaded();
+       },
+       Qt::Key_Return, "frmFilters"},
+      {"Filters, Enter in the empty box",
+       [](KeyboardTest*) -> WizardPage* {
+         frmFilters::ShowWindow(nullptr);
+         return frmFilters::Loaded();
+       },
+       Qt::Key_Return, ""},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.page);

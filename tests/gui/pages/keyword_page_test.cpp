@@ -25,53 +25,6 @@ const char* const kInvalidCharacterText =
     "Mortgage\nLow Interest Loan\n\n\nPlease do not enter keywords in this format: \n\nOnline+Mortgage\nMortgage\n"
     "Low+Interest+Loan";
 
-TEST(KeywordText, SplitsLinesWhateverTheirEnds) {
-  struct Case {
-    const char* name;
-    std::string text;
-    Items items;
-  };
-  const Case cases[] = {
-      {"CR LF", "a\r\nbb\r\n", {"a", "bb"}},
-      {"CR LF, last line open", "a\r\nbb", {"a", "bb"}},
-      {"LF alone", "rates\nmortgage\nrefinance\n", {"rates", "mortgage", "refinance"}},
-      {"CR alone keeps every character", "rates\rmortgage\rloan", {"rates", "mortgage", "loan"}},
-      {"mixed ends", "a\r\nb b\ncc\rdd", {"a", "b b", "cc", "dd"}},
-      {"empty lines are items", "\r\n\nx y\r\n", {"", "", "x y"}},
-      {"only CR LF", "\r\n", {""}},
-      {"empty file", "", {}},
-      {"one-character last line is dropped", "aa\r\nb", {"aa"}},
-      {"blanks at the ends trimmed, plus signs kept",
-       " Low Loan \r\nOnline+Mortgage\t\r\n",
-       {"Low Loan", "Online+Mortgage"}},
-      {"a line of blanks is an empty line", "a\r\n \t \r\nbb", {"a", "", "bb"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitKeywordText(c.text), c.items) << c.name;
-}
-
-TEST(KeywordText, TakesAtMostTheListsLimitAndSaysWhenLinesWereLeft) {
-  struct Case {
-    const char* name;
-    std::size_t lines;
-    const char* last;  // after the lines
-    bool cut;
-  };
-  const Case cases[] = {
-      {"exactly the limit", kMaxKeywordLines, "", false},
-      {"the limit and a one-character last line", kMaxKeywordLines, "x", false},
-      {"one line more", kMaxKeywordLines + 1, "", true},
-      {"the limit and an open last line", kMaxKeywordLines, "kw", true},
-  };
-  for (const Case& c : cases) {
-    std::string text;
-    for (std::size_t i = 0; i < c.lines; ++i) text += "kw\n";
-    text += c.last;
-    bool cut = !c.cut;
-    EXPECT_EQ(SplitKeywordText(text, &cut).size(), kMaxKeywordLines) << c.name;
-    EXPECT_EQ(cut, c.cut) << c.name;
-  }
-}
-
 TEST(KeywordText, SortsShortestFirstKeepingOrderWithinALength) {
   EXPECT_EQ(SortByLength({"ccc", "a", "bb", "d"}), (Items{"a", "d", "bb", "ccc"}));
   EXPECT_EQ(SortByLength({"xy", "", "ab", "", "q"}), (Items{"", "", "q", "xy", "ab"}));
@@ -202,9 +155,10 @@ TEST_F(KeywordPageTest, AnEmptyListStopsNextButBackSavesIt) {
   EXPECT_EQ(ReadFile(KeyFile()), "\r\n");
   EXPECT_EQ(AppVars.TotalKeywords, 0);
   ASSERT_NE(Shown<frmDirectory>("frmDirectory"), nullptr);
-  // Stored as a lone line break, the empty list reads back as one empty item.
+  // Stored as a lone line break, the empty list reads back empty.
   page = Open<frmKeywords>();
-  EXPECT_EQ(Listed(page), (Items{""}));
+  EXPECT_EQ(Listed(page), Items{});
+  EXPECT_EQ(page->KeywordCount->text(), "0");
 }
 
 TEST_F(KeywordPageTest, LoadsUserFilesAfterTheListedKeywords) {
@@ -328,6 +282,14 @@ TEST_F(KeywordPageTest, BadInputIsRefusedWithAMessage) {
   const Case cases[] = {
       {"blanks typed", "   ", "", "blanks alone", 0},
       {"a tab typed", "\t", "", "blanks alone", 0},
+      // What no page name could hold, as the runs check it.
+      {"a slash typed", "rates/mortgage", "", "cannot be part of a file name:  it holds a '/'", 0},
+      {"a folder's name typed", "..", "", "cannot be part of a file name:  it is \"..\"", 0},
+      {"file lines no name could hold",
+       nullptr,
+       "rates\r\nhome/loan\r\nloan\r\n..\r\n",
+       "holds 2 lines that cannot be part of a file name, left out of the list (line 2:  it holds a '/'",
+       2},
       {"a file with a NUL byte", nullptr, std::string("rates\r\n\0\0\r\n", 11), "is not a text file", 0},
       {"a file that is not text", nullptr, "GIF89a\x01\x1b\xff\r\n", "is not a text file", 0},
       {"a file over the limit", nullptr, tooLong, "The first 100001 lines were added", 100001},

@@ -175,16 +175,23 @@ TEST_F(LaterPagesTest, TheDesktopAndTheDriverReadAStoreAlike) {
     Items filterList;
   };
   const Case cases[] = {
-      {"1.5[][]\r\n", "|||UsingCorvane|||true\r\n", "rates\r\nmortgage", nullptr, 2, false, {"rates"}, {"htm", "tml"}},
+      {"1.5[][]\r\n",
+       "|||UsingCorvane|||true\r\n",
+       "rates\r\nmortgage",
+       nullptr,
+       2,
+       false,
+       {"rates", "mortgage"},
+       {"htm", "tml"}},
       {"3[][]\r\n", "|||UsingCorvane|||True\r\n", "a\r\nbb\r\n", "php\r\n", 3, true, {"a", "bb"}, {"php"}},
-      {nullptr, nullptr, "\r\n", "", 3, false, {""}, {}},
+      {nullptr, nullptr, "\r\n", "", 3, false, {}, {}},
       {"x[]",
        "|||usingcorvane|||True\r\n|||UsingCorvane|||False\r\n",
        "a\rb\r\n",
        "htm\r\n\r\n",
        0,
        true,
-       {"a", ""},
+       {"a", "b"},
        {"htm", ""}},
   };
   for (const Case& c : cases) {
