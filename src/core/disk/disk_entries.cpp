@@ -535,23 +535,31 @@ std::vector<std::string> MountsIn(std::string_view mountinfo, std::string_view f
   return mounts;
 }
 
+bool IsNumberText(std::string_view text) {
+  return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+long ProcessIdText(std::string_view text) {
+  if (!IsNumberText(text)) return 0;
+  const long pid = std::stol(std::string(text));
+  return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+bool ProcessGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
 long TemporaryOwner(std::string_view name) {
   constexpr std::string_view kPrefix = ".tovalin-";
   if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
   name.remove_prefix(kPrefix.size());
   if (name.substr(0, 5) == "copy-") name.remove_prefix(5);
-  const auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
-  };
   const std::size_t dash = name.find('-');
-  if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) return 0;
-  const long pid = std::stol(std::string(name.substr(0, dash)));
-  return pid > 0 && pid <= INT_MAX ? pid : 0;
+  if (dash == std::string_view::npos || !IsNumberText(name.substr(dash + 1))) return 0;
+  return ProcessIdText(name.substr(0, dash));
 }
 
 bool IsLeftOverTemporary(std::string_view name) {
   const long pid = TemporaryOwner(name);
-  return pid != 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return pid != 0 && ProcessGone(pid);
 }
 
 bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path) {

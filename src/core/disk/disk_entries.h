@@ -99,6 +99,14 @@ bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fil
 // MakeNewFile in the open folder dir; path names it for the fault seam.
 bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path);
 
+// Whether text is a number of 1 to 18 decimal digits.
+bool IsNumberText(std::string_view text);
+// The process id that text names (IsNumberText, and within a pid's range);
+// 0 when it names none.
+long ProcessIdText(std::string_view text);
+// No process with this id runs any more.
+bool ProcessGone(long pid);
+
 // The process that made name, when it is one of the program's own hidden
 // temporaries (".tovalin-" or ".tovalin-copy-", its maker's process id, '-'
 // and a serial number); 0 for any other name.

@@ -3,7 +3,6 @@
 // site to go before it writes the next one.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -39,10 +37,6 @@ constexpr std::size_t kMaxQueued = 64;
 std::mutex gRunningMutex;
 std::condition_variable gRunningEnded;
 int gRunning = 0;
-
-bool Digits(std::string_view text) {
-  return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
 
 // Removes everything below one folder set aside, on several threads.
 class ParallelRemoval {
@@ -110,7 +104,7 @@ class ParallelRemoval {
       const int sub = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) continue;
       // Another file system, or a bind mount: never entered.
-      if (MountOf(sub) != mount_) {
+      if (disk::MountOf(sub) != mount_) {
         ::close(sub);
         continue;
       }
@@ -126,8 +120,6 @@ class ParallelRemoval {
     }
     ::closedir(listing);
   }
-
-  static std::optional<std::uint64_t> MountOf(int fd) { return disk::MountOf(fd); }
 
   const std::function<bool()>& stop_;
   const std::optional<std::uint64_t> mount_;
@@ -176,8 +168,6 @@ void RemoveSetAside(int parent, const std::string& parentPath, const std::string
     if (left.stayed.size() < 5) left.stayed.emplace_back(parentPath + name + '/' + below, error);
 }
 
-bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
-
 }  // namespace
 
 long SetAsideOwner(std::string_view name, std::string_view site) {
@@ -186,11 +176,10 @@ long SetAsideOwner(std::string_view name, std::string_view site) {
   const std::size_t dash = name.find('-');
   if (dash == std::string_view::npos) return 0;
   const std::size_t dash2 = name.find('-', dash + 1);
-  if (dash2 == std::string_view::npos || !Digits(name.substr(0, dash)) ||
-      !Digits(name.substr(dash + 1, dash2 - dash - 1)) || name.substr(dash2 + 1) != site)
+  if (dash2 == std::string_view::npos || !disk::IsNumberText(name.substr(dash + 1, dash2 - dash - 1)) ||
+      name.substr(dash2 + 1) != site)
     return 0;
-  const long pid = std::stol(std::string(name.substr(0, dash)));
-  return pid > 0 && pid <= INT_MAX ? pid : 0;
+  return disk::ProcessIdText(name.substr(0, dash));
 }
 
 struct EmptyingAside::Removal {
@@ -229,7 +218,7 @@ EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop
   if (DIR* listing = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0))) {
     while (dirent* entry = ::readdir(listing)) {
       const long owner = SetAsideOwner(entry->d_name, site);
-      if (owner != 0 && (owner == ::getpid() || !Alive(owner))) removal->names.emplace_back(entry->d_name);
+      if (owner != 0 && (owner == ::getpid() || disk::ProcessGone(owner))) removal->names.emplace_back(entry->d_name);
     }
     ::closedir(listing);
   }
