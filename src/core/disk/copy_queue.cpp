@@ -94,8 +94,8 @@ class PendingSlots {
 // set per writing thread, where a folder is opened afresh once the walk has
 // entered another folder (one swapped for a link meanwhile is not written
 // through an old handle for long), and one for the run's name lookups. With
-// the lookups' own, they stay well below the 1,024 open files a desktop
-// allows.
+// the lookups' own, they stay well below the open files the process may hold
+// (see disk::LookupHandles).
 using disk::FolderHandles;
 constexpr std::size_t kWriterHandles = 64;
 
@@ -104,7 +104,7 @@ int FolderHandle(FolderHandles& handles, std::string_view folder) {
   return handles.Get(folder, [&] { return disk::Open(std::string(folder), O_PATH | O_DIRECTORY | O_NOFOLLOW); });
 }
 
-// The copy made from the first copy of its origin, beside it; nullopt when
+// The copy made from the first copy of its origin; nullopt when
 // there is none to use (the bytes are then had as without one).
 std::optional<bool> WriteFromOrigin(int dir, const Job& job) {
   // The write fault seam counts the bytes a write puts: faults go the plain way.
@@ -113,7 +113,7 @@ std::optional<bool> WriteFromOrigin(int dir, const Job& job) {
   const auto origin = disk::Origins().Find(job.origin.key, job.origin.stamps);
   if (!origin) return std::nullopt;
   off_t size = 0;
-  const int in = disk::OpenOrigin(dir, *origin, size);
+  const int in = disk::OpenOrigin(dir, job.Folder(), *origin, size);
   if (in < 0) {
     disk::Origins().Drop(job.origin.key);
     return std::nullopt;
@@ -153,7 +153,7 @@ bool Write(int dir, const Job& job) {
               return true;
             },
             job.path)) {
-      if (origin && written.st_ino) disk::Origins().Note(job.origin.key, job.origin.stamps, job.Name(), written);
+      if (origin && written.st_ino) disk::Origins().Note(job.origin.key, job.origin.stamps, job.Folder(), job.Name(), written);
       return true;
     }
     job.error = errno;
@@ -479,7 +479,7 @@ class Writer {
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
-  FolderHandles lookHandles_{128};         // the run's side only; namesMutex_ held
+  FolderHandles lookHandles_{disk::LookupHandles()};         // the run's side only; namesMutex_ held
   FolderHandles handles_{kWriterHandles};  // the writer's own
   Crew crew_;
 };

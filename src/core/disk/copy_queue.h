@@ -28,7 +28,7 @@ enum class NameState { Free, File, Other, NoFolder };
 NameState NameIn(std::string_view folder, std::string_view name);
 
 // Which earlier copy a copy may be made from (see disk::CopyOrigins): key
-// names the source, the folder and the transform (0: none), stamps the
+// names the source and the transform (0: none), stamps the
 // source as the run saw it (disk::StampsKey). A copy whose bytes are at hand
 // anyway is not made from an earlier one (fromEarlier false), but can be one.
 struct Origin {

@@ -145,9 +145,9 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
 
   struct stat st;
   if (!disk::FoundJustNow(found, st) && KindOf(found, st) != Kind::File) return std::nullopt;
-  // Copies of one source into one folder have the same bytes while it stays
+  // Copies of one source by one transform have the same bytes while it stays
   // as it is: after the first, they are made from that one.
-  copy_queue::Origin origin{disk::CopyOrigins::KeyOf(folder, found, transform ? transform.key : std::string()),
+  copy_queue::Origin origin{disk::CopyOrigins::KeyOf(found, transform ? transform.key : std::string()),
                             disk::StampsKey(st)};
   if (KeptBytes::Bytes bytes = Kept().Get(found, st)) {
     origin.fromEarlier = false;  // kept bytes cost no open

@@ -5,6 +5,7 @@
 #include <linux/openat2.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -179,7 +180,7 @@ int OpenParent(const std::string& path, std::string& name) {
 // nothing is opened afresh before the answer counts (the folder may have
 // been made again); all are dropped when the epoch moves, and there are few.
 bool StatBeneath(int dir, const std::string& rel, struct stat& st, bool follow) {
-  thread_local FolderHandles handles(128);
+  thread_local FolderHandles handles(LookupHandles());
   thread_local std::uint64_t epoch = 0;
   thread_local std::string key;
   if (const std::uint64_t now = gHandlesEpoch.load(std::memory_order_acquire); now != epoch) {
@@ -287,6 +288,21 @@ bool ReplaceRoot(const std::string& path, int fd) {
 void ForgetFolderHandles() { gHandlesEpoch.fetch_add(1, std::memory_order_acq_rel); }
 
 std::uint64_t FolderHandlesEpoch() { return gHandlesEpoch.load(std::memory_order_acquire); }
+
+std::size_t LookupHandles() {
+  static const std::size_t handles = [] {
+    constexpr rlim_t kWanted = 4096;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{128};
+    if (limit.rlim_cur < kWanted && (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kWanted)) {
+      rlimit raised = limit;
+      raised.rlim_cur = kWanted;
+      if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur >= kWanted ? std::size_t{512} : std::size_t{128};
+  }();
+  return handles;
+}
 
 void ForceComponentWalk(bool on) {
   gForceWalk = on;

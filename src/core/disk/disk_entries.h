@@ -56,6 +56,11 @@ void ForgetFolderHandles();
 // Moves each time they are dropped: a thread that keeps handles of its own
 // drops them when it has moved.
 std::uint64_t FolderHandlesEpoch();
+// How many folder handles a set of the run's lookups may keep: enough for
+// every folder of a big site where the process may hold 4,096 open files
+// (the limit is raised to that when the system allows it), and a quarter of
+// that where a desktop's usual 1,024 is all there is.
+std::size_t LookupHandles();
 
 // For tests: resolve component by component, as on a kernel without openat2.
 void ForceComponentWalk(bool on);

@@ -108,6 +108,8 @@ std::string TakeWorkerFailure();
 // this as it enters a folder, so what another program changed meanwhile is
 // seen from then on.
 void LookAfresh();
+// A number that moves with each LookAfresh.
+std::uint64_t LookEpoch();
 
 // While alive, every path below these folders is resolved beneath a handle on
 // its folder, with no symbolic link in any component (also one that appears

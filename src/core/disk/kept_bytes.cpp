@@ -91,15 +91,15 @@ std::uint64_t CopyOrigins::WrittenKey(const struct stat& st) {
   return Mix().Add(st.st_dev).Add(st.st_ino).Add(static_cast<std::uint64_t>(st.st_size)).Add(st.st_mtim).h;
 }
 
-std::uint64_t CopyOrigins::KeyOf(std::string_view folder, std::string_view source, std::string_view transform) {
-  return Mix().Add(folder).Add(source).Add(transform).h;
+std::uint64_t CopyOrigins::KeyOf(std::string_view source, std::string_view transform) {
+  return Mix().Add(source).Add(transform).h;
 }
 
 std::optional<CopyOrigins::Origin> CopyOrigins::Find(std::uint64_t key, std::uint64_t source) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = origins_.find(key);
   if (it == origins_.end() || it->second.source != source) return std::nullopt;
-  return it->second.origin;
+  return Origin{folders_[it->second.folder], it->second.name, it->second.written};
 }
 
 bool CopyOrigins::Has(std::uint64_t key, std::uint64_t source) {
@@ -108,11 +108,14 @@ bool CopyOrigins::Has(std::uint64_t key, std::uint64_t source) {
   return it != origins_.end() && it->second.source == source;
 }
 
-void CopyOrigins::Note(std::uint64_t key, std::uint64_t source, std::string name, const struct stat& written) {
+void CopyOrigins::Note(std::uint64_t key, std::uint64_t source, std::string_view folder, std::string_view name,
+                       const struct stat& written) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = origins_.find(key);
   if (it == origins_.end() && origins_.size() >= kMaxOrigins) return;
-  Entry entry{source, {std::move(name), WrittenKey(written)}};
+  auto [id, added] = folderIds_.try_emplace(std::string(folder), static_cast<std::uint32_t>(folders_.size()));
+  if (added) folders_.emplace_back(folder);
+  Entry entry{source, WrittenKey(written), id->second, std::string(name)};
   if (it == origins_.end())
     origins_.emplace(key, std::move(entry));
   else
@@ -127,6 +130,8 @@ void CopyOrigins::Drop(std::uint64_t key) {
 void CopyOrigins::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   origins_ = {};
+  folders_ = {};
+  folderIds_ = {};
 }
 
 CopyOrigins& Origins() {
@@ -134,10 +139,13 @@ CopyOrigins& Origins() {
   return origins;
 }
 
-int OpenOrigin(int dir, const CopyOrigins::Origin& origin, off_t& size) {
-  // One name in a folder handle the writer holds: nothing to resolve, and a
-  // link in its place is refused.
-  const int in = ::openat(dir, origin.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+int OpenOrigin(int dir, std::string_view folder, const CopyOrigins::Origin& origin, off_t& size) {
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // Beside the copy: one name in a folder handle the writer holds, nothing
+  // to resolve. Elsewhere: resolved beneath the new site's root, as every
+  // path the run writes.
+  const int in = origin.folder == folder ? ::openat(dir, origin.name.c_str(), kFlags)
+                                         : disk::Open(origin.folder + origin.name, kFlags);
   if (in < 0) return -1;
   struct stat st;
   if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && CopyOrigins::WrittenKey(st) == origin.written) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/disk/lookup.h"
 
@@ -156,30 +157,33 @@ KeptBytes::Bytes ReadToKeep(const std::string& found, struct stat& st);
 std::uint64_t StampsKey(const struct stat& st);
 
 // Where later copies of a source come from once its bytes have gone from
-// memory: the first copy of it written into a folder. On a big site most
-// linked pages cannot stay in memory, and a page linked from all over the
-// site would otherwise be opened, read and transformed again for each copy;
-// a copy made from the first one costs one open of that copy beside it and
-// a copy inside the kernel. Only a name and two numbers are held a source.
-// An origin serves while the source has the stamps it was read with and
-// the first copy is still the file that was written.
+// memory: the first copy of it written. On a big site most linked pages
+// cannot stay in memory, and a page linked from all over the site would
+// otherwise be opened, read and transformed again for each copy; a copy
+// made from the first one costs one open of that copy and a copy inside the
+// kernel. Copies made by one transform have the same bytes wherever they
+// are, so one origin serves the whole new site: what is held grows with the
+// sources, not the copies. An origin serves while the source has the stamps
+// it was read with and the first copy is still the file that was written.
 class CopyOrigins {
  public:
-  // The copies of source into folder made by the transform of that key ("":
-  // none): they all have the same bytes while the source is unchanged.
-  static std::uint64_t KeyOf(std::string_view folder, std::string_view source, std::string_view transform);
+  // The copies of source made by the transform of that key ("": none): they
+  // all have the same bytes while the source is unchanged.
+  static std::uint64_t KeyOf(std::string_view source, std::string_view transform);
 
   struct Origin {
-    std::string name;       // in the copies' folder
+    std::string folder;     // with its trailing '/'
+    std::string name;       // in folder
     std::uint64_t written;  // StampsKey of the copy as written, its ctime left out
   };
   // The origin of key for a source with these stamps (StampsKey).
   std::optional<Origin> Find(std::uint64_t key, std::uint64_t source);
   bool Has(std::uint64_t key, std::uint64_t source);
-  // The copy named name, written whole from the source with these stamps
+  // The copy folder + name, written whole from the source with these stamps
   // (which had stood still before it was read), serves from now on;
   // written: fstat of the copy.
-  void Note(std::uint64_t key, std::uint64_t source, std::string name, const struct stat& written);
+  void Note(std::uint64_t key, std::uint64_t source, std::string_view folder, std::string_view name,
+            const struct stat& written);
   // The origin of key is not there any more as it was written.
   void Drop(std::uint64_t key);
   void Clear();
@@ -189,23 +193,28 @@ class CopyOrigins {
   static std::uint64_t WrittenKey(const struct stat& st);
 
  private:
-  // About 150 bytes a source: a million sources would still fit in memory,
-  // but nothing here should grow without end.
-  static constexpr std::size_t kMaxOrigins = 200'000;
+  // About 100 bytes a source and transform: nothing here should grow
+  // without end.
+  static constexpr std::size_t kMaxOrigins = 300'000;
   struct Entry {
     std::uint64_t source;
-    Origin origin;
+    std::uint64_t written;
+    std::uint32_t folder;  // in folders_
+    std::string name;
   };
   std::mutex mutex_;
   std::unordered_map<std::uint64_t, Entry> origins_;
+  // A site has few folders and many copies in each: each is held once.
+  std::vector<std::string> folders_;
+  std::unordered_map<std::string, std::uint32_t> folderIds_;
 };
 
 CopyOrigins& Origins();
 
-// Opens the origin's copy in the folder dir for reading, when it is still
-// the file that was written (no symbolic link followed); -1 otherwise. size:
-// its size.
-int OpenOrigin(int dir, const CopyOrigins::Origin& origin, off_t& size);
+// Opens the origin's copy for reading, when it is still the file that was
+// written (no symbolic link followed); -1 otherwise. dir: a handle of the
+// folder named folder, where the origin may be. size: its size.
+int OpenOrigin(int dir, std::string_view folder, const CopyOrigins::Origin& origin, off_t& size);
 
 // Copies the whole of in, from its start, to out. The bytes go from file to
 // file inside the kernel where it can; through a buffer where it cannot

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "core/base/strings.h"
 #include "core/disk/copy_queue.h"
@@ -107,15 +108,28 @@ class LookupCache {
     ino_t ino = 0;
   };
   std::optional<FoundFile> File(std::string_view asked) {
+    const std::size_t slash = asked.rfind('/') + 1;  // 0 when there is none
+    const std::string_view folder = asked.substr(0, slash), name = asked.substr(slash);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = files_.find(asked);
+    auto it = files_.find(std::hash<std::string_view>{}(asked));
     if (it == files_.end()) return std::nullopt;
-    return it->second;
+    const Found& f = it->second;
+    // Another path of the same hash is not this one.
+    if (fileFolders_[f.askedFolder] != folder || f.askedName != name) return std::nullopt;
+    return FoundFile{fileFolders_[f.realFolder] + (f.realName.empty() ? f.askedName : f.realName), f.dev, f.ino};
   }
   void RememberFile(const std::string& asked, FoundFile found) {
+    const std::size_t slash = asked.rfind('/') + 1, realSlash = found.real.rfind('/') + 1;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (files_.size() >= kMaxFiles) files_.clear();
-    files_[asked] = std::move(found);
+    if (files_.size() >= kMaxFiles) {
+      files_.clear();
+      fileFolders_.clear();
+      fileFolderIds_.clear();
+    }
+    Found f{FileFolder(asked.substr(0, slash)), FileFolder(found.real.substr(0, realSlash)), asked.substr(slash),
+            found.real.substr(realSlash), found.dev, found.ino};
+    if (f.realName == f.askedName) f.realName.clear();
+    files_[std::hash<std::string_view>{}(asked)] = std::move(f);
   }
 
   // The name in folder (real, ending in '/') that equals part without regard
@@ -158,7 +172,8 @@ class LookupCache {
 
  private:
   static constexpr std::size_t kMaxFolders = 8192;
-  static constexpr std::size_t kMaxFiles = 32768;  // a site of several thousand pages, in two spellings
+  // Files of a site of 100,000 pages in two spellings, in 30 MB at most.
+  static constexpr std::size_t kMaxFiles = 262144;
   static constexpr std::size_t kMaxListed = 200000;
 
   struct Listing {
@@ -181,7 +196,24 @@ class LookupCache {
 
   std::mutex mutex_;
   PathMap<std::string> folders_;
-  PathMap<FoundFile> files_;
+  // A file found before, by the hash of the path as asked. Held in parts: a
+  // site has few folders and many files in each, and most names are short
+  // enough to be held inside the string.
+  struct Found {
+    std::uint32_t askedFolder, realFolder;  // in fileFolders_
+    std::string askedName;
+    std::string realName;  // empty: the name as asked
+    dev_t dev;
+    ino_t ino;
+  };
+  std::uint32_t FileFolder(const std::string& folder) {
+    auto [it, added] = fileFolderIds_.try_emplace(folder, static_cast<std::uint32_t>(fileFolders_.size()));
+    if (added) fileFolders_.push_back(folder);
+    return it->second;
+  }
+  std::unordered_map<std::size_t, Found> files_;
+  std::vector<std::string> fileFolders_;
+  std::unordered_map<std::string, std::uint32_t> fileFolderIds_;
   PathMap<Listing> listings_;
   std::size_t listed_ = 0;
 };
@@ -348,5 +380,6 @@ std::optional<FileStamp> StampOf(std::string_view path) {
 }
 
 void LookAfresh() { disk::ForgetFolderHandles(); }
+std::uint64_t LookEpoch() { return disk::FolderHandlesEpoch(); }
 
 }  // namespace tovalin

@@ -226,6 +226,29 @@ bool EnsureNewSiteFolder(const RunSettings& run, const std::string& folderIn) {
   return true;
 }
 
+namespace {
+
+// EnsureNewSiteFolder for a copy. Folders confirmed while the walk stays in
+// one folder are not looked at again: its pages' copies go to the same
+// folders over and over. Should one go meanwhile, the copy makes it again,
+// or fails with a report, as when it goes between the look and the write.
+bool NewSiteFolderForCopy(const RunSettings& run, const std::string& folder) {
+  static std::unordered_set<std::string> confirmed;
+  static std::uint64_t confirmedEpoch = 0;
+  static std::string confirmedSite;
+  if (const std::uint64_t epoch = LookEpoch(); epoch != confirmedEpoch || run.newSite != confirmedSite) {
+    confirmed.clear();
+    confirmedEpoch = epoch;
+    confirmedSite = run.newSite;
+  }
+  if (confirmed.count(folder)) return true;
+  if (!EnsureNewSiteFolder(run, folder)) return false;
+  confirmed.insert(folder);
+  return true;
+}
+
+}  // namespace
+
 int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std::string& newName,
                              const std::string& origName, std::string* finalName, const std::string* found,
                              std::string* diskFolder) {
@@ -254,7 +277,7 @@ int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std
   if (IsHiddenBelow(below, std::string_view(*source).substr(source->find_last_of('/') + 1))) return 1;
   if (diskFolder) *diskFolder = below;
   const auto destFolder = PathBelowRoot(settings.newSite, below);
-  if (!destFolder || !EnsureNewSiteFolder(settings, *destFolder)) {
+  if (!destFolder || !NewSiteFolderForCopy(settings, *destFolder)) {
     const int error = destFolder ? errno : ENAMETOOLONG;
     // Each folder is counted and reported once, however many copies it
     // was to hold.

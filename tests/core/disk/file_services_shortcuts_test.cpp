@@ -316,9 +316,8 @@ TEST_F(DeferredCopiesTest, AChangedSourceIsReadAgain) {
   }
 }
 
-// With no bytes kept, a source is read for its first copy into a folder and
-// later copies are made from that one, until the source or that copy is not
-// as it was.
+// With no bytes kept, a source is read for its first copy and later copies
+// are made from that one, until the source or that copy is not as it was.
 TEST_F(DeferredCopiesTest, LaterCopiesComeFromTheFirstWhileBothStayAsTheyWere) {
   struct KeepNothing {
     KeepNothing() { disk::Kept().SetMaxTotal(0); }
@@ -371,6 +370,13 @@ TEST_F(DeferredCopiesTest, LaterCopiesComeFromTheFirstWhileBothStayAsTheyWere) {
     EXPECT_EQ(opens.Of(source), step.reads) << copy;
     if (opens.Of(source) != reads) origin = copy;
     reads = opens.Of(source);
+  }
+  // Copies into other folders come from the same origin.
+  for (const char* folder : {"a/", "a/b/"}) {
+    MakeFolders(out + folder);
+    ASSERT_EQ(CopyFoundFileToFreeName(source, out + folder + "x.htm"), 0) << folder;
+    EXPECT_EQ(LoadFile(out + folder + "x.htm"), "second") << folder;
+    EXPECT_EQ(opens.Of(source), reads) << folder;
   }
   FinishDeferredCopies();
   EXPECT_TRUE(TakeFailedCopies().empty());

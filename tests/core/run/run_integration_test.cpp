@@ -986,7 +986,8 @@ TEST_F(RunIntegrationTest, PagesBeyondTheKeptBytesAreEachReadABoundedNumberOfTim
   ASSERT_EQ(Run(), RunOutcome::Finished);
   EXPECT_EQ(Snapshot(NewSitePath()), keptAll);
   EXPECT_GT(Counters().PagesAdded, 150u * 10);
-  // Once to be expanded, once for the first copy into its folder.
+  // Once to be expanded, once for its first copy: later ones, in any
+  // folder, are made from that one.
   for (const auto& page : generated.pages) {
     EXPECT_GE(opens.Of(site.path() + page), 1) << page;
     EXPECT_LE(opens.Of(site.path() + page), 2) << page;
