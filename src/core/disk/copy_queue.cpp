@@ -153,7 +153,8 @@ bool Write(int dir, const Job& job) {
               return true;
             },
             job.path)) {
-      if (origin && written.st_ino) disk::Origins().Note(job.origin.key, job.origin.stamps, job.Folder(), job.Name(), written);
+      if (origin && written.st_ino)
+        disk::Origins().Note(job.origin.key, job.origin.stamps, job.Folder(), job.Name(), written);
       return true;
     }
     job.error = errno;
@@ -479,7 +480,7 @@ class Writer {
   std::unordered_map<std::uint64_t, std::size_t> pendingFiles_;
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
-  FolderHandles lookHandles_{disk::LookupHandles()};         // the run's side only; namesMutex_ held
+  FolderHandles lookHandles_{disk::LookupHandles()};  // the run's side only; namesMutex_ held
   FolderHandles handles_{kWriterHandles};  // the writer's own
   Crew crew_;
 };

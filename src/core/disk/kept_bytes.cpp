@@ -113,9 +113,7 @@ void CopyOrigins::Note(std::uint64_t key, std::uint64_t source, std::string_view
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = origins_.find(key);
   if (it == origins_.end() && origins_.size() >= kMaxOrigins) return;
-  auto [id, added] = folderIds_.try_emplace(std::string(folder), static_cast<std::uint32_t>(folders_.size()));
-  if (added) folders_.emplace_back(folder);
-  Entry entry{source, WrittenKey(written), id->second, std::string(name)};
+  Entry entry{source, WrittenKey(written), folders_.Id(folder), std::string(name)};
   if (it == origins_.end())
     origins_.emplace(key, std::move(entry));
   else
@@ -130,8 +128,7 @@ void CopyOrigins::Drop(std::uint64_t key) {
 void CopyOrigins::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   origins_ = {};
-  folders_ = {};
-  folderIds_ = {};
+  folders_.Clear();
 }
 
 CopyOrigins& Origins() {

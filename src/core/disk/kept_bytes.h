@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "core/disk/lookup.h"
+#include "core/disk/path_map.h"
 
 namespace tovalin::disk {
 
@@ -204,9 +204,7 @@ class CopyOrigins {
   };
   std::mutex mutex_;
   std::unordered_map<std::uint64_t, Entry> origins_;
-  // A site has few folders and many copies in each: each is held once.
-  std::vector<std::string> folders_;
-  std::unordered_map<std::string, std::uint32_t> folderIds_;
+  TextTable folders_;
 };
 
 CopyOrigins& Origins();

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 #include "core/base/strings.h"
 #include "core/disk/copy_queue.h"
@@ -52,6 +51,7 @@ namespace {
 using disk::IsNormalPath;
 using disk::IsStable;
 using disk::PathMap;
+using disk::TextTable;
 using disk::SplitComponents;
 
 // Entries of folder (none when it cannot be read).
@@ -123,10 +123,10 @@ class LookupCache {
     std::lock_guard<std::mutex> lock(mutex_);
     if (files_.size() >= kMaxFiles) {
       files_.clear();
-      fileFolders_.clear();
-      fileFolderIds_.clear();
+      fileFolders_.Clear();
     }
-    Found f{FileFolder(asked.substr(0, slash)), FileFolder(found.real.substr(0, realSlash)), asked.substr(slash),
+    Found f{fileFolders_.Id(std::string_view(asked).substr(0, slash)),
+            fileFolders_.Id(std::string_view(found.real).substr(0, realSlash)), asked.substr(slash),
             found.real.substr(realSlash), found.dev, found.ino};
     if (f.realName == f.askedName) f.realName.clear();
     files_[std::hash<std::string_view>{}(asked)] = std::move(f);
@@ -206,14 +206,8 @@ class LookupCache {
     dev_t dev;
     ino_t ino;
   };
-  std::uint32_t FileFolder(const std::string& folder) {
-    auto [it, added] = fileFolderIds_.try_emplace(folder, static_cast<std::uint32_t>(fileFolders_.size()));
-    if (added) fileFolders_.push_back(folder);
-    return it->second;
-  }
   std::unordered_map<std::size_t, Found> files_;
-  std::vector<std::string> fileFolders_;
-  std::unordered_map<std::string, std::uint32_t> fileFolderIds_;
+  TextTable fileFolders_;
   PathMap<Listing> listings_;
   std::size_t listed_ = 0;
 };
