@@ -24,6 +24,7 @@
 #include "core/disk/disk_entries.h"
 #include "core/disk/folder_handles.h"
 #include "core/disk/kept_bytes.h"
+#include "core/disk/made_names.h"
 #include "core/disk/path_map.h"
 
 namespace tovalin::copy_queue {
@@ -323,6 +324,8 @@ class Writer {
     std::lock_guard<std::mutex> lock(namesMutex_);
     const int dir = FolderHandle(lookHandles_, folder);
     if (dir < 0) return NameState::NoFolder;
+    // In a new site emptied for this run, a name the run never made is free.
+    if (disk::NeverMadeSinceEmptied(folder, name)) return NameState::Free;
     struct stat st;
     if (::fstatat(dir, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       return errno == ENOENT ? NameState::Free : NameState::Other;
@@ -332,6 +335,9 @@ class Writer {
   std::uint64_t Queue(Job job) {
     // A step without a path writes nothing and takes no name.
     if (!job.path.empty()) {
+      // Noted here, on the thread that asks NameIn, before the name is free
+      // of the queue again.
+      disk::NoteMade(job.path.substr(job.path.rfind('/') + 1));
       job.folderSlot = PendingSlots::FolderSlot(job.Folder());
       job.pathSlot = PendingSlots::PathSlot(job.path);
       job.pathKey = PathKey(job.path);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/disk/folder_handles.h"
+#include "core/disk/made_names.h"
 #include "core/disk/space_reserve.h"
 
 namespace tovalin::disk {
@@ -153,6 +154,12 @@ int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode, bool fo
   if (at != dir) ::close(at);
   errno = saved;
   return fd;
+}
+
+// The last name of path, as OpenParent takes it.
+std::string_view LastName(std::string_view path) {
+  const std::string_view bare = WithoutTrailingSlashes(path);
+  return bare.substr(bare.rfind('/') + 1);
 }
 
 // The folder that holds path, opened (O_PATH), and the last name in name;
@@ -311,6 +318,7 @@ void ForceComponentWalk(bool on) {
 
 int Open(const std::string& path, int flags, mode_t mode) {
   if ((flags & (O_PATH | O_ACCMODE | O_CREAT)) == O_RDONLY && ReadFails(path)) return -1;
+  if (flags & O_CREAT) NoteMade(LastName(path));
   return WithRoot(path, [&](int dir, const std::string& rel, bool follow) {
     if (dir == AT_FDCWD) return ::open(rel.c_str(), flags | O_CLOEXEC, mode);
     return OpenBeneath(dir, rel, flags, mode, follow);
@@ -354,6 +362,7 @@ bool MakeFolder(const std::string& path) {
   std::string name;
   const int dir = OpenParent(path, name);
   if (dir < 0) return false;
+  NoteMade(name);
   const bool made = ::mkdirat(dir, name.c_str(), 0777) == 0;
   const int saved = errno;
   ::close(dir);
@@ -377,6 +386,7 @@ bool Rename(const std::string& from, const std::string& to) {
   const int fromDir = OpenParent(from, fromName);
   if (fromDir < 0) return false;
   const int toDir = OpenParent(to, toName);
+  NoteMade(toName);
   bool done = toDir >= 0 && ::renameat(fromDir, fromName.c_str(), toDir, toName.c_str()) == 0;
   const int saved = errno;
   ::close(fromDir);
@@ -584,6 +594,7 @@ bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>&
     return false;
   }
   if (!RoomFor(path, 0)) return false;
+  NoteMade(name);
   bool ok = false;
   // A file without a name until it is whole: a run cut short leaves no part
   // of a file under a name the new site links to.
@@ -599,6 +610,7 @@ bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>&
   // never replaces a file that took the name meanwhile).
   static std::atomic<unsigned> serial{0};
   const std::string temp = ".tovalin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  NoteMade(temp);
   fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   ok = fill(fd);

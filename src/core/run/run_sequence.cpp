@@ -15,6 +15,7 @@
 #include "core/base/error_report.h"
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
+#include "core/disk/made_names.h"
 #include "core/disk/run_lock.h"
 #include "core/links/link_records.h"
 #include "core/project/project_files.h"
@@ -261,6 +262,17 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
       UI().ShowMessage("Tovalin", NotEmptiedMessage(settings, emptied));
       return RunOutcome::Refused;
     }
+    // Empty now: what the run makes in it is noted, so that a copy's free
+    // name needs no look at the disk.
+    struct TrustEmptied {
+      bool armed;
+      TrustEmptied(const std::string& folder, bool empty) : armed(empty) {
+        if (armed) disk::TrustEmptied(folder);
+      }
+      ~TrustEmptied() {
+        if (armed) disk::ForgetEmptied();
+      }
+    } trusted(settings.newSite, emptied.Empty());
     // The run stops while the disk still has room for the other programs;
     // the copies still queued when it stops are held to that too.
     const KeepDiskReserve reserve(settings.newSite);

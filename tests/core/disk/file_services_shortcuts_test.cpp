@@ -16,6 +16,7 @@
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
 #include "core/disk/kept_bytes.h"
+#include "core/disk/made_names.h"
 #include "support/open_counter.h"
 #include "support/temp_dir.h"
 
@@ -262,6 +263,56 @@ TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
   FinishDeferredCopies();
   EXPECT_EQ(ReadFile(root() + "out/last.htm"), "aaa");
   EXPECT_TRUE(TakeFailedCopies().empty());
+}
+
+// In a new site emptied for the run, a name is free unless the run made it,
+// without a look at the disk. Whatever made it, a file, a folder or a copy,
+// it is taken; a file another program put there meanwhile is not replaced,
+// and its copy is reported as failed.
+TEST_F(DeferredCopiesTest, InAFolderEmptiedForTheRunTheRunsOwnNamesAreTaken) {
+  WriteStillFile(root() + "src/a.htm", "aaa");
+  MakeFolders(root() + "out");
+  disk::TrustEmptied(root() + "out");
+  struct Forget {
+    ~Forget() { disk::ForgetEmptied(); }
+  } forget;
+
+  ASSERT_TRUE(WriteWholeFile(root() + "out/page.htm", "page"));
+  ASSERT_TRUE(MakeDir(root() + "out/sub/deeper.htm/"));
+  ASSERT_EQ(AppendText("log.htm", root() + "out/sub", "line"), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/page.htm"), 2);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/sub/log.htm"), 2);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/sub/deeper.htm"), 1);
+  fx.ui.messages.clear();
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 0);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 2);
+  FinishDeferredCopies();
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/new.htm"), 2);
+
+  // Outside the emptied folder, and on a path that could lead out of it,
+  // the disk is asked as before.
+  WriteFile(root() + "elsewhere.htm", "mine");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "elsewhere.htm"), 2);
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/sub/../../elsewhere.htm"), 2);
+  EXPECT_EQ(ReadFile(root() + "elsewhere.htm"), "mine");
+
+  BeginDeferredCopies();
+  WriteFile(root() + "out/other.htm", "other");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/other.htm"), 0);
+  FinishDeferredCopies();
+  EXPECT_EQ(ReadFile(root() + "out/other.htm"), "other");
+  const auto failed = TakeFailedCopies();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].destination, root() + "out/other.htm");
+  EXPECT_EQ(failed[0].error, EEXIST);
+
+  // Once forgotten, the disk says again.
+  disk::ForgetEmptied();
+  BeginDeferredCopies();
+  WriteFile(root() + "out/later.htm", "later");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/later.htm"), 2);
+  EXPECT_EQ(ReadFile(root() + "out/page.htm"), "page");
+  EXPECT_EQ(ReadFile(root() + "out/new.htm"), "aaa");
 }
 
 // More bytes than the queue holds: the run waits for room, nothing is lost.
