@@ -52,7 +52,8 @@ PageCopies::~PageCopies() {
 void PageCopies::WritePage(const std::string& target, std::string page, Finish finish) {
   handed_ = true;
   const std::size_t holds = page.size();
-  auto build = [page = std::move(page), splices = queued_ ? splices_ : std::vector<Splice>{},
+  std::vector<std::uint64_t> tickets = Tickets();
+  auto build = [page = std::move(page), splices = queued_ ? std::move(splices_) : std::vector<Splice>{},
                 finish = std::move(finish)](const FailedTickets& failed) mutable -> std::string {
     if (!failed.empty()) {
       Uncount(splices, failed);
@@ -73,7 +74,7 @@ void PageCopies::WritePage(const std::string& target, std::string page, Finish f
     finish(page);
     return std::move(page);
   };
-  WriteWholeFileAfterCopies(target, Tickets(), holds, std::move(build), [target](bool written) {
+  WriteWholeFileAfterCopies(target, std::move(tickets), holds, std::move(build), [target](bool written) {
     if (written) return;
     Counters().CountFailure(true, "files that could not be written", errno);
     ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});
