@@ -46,6 +46,8 @@ class FileServicesShortcutTest : public ::testing::Test {
 TEST_F(FileServicesShortcutTest, RememberedFoldersFollowTheDisk) {
   WriteFile(root() + "Site/Docs/a.htm", "a");
   ASSERT_EQ(ResolveCase(root() + "site/docs/a.htm"), root() + "Site/Docs/a.htm");
+  ASSERT_EQ(ResolveCase(root() + "site/docs/"), root() + "Site/Docs/");
+  ASSERT_EQ(ResolveCase(root() + "site/docs/"), root() + "Site/Docs/");
 
   // The folder renamed: the old answer is not given again.
   fs::rename(root() + "Site/Docs", root() + "Site/Papers");
