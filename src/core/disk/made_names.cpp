@@ -21,6 +21,7 @@ std::array<std::atomic<std::uint64_t>, kBits / 64> gBits;
 std::atomic<bool> gTrusted{false};
 std::shared_mutex gRootMutex;
 std::string gRoot;  // ends in '/'
+int gHolders = 0;   // runs between TrustEmptied and ForgetEmptied
 
 template <typename Visit>
 void ForEachBit(std::string_view name, Visit visit) {
@@ -53,6 +54,8 @@ void NoteMade(std::string_view name) {
 void TrustEmptied(std::string_view folder) {
   std::unique_lock<std::shared_mutex> lock(gRootMutex);
   gTrusted.store(false);
+  // Two runs at once would forget each other's names: neither trusts them.
+  if (gHolders++ > 0) return;
   for (auto& word : gBits) word.store(0, std::memory_order_relaxed);
   gRoot.assign(folder);
   while (!gRoot.empty() && gRoot.back() == '/') gRoot.pop_back();
@@ -62,6 +65,7 @@ void TrustEmptied(std::string_view folder) {
 
 void ForgetEmptied() {
   std::unique_lock<std::shared_mutex> lock(gRootMutex);
+  if (gHolders > 0) --gHolders;
   gTrusted.store(false);
   gRoot.clear();
 }

@@ -11,7 +11,8 @@ namespace tovalin::disk {
 void NoteMade(std::string_view name);
 
 // folder (its path as the run names it) was found empty just now; what this
-// process makes from now on is noted, until ForgetEmptied.
+// process makes from now on is noted, until ForgetEmptied. A second run that
+// begins meanwhile turns the trust off until both have forgotten.
 void TrustEmptied(std::string_view folder);
 void ForgetEmptied();
 

@@ -274,6 +274,14 @@ TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
 TEST_F(DeferredCopiesTest, InAFolderEmptiedForTheRunTheRunsOwnNamesAreTaken) {
   WriteStillFile(root() + "src/a.htm", "aaa");
   MakeFolders(root() + "out");
+  // Two runs at once: neither trusts the names, and the disk says.
+  disk::TrustEmptied(root() + "out");
+  disk::TrustEmptied(root() + "out");
+  WriteFile(root() + "out/early.htm", "early");
+  EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/early.htm"), 2);
+  disk::ForgetEmptied();
+  disk::ForgetEmptied();
+
   disk::TrustEmptied(root() + "out");
   struct Forget {
     ~Forget() { disk::ForgetEmptied(); }
