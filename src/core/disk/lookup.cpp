@@ -5,7 +5,6 @@
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/base/strings.h"
 #include "core/disk/copy_queue.h"
@@ -98,25 +97,6 @@ class LookupCache {
   void ForgetFolder(const std::string& asked) {
     std::lock_guard<std::mutex> lock(mutex_);
     folders_.erase(asked);
-  }
-
-  // Folders found standing in this epoch of the folder handles: until the
-  // walk moves on, a lookup trusts them as it trusts the handles.
-  bool FolderStands(const std::string& real) {
-    const std::uint64_t epoch = disk::FolderHandlesEpoch();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (standingEpoch_ != epoch) {
-        standing_.clear();
-        standingEpoch_ = epoch;
-      } else if (standing_.count(real)) {
-        return true;
-      }
-    }
-    if (!ExactFolderExists(real)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (standingEpoch_ == epoch && standing_.size() < kMaxFolders) standing_.insert(real);
-    return true;
   }
 
   // Files found before: the path as asked -> the file on disk, known by its
@@ -216,8 +196,6 @@ class LookupCache {
 
   std::mutex mutex_;
   PathMap<std::string> folders_;
-  std::unordered_set<std::string> standing_;
-  std::uint64_t standingEpoch_ = ~std::uint64_t{0};
   // A file found before, by the hash of the path as asked. Held in parts: a
   // site has few folders and many files in each, and most names are short
   // enough to be held inside the string.
@@ -262,14 +240,14 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
     const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
     // A folder resolved before, asked for itself.
     if (auto real = Cache().Folder(path.back() == '/' ? path : std::string(body) + "/")) {
-      if (Cache().FolderStands(*real)) {
+      if (ExactFolderExists(*real)) {
         if (path.back() != '/') real->pop_back();
         return Resolved{std::move(*real), Kind::Folder};
       }
     }
     const std::size_t slash = body.rfind('/');
     if (auto real = Cache().Folder(body.substr(0, slash + 1))) {
-      if (Cache().FolderStands(*real)) {
+      if (ExactFolderExists(*real)) {
         auto entry = FindEntry(*real, body.substr(slash + 1));
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
         std::string found = *real + entry->path;
@@ -291,7 +269,7 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
   if (auto real = Cache().Folder(asked)) {
     // Still a real folder. (A folder that appears later under the exact
     // spelling asked for is not noticed while the other one stays.)
-    if (Cache().FolderStands(*real)) {
+    if (ExactFolderExists(*real)) {
       current = *real;
       first = parts.size() - 1;
     } else {

@@ -51,6 +51,7 @@ TEST_F(FileServicesShortcutTest, RememberedFoldersFollowTheDisk) {
 
   // The folder renamed: the old answer is not given again.
   fs::rename(root() + "Site/Docs", root() + "Site/Papers");
+  EXPECT_FALSE(ifDirExists(root() + "site/docs/"));
   EXPECT_FALSE(FileExists(root() + "site/docs/a.htm"));
   EXPECT_EQ(ResolveCase(root() + "site/papers/A.HTM"), root() + "Site/Papers/a.htm");
 
