@@ -337,7 +337,7 @@ class Writer {
     if (!job.path.empty()) {
       // Noted here, on the thread that asks NameIn, before the name is free
       // of the queue again.
-      disk::NoteMade(job.path.substr(job.path.rfind('/') + 1));
+      disk::NoteMade(std::string_view(job.path).substr(job.path.rfind('/') + 1));
       job.folderSlot = PendingSlots::FolderSlot(job.Folder());
       job.pathSlot = PendingSlots::PathSlot(job.path);
       job.pathKey = PathKey(job.path);

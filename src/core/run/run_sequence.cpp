@@ -264,12 +264,12 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
     }
     // Empty now: what the run makes in it is noted, so that a copy's free
     // name needs no look at the disk.
-    struct TrustEmptied {
+    struct NamesTrusted {
       bool armed;
-      TrustEmptied(const std::string& folder, bool empty) : armed(empty) {
+      NamesTrusted(const std::string& folder, bool empty) : armed(empty) {
         if (armed) disk::TrustEmptied(folder);
       }
-      ~TrustEmptied() {
+      ~NamesTrusted() {
         if (armed) disk::ForgetEmptied();
       }
     } trusted(settings.newSite, emptied.Empty());
