@@ -111,6 +111,14 @@ void LookAfresh();
 // A number that moves with each LookAfresh.
 std::uint64_t LookEpoch();
 
+// A run reads its site folder and writes nothing there: from TrustSiteFolder
+// until ForgetSiteFolder, a file or folder that a lookup found beneath folder
+// is taken as there again without a look. What was found before is dropped
+// first. Another program that changes the site meanwhile is not seen: a file
+// it removes fails to be read rather than counting as missing.
+void TrustSiteFolder(std::string_view folder);
+void ForgetSiteFolder();
+
 // While alive, every path below these folders is resolved beneath a handle on
 // its folder, with no symbolic link in any component (also one that appears
 // while the run goes on). Folders that are not there are left out.

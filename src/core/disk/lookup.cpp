@@ -12,6 +12,7 @@
 #include "core/disk/file_services.h"
 #include "core/disk/path_map.h"
 #include "core/disk/path_parts.h"
+#include "core/disk/run_trust.h"
 
 namespace tovalin {
 
@@ -72,6 +73,28 @@ void NoteFound(const std::string& path, const struct stat& st) {
   lastFound.st = st;
 }
 
+// What a look at a file saw, as much of it as its users read: which file,
+// its size and stamps.
+struct Seen {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t mode = 0;
+  off_t size = 0;
+  timespec mtim{}, ctim{};
+
+  static Seen Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_mtim, st.st_ctim}; }
+  struct stat Stat() const {
+    struct stat st {};
+    st.st_dev = dev;
+    st.st_ino = ino;
+    st.st_mode = mode;
+    st.st_size = size;
+    st.st_mtim = mtim;
+    st.st_ctim = ctim;
+    return st;
+  }
+};
+
 // Name lookups without regard to case reach the disk level by level, and a
 // name that is not there exactly means reading its whole folder. A run asks
 // for thousands of paths in the same few folders, so two caches:
@@ -98,14 +121,21 @@ class LookupCache {
     std::lock_guard<std::mutex> lock(mutex_);
     folders_.erase(asked);
   }
+  // Folders and files found before (listings are checked on use).
+  void ForgetFound() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folders_.clear();
+    files_.clear();
+    fileFolders_.Clear();
+  }
 
   // Files found before: the path as asked -> the file on disk, known by its
   // device and inode. One lstat of the file confirms it: a rename, a removal
   // or a folder swapped for a link elsewhere gives another inode or none.
+  // What the look saw is kept too: a run trusts it in its site folder.
   struct FoundFile {
     std::string real;
-    dev_t dev = 0;
-    ino_t ino = 0;
+    Seen seen;
   };
   std::optional<FoundFile> File(std::string_view asked) {
     const std::size_t slash = asked.rfind('/') + 1;  // 0 when there is none
@@ -116,7 +146,7 @@ class LookupCache {
     const Found& f = it->second;
     // Another path of the same hash is not this one.
     if (fileFolders_[f.askedFolder] != folder || f.askedName != name) return std::nullopt;
-    return FoundFile{fileFolders_[f.realFolder] + (f.realName.empty() ? f.askedName : f.realName), f.dev, f.ino};
+    return FoundFile{fileFolders_[f.realFolder] + (f.realName.empty() ? f.askedName : f.realName), f.seen};
   }
   void RememberFile(const std::string& asked, FoundFile found) {
     const std::size_t slash = asked.rfind('/') + 1, realSlash = found.real.rfind('/') + 1;
@@ -127,7 +157,7 @@ class LookupCache {
     }
     Found f{fileFolders_.Id(std::string_view(asked).substr(0, slash)),
             fileFolders_.Id(std::string_view(found.real).substr(0, realSlash)), asked.substr(slash),
-            found.real.substr(realSlash), found.dev, found.ino};
+            found.real.substr(realSlash), found.seen};
     if (f.realName == f.askedName) f.realName.clear();
     files_[std::hash<std::string_view>{}(asked)] = std::move(f);
   }
@@ -203,8 +233,7 @@ class LookupCache {
     std::uint32_t askedFolder, realFolder;  // in fileFolders_
     std::string askedName;
     std::string realName;  // empty: the name as asked
-    dev_t dev;
-    ino_t ino;
+    Seen seen;
   };
   std::unordered_map<std::size_t, Found> files_;
   TextTable fileFolders_;
@@ -215,6 +244,18 @@ class LookupCache {
 LookupCache& Cache() {
   static LookupCache cache;
   return cache;
+}
+
+// A run only reads its site folder: while it goes on, what its lookups found
+// there stands without the look that confirms it.
+disk::RunTrust& SiteTrust() {
+  static disk::RunTrust trust;
+  return trust;
+}
+
+// A folder resolved before still stands.
+bool FolderStands(std::string_view asked, const std::string& real) {
+  return SiteTrust().Covers(asked) || ExactFolderExists(real);
 }
 
 // The entry named part in folder (real, ending in '/'): the name it has there
@@ -240,14 +281,14 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
     const std::string_view body = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
     // A folder resolved before, asked for itself.
     if (auto real = Cache().Folder(path.back() == '/' ? path : std::string(body) + "/")) {
-      if (ExactFolderExists(*real)) {
+      if (FolderStands(path, *real)) {
         if (path.back() != '/') real->pop_back();
         return Resolved{std::move(*real), Kind::Folder};
       }
     }
     const std::size_t slash = body.rfind('/');
     if (auto real = Cache().Folder(body.substr(0, slash + 1))) {
-      if (ExactFolderExists(*real)) {
+      if (FolderStands(path, *real)) {
         auto entry = FindEntry(*real, body.substr(slash + 1));
         if (!entry || entry->kind == Kind::Other) return std::nullopt;
         std::string found = *real + entry->path;
@@ -269,7 +310,7 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
   if (auto real = Cache().Folder(asked)) {
     // Still a real folder. (A folder that appears later under the exact
     // spelling asked for is not noticed while the other one stays.)
-    if (ExactFolderExists(*real)) {
+    if (FolderStands(path, *real)) {
       current = *real;
       first = parts.size() - 1;
     } else {
@@ -317,7 +358,13 @@ std::optional<Resolved> Resolve(std::string_view path) {
   if (fileLike) {
     if (auto known = Cache().File(path)) {
       struct stat st;
-      if (KindOf(known->real, st) == Kind::File && st.st_dev == known->dev && st.st_ino == known->ino) {
+      if (SiteTrust().Covers(path)) {
+        st = known->seen.Stat();
+      } else if (KindOf(known->real, st) != Kind::File || st.st_dev != known->seen.dev ||
+                 st.st_ino != known->seen.ino) {
+        st.st_mode = 0;
+      }
+      if (S_ISREG(st.st_mode)) {
         NoteFound(known->real, st);
         return Resolved{std::move(known->real), Kind::File, st};
       }
@@ -325,7 +372,7 @@ std::optional<Resolved> Resolve(std::string_view path) {
   }
   auto found = ResolveOnDisk(path);
   if (fileLike && found && found->kind == Kind::File) {
-    Cache().RememberFile(std::string(path), {found->path, found->st.st_dev, found->st.st_ino});
+    Cache().RememberFile(std::string(path), {found->path, Seen::Of(found->st)});
     NoteFound(found->path, found->st);
   }
   return found;
@@ -374,6 +421,11 @@ std::optional<FileStamp> StampOf(std::string_view path) {
 }
 
 void LookAfresh() { disk::ForgetFolderHandles(); }
+
+void TrustSiteFolder(std::string_view folder) {
+  SiteTrust().Begin(folder, [] { Cache().ForgetFound(); });
+}
+void ForgetSiteFolder() { SiteTrust().End(); }
 std::uint64_t LookEpoch() { return disk::FolderHandlesEpoch(); }
 
 }  // namespace tovalin

@@ -263,16 +263,19 @@ RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const R
       return RunOutcome::Refused;
     }
     // Empty now: what the run makes in it is noted, so that a copy's free
-    // name needs no look at the disk.
-    struct NamesTrusted {
-      bool armed;
-      NamesTrusted(const std::string& folder, bool empty) : armed(empty) {
-        if (armed) disk::TrustEmptied(folder);
+    // name needs no look at the disk. The site folder is only read: what the
+    // walk found there stands until it ends.
+    struct RunTrusts {
+      bool names;
+      RunTrusts(const RunSettings& settings, bool empty) : names(empty) {
+        if (names) disk::TrustEmptied(settings.newSite);
+        TrustSiteFolder(settings.siteDir);
       }
-      ~NamesTrusted() {
-        if (armed) disk::ForgetEmptied();
+      ~RunTrusts() {
+        ForgetSiteFolder();
+        if (names) disk::ForgetEmptied();
       }
-    } trusted(settings.newSite, emptied.Empty());
+    } trusted(settings, emptied.Empty());
     // The run stops while the disk still has room for the other programs;
     // the copies still queued when it stops are held to that too.
     const KeepDiskReserve reserve(settings.newSite);

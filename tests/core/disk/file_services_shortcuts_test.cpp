@@ -71,6 +71,59 @@ TEST_F(FileServicesShortcutTest, RememberedFoldersFollowTheDisk) {
   EXPECT_EQ(LoadFile(root() + "elsewhere/B.htm"), "b2");
 }
 
+// While a run trusts its site folder, what a lookup found there is taken
+// again without a look; what was found before the run, what lies elsewhere,
+// and everything once the run ends are looked at as before.
+TEST_F(FileServicesShortcutTest, WhatARunFoundInItsSiteFolderStandsUntilItEnds) {
+  WriteFile(root() + "Site/Docs/a.htm", "a");
+  WriteFile(root() + "Site/gone.htm", "g");
+  WriteFile(root() + "other/b.htm", "b");
+  std::vector<std::string> looks;
+  disk::SetStatFault([&](std::string_view path) {
+    looks.emplace_back(path);
+    return false;
+  });
+  struct Off {
+    ~Off() {
+      disk::SetStatFault({});
+      ForgetSiteFolder();
+    }
+  } off;
+  const std::string site = root() + "Site";
+  const auto looksAt = [&](const std::string& path) {
+    looks.clear();
+    EXPECT_TRUE(path.back() == '/' ? ifDirExists(path) : FileExists(path)) << path;
+    return !looks.empty();
+  };
+  ASSERT_TRUE(FileExists(site + "/docs/A.htm"));
+  ASSERT_TRUE(FileExists(site + "/gone.htm"));
+  ASSERT_TRUE(FileExists(root() + "other/b.htm"));
+
+  TrustSiteFolder(site);
+  EXPECT_TRUE(looksAt(site + "/docs/A.htm"));  // found before the run
+  EXPECT_FALSE(looksAt(site + "/docs/A.htm"));
+  EXPECT_FALSE(looksAt(site + "/docs/"));
+  EXPECT_EQ(StampOf(site + "/docs/A.htm")->size, 1);
+  EXPECT_TRUE(looksAt(root() + "other/b.htm"));
+  EXPECT_TRUE(looksAt(root() + "other/b.htm"));
+
+  // A file removed under the run still counts as there; it cannot be read.
+  EXPECT_TRUE(looksAt(site + "/gone.htm"));
+  fs::remove(site + "/gone.htm");
+  EXPECT_FALSE(looksAt(site + "/gone.htm"));
+  EXPECT_FALSE(LoadFile(site + "/gone.htm"));
+
+  // A second run at once: neither trusts, until both have ended.
+  TrustSiteFolder(site);
+  EXPECT_TRUE(looksAt(site + "/docs/A.htm"));
+  ForgetSiteFolder();
+  EXPECT_TRUE(looksAt(site + "/docs/A.htm"));
+  ForgetSiteFolder();
+  EXPECT_FALSE(FileExists(site + "/gone.htm"));
+  TrustSiteFolder(site);
+  EXPECT_FALSE(FileExists(site + "/gone.htm"));
+}
+
 TEST_F(FileServicesShortcutTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
   WriteFile(root() + "old/Page.HTM", "p");
   WriteFile(root() + "old/Other.htm", "o");

@@ -404,7 +404,8 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
   MakeFolders(outside.path() + "written/");
   const std::string s = site.path();
   WriteFile(s + "index.htm", "<a href=\"b/c/page.htm\">b</a> <a href=\"a/x.htm\">a</a>");
-  WriteFile(s + "a/x.htm", "<a href=\"../b/c/page.htm\">b</a> <a href=\"../index.htm\">home</a>");
+  WriteFile(s + "a/x.htm",
+            "<a href=\"../b/c/page.htm\">b</a> <a href=\"../index.htm\">home</a> <a href=\"gone.htm\">g</a>");
   WriteFile(s + "b/c/page.htm", "INSIDE <a href=\"../../index.htm\">home</a>");
   const std::string n = NewSitePath();
   // Links placed in the new site before the run: a folder and a page.
@@ -434,13 +435,15 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
   // The page of index.htm replaced the link with a file of its own.
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(n + "index.htm")));
   EXPECT_NE(ReadFile(n + "index.htm").find("b/c/"), std::string::npos);
-  // a/x.htm could not be written through the link, and its link to b/ is
-  // broken now; index.htm's copy of b/page.htm was written before the swap,
-  // or after it, when its source could not be read through the link.
+  // a/x.htm's broken link could not be recorded through the link. Its link
+  // to b/ stands as the run found it before the swap: the copies of
+  // b/page.htm hold the bytes read inside, or failed when their source could
+  // not be read through the link.
   const CounterValues v = Counters().Snapshot();
   EXPECT_GE(v.WriteErrors, 1u);
   EXPECT_GE(v.LinksBrokenCnt, 1u);
-  EXPECT_LE(KeywordedCopies(n + "b/c/"), 1u);
+  EXPECT_LE(KeywordedCopies(n + "b/c/"), 2u);
+  for (const auto& [rel, bytes] : Snapshot(n + "b/c/")) EXPECT_EQ(bytes.find("INSIDE"), 0u) << rel;
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAt2AndWalk, ConfinementTest, ::testing::Bool());

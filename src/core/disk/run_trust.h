@@ -1,0 +1,33 @@
+// A folder that one run alone works in while it goes on, so that what the
+// run learnt of it can be taken again without asking the disk.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+namespace tovalin::disk {
+
+class RunTrust {
+ public:
+  // The run trusts folder (its path as the run names it) from now on. The
+  // first of overlapping runs calls fresh, under the trust's lock, to drop
+  // what was learnt before it. A second run that begins meanwhile would not
+  // see the other's work: neither trusts until both have ended.
+  void Begin(std::string_view folder, const std::function<void()>& fresh = {});
+  void End();
+
+  // path lies beneath the trusted folder, with no "." or ".." that could
+  // lead out of it.
+  bool Covers(std::string_view path) const;
+
+ private:
+  std::atomic<bool> on_{false};
+  mutable std::shared_mutex mutex_;
+  std::string root_;  // ends in '/'
+  int holders_ = 0;   // runs between Begin and End
+};
+
+}  // namespace tovalin::disk
