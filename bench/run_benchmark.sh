@@ -121,6 +121,21 @@ make_app() {
   (cd "$bin" && cp -r ./*.lst ./*.html imgs "$app/")
 }
 
+# settle: what the benchmark wrote and removed reaches the disk, and the disk
+# goes quiet, before a step is timed. Removing a million files from a disk
+# mounted with discard keeps it busy for up to a minute after sync returns,
+# and a step timed meanwhile would pay for it. Quiet: the kernel's I/O
+# pressure over the last 10 s below 0.5%; waits 120 s at most.
+settle() {
+  sync
+  [ -r /proc/pressure/io ] || return 0
+  local start=$SECONDS
+  while ((SECONDS - start < 120)); do
+    awk '/^some/ { split($2, a, "="); exit !(a[2] < 0.5) }' /proc/pressure/io && return 0
+    sleep 2
+  done
+}
+
 # run_once APP CASE LIMIT [again]: one timed run on a fresh new site; with
 # again, over the new site the last run left, which the run removes first.
 # Sets last_s, last_kib and last_status (ok, timeout or failed).
@@ -130,7 +145,7 @@ run_once() {
     rm -rf "$app/0001" "$app/0001_store"/*.sav.tmp*
     mkdir -p "$app/0001"
   fi
-  sync
+  settle
   start=$(now)
   /usr/bin/time -v -o "$work/time-$case.txt" timeout -k 5 "$lim" "$bin/tovalin-run" "$app" 1 --seed 1 \
     > "$work/run-$case.txt" 2> "$work/err-$case.txt" || rc=$?
@@ -180,7 +195,7 @@ for n in "${sizes[@]}"; do
     # cp -r of the same new site, timed once the cache holds what it reads.
     rm -rf "$work/copy-$n"
     (cd "$app/0001" && find . -type f -exec cat {} + > /dev/null)
-    sync
+    settle
     start=$(now)
     cp -r "$app/0001" "$work/copy-$n"
     copies+=("$(secs "$start" "$(now)")")
