@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -74,23 +75,28 @@ void NoteFound(const std::string& path, const struct stat& st) {
 }
 
 // What a look at a file saw, as much of it as its users read: which file,
-// its size and stamps.
+// its size and stamps (in nanoseconds, to keep a site's worth small).
 struct Seen {
   dev_t dev = 0;
   ino_t ino = 0;
-  mode_t mode = 0;
   off_t size = 0;
-  timespec mtim{}, ctim{};
+  std::int64_t mtime = 0, ctime = 0;
 
-  static Seen Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_mtim, st.st_ctim}; }
+  static std::int64_t Ns(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+  static timespec Time(std::int64_t ns) {
+    const std::int64_t s = ns >= 0 ? ns / 1'000'000'000 : (ns + 1) / 1'000'000'000 - 1;
+    return timespec{static_cast<time_t>(s), static_cast<long>(ns - s * 1'000'000'000)};
+  }
+  static Seen Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, Ns(st.st_mtim), Ns(st.st_ctim)}; }
+  // Only files are remembered.
   struct stat Stat() const {
     struct stat st {};
     st.st_dev = dev;
     st.st_ino = ino;
-    st.st_mode = mode;
+    st.st_mode = S_IFREG;
     st.st_size = size;
-    st.st_mtim = mtim;
-    st.st_ctim = ctim;
+    st.st_mtim = Time(mtime);
+    st.st_ctim = Time(ctime);
     return st;
   }
 };
@@ -421,11 +427,11 @@ std::optional<FileStamp> StampOf(std::string_view path) {
 }
 
 void LookAfresh() { disk::ForgetFolderHandles(); }
+std::uint64_t LookEpoch() { return disk::FolderHandlesEpoch(); }
 
 void TrustSiteFolder(std::string_view folder) {
   SiteTrust().Begin(folder, [] { Cache().ForgetFound(); });
 }
 void ForgetSiteFolder() { SiteTrust().End(); }
-std::uint64_t LookEpoch() { return disk::FolderHandlesEpoch(); }
 
 }  // namespace tovalin
