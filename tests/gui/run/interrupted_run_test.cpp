@@ -51,8 +51,10 @@ TEST_F(InterruptedRunTest, TheLastRunsEndIsToldAsTheRunStarts) {
   QPointer<frmProcess> page = new frmProcess;
   page->show();
   ASSERT_TRUE(WaitUntil([this] { return Told(); }, 5000)) << "not told while the run went on";
+  // Told as the lock is taken, before the walk: on a busy machine the walk
+  // reaches its first page a little later.
+  ASSERT_TRUE(WaitUntil([] { return pages_.load() >= 1; }, 5000));
   EXPECT_FALSE(page->RunEnded());
-  EXPECT_GE(pages_.load(), 1);
   const std::string told = ui_.messages.back().text;
   EXPECT_NE(told.find("This run replaces them."), std::string::npos) << told;
   EXPECT_EQ(told.find("makes them again"), std::string::npos) << told;
