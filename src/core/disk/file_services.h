@@ -113,9 +113,11 @@ std::uint64_t LookEpoch();
 
 // A run reads its site folder and writes nothing there: from TrustSiteFolder
 // until ForgetSiteFolder, a file or folder that a lookup found beneath folder
-// is taken as there again without a look. What was found before is dropped
-// first. Another program that changes the site meanwhile is not seen: a file
-// it removes fails to be read rather than counting as missing.
+// is taken as there again without a look, and a name that a folder's listing
+// taken meanwhile lacks as missing. What was found before is dropped first.
+// Another program that changes the site meanwhile is not seen: a file it
+// removes fails to be read rather than counting as missing, one it adds is
+// missing.
 void TrustSiteFolder(std::string_view folder);
 void ForgetSiteFolder();
 

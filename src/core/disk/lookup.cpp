@@ -56,11 +56,6 @@ using disk::PathMap;
 using disk::TextTable;
 using disk::SplitComponents;
 
-// Entries of folder (none when it cannot be read).
-std::vector<disk::Entry> RawEntries(const std::string& folder) {
-  return disk::ListEntries(folder).value_or(std::vector<disk::Entry>{});
-}
-
 // The file this thread's last lookup found, as it saw it: a copy of a file
 // just found needs no look of its own.
 struct LastFound {
@@ -127,12 +122,14 @@ class LookupCache {
     std::lock_guard<std::mutex> lock(mutex_);
     folders_.erase(asked);
   }
-  // Folders and files found before (listings are checked on use).
+  // Folders, files and listings found before.
   void ForgetFound() {
     std::lock_guard<std::mutex> lock(mutex_);
     folders_.clear();
     files_.clear();
     fileFolders_.Clear();
+    listings_.clear();
+    listed_ = 0;
   }
 
   // Files found before: the path as asked -> the file on disk, known by its
@@ -169,11 +166,15 @@ class LookupCache {
   }
 
   // The name in folder (real, ending in '/') that equals part without regard
-  // to case, the smallest in byte order; empty when there is none.
-  std::string CaseVariant(const std::string& folder, const std::string& part) {
+  // to case, the smallest in byte order; empty when there is none. A trusted
+  // folder's listing is taken as it is, without a look at the folder.
+  std::string CaseVariant(const std::string& folder, const std::string& part, bool trusted) {
+    const std::string key = LowerAscii(part);
+    if (trusted) {
+      if (auto listed = Listed(folder, key)) return *listed;
+    }
     struct stat st;
     if (KindOf(folder, st) != Kind::Folder) return {};
-    const std::string key = LowerAscii(part);
     const bool stable = IsStable(st);
     if (stable) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -183,9 +184,13 @@ class LookupCache {
         return hit == it->second.byLower.end() ? std::string() : hit->second;
       }
     }
+    // A folder that cannot be read leaves no listing: its files may still
+    // open by name.
+    auto entries = disk::ListEntries(folder);
+    if (!entries) return {};
     Listing listing;
     std::string best;
-    for (auto& entry : RawEntries(folder)) {
+    for (auto& entry : *entries) {
       std::string lower = LowerAscii(entry.name);
       if (lower == key && (best.empty() || entry.name < best)) best = entry.name;
       if (stable) {
@@ -206,8 +211,25 @@ class LookupCache {
     return best;
   }
 
+  // In a trusted folder whose listing is held, a name that no entry has in
+  // any letter case is not there: a broken link costs no look.
+  bool ListedAbsent(const std::string& folder, std::string_view part) {
+    const auto listed = Listed(folder, LowerAscii(std::string(part)));
+    return listed && listed->empty();
+  }
+
  private:
   static constexpr std::size_t kMaxFolders = 8192;
+
+  // What the held listing of folder gives for key (empty: no such name);
+  // nothing when no listing is held.
+  std::optional<std::string> Listed(const std::string& folder, const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = listings_.find(folder);
+    if (it == listings_.end()) return std::nullopt;
+    auto hit = it->second.byLower.find(key);
+    return hit == it->second.byLower.end() ? std::string() : hit->second;
+  }
   // Files of a site of 100,000 pages in two spellings, in 30 MB at most.
   static constexpr std::size_t kMaxFiles = 262144;
   static constexpr std::size_t kMaxListed = 200000;
@@ -267,11 +289,13 @@ bool FolderStands(std::string_view asked, const std::string& real) {
 // The entry named part in folder (real, ending in '/'): the name it has there
 // (in path) and its kind; the exact name first.
 std::optional<Resolved> FindEntry(const std::string& folder, std::string_view part) {
+  const bool trusted = SiteTrust().Covers(folder);
+  if (trusted && Cache().ListedAbsent(folder, part)) return std::nullopt;
   std::string name(part);
   struct stat st;
   Kind kind = KindOf(folder + name, st);
   if (kind == Kind::None) {
-    name = Cache().CaseVariant(folder, name);
+    name = Cache().CaseVariant(folder, name, trusted);
     if (name.empty()) return std::nullopt;
     kind = KindOf(folder + name, st);
   }
@@ -308,22 +332,23 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
   for (const auto& part : parts)
     if (part == "." || part == "..") return std::nullopt;
 
-  // Start below the parent folder when it was resolved before.
+  // Start below the nearest folder on the way that was resolved before: a
+  // link into a folder that is not there looks only at what lies below it.
   std::string asked = "/";
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) asked += parts[i] + "/";
   std::string current = "/";
-  std::size_t first = 0;
-  if (auto real = Cache().Folder(asked)) {
+  std::size_t first = parts.size() - 1;
+  for (; first > 0; --first, asked.resize(asked.size() - parts[first].size() - 1)) {
+    auto real = Cache().Folder(asked);
+    if (!real) continue;
     // Still a real folder. (A folder that appears later under the exact
     // spelling asked for is not noticed while the other one stays.)
     if (FolderStands(path, *real)) {
       current = *real;
-      first = parts.size() - 1;
-    } else {
-      Cache().ForgetFolder(asked);
+      break;
     }
+    Cache().ForgetFolder(asked);
   }
-  if (first == 0) asked.erase(1);  // back to "/"
 
   for (std::size_t i = first; i < parts.size(); ++i) {
     const std::string& part = parts[i];

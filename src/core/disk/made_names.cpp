@@ -42,6 +42,8 @@ void TrustEmptied(std::string_view folder) {
 
 void ForgetEmptied() { gEmptied.End(); }
 
+bool TrustsEmptied(std::string_view path) { return gEmptied.Covers(path); }
+
 bool NeverMadeSinceEmptied(std::string_view folder, std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       !gEmptied.Covers(folder))

@@ -15,6 +15,8 @@ void NoteMade(std::string_view name);
 // begins meanwhile turns the trust off until both have forgotten.
 void TrustEmptied(std::string_view folder);
 void ForgetEmptied();
+// path lies beneath the folder emptied for the one run going on.
+bool TrustsEmptied(std::string_view path);
 
 // True when name was surely not made in folder (ending in '/') since it lay
 // beneath the emptied folder, by this process. Another program that writes

@@ -10,6 +10,7 @@
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
+#include "core/disk/made_names.h"
 #include "core/links/link_resolution.h"
 #include "core/project/list_files.h"
 #include "core/run/routing_pass.h"
@@ -226,28 +227,21 @@ bool EnsureNewSiteFolder(const RunSettings& run, const std::string& folderIn) {
   return true;
 }
 
-namespace {
-
-// EnsureNewSiteFolder for a copy. Folders confirmed while the walk stays in
-// one folder are not looked at again: its pages' copies go to the same
-// folders over and over. Should one go meanwhile, the copy makes it again,
-// or fails with a report, as when it goes between the look and the write.
-bool NewSiteFolderForCopy(const RunSettings& run, const std::string& folder) {
-  static std::unordered_set<std::string> confirmed;
-  static std::uint64_t confirmedEpoch = 0;
-  static std::string confirmedSite;
-  if (const std::uint64_t epoch = LookEpoch(); epoch != confirmedEpoch || run.newSite != confirmedSite) {
-    confirmed.clear();
-    confirmedEpoch = epoch;
-    confirmedSite = run.newSite;
+// EnsureNewSiteFolder for a page or a copy. Its pages' copies go to the same
+// folders over and over: one confirmed stands while the walk stays in one
+// folder, and for the whole run while the run alone works in the new site it
+// emptied. Should one go meanwhile, the write makes it again, or fails with a
+// report, as when it goes between the look and the write.
+bool ConfirmNewSiteFolder(RunContext& run, const std::string& folder) {
+  if (const std::uint64_t epoch = LookEpoch(); epoch != run.newSiteFoldersEpoch) {
+    if (!disk::TrustsEmptied(run.settings.newSite)) run.newSiteFolders.clear();
+    run.newSiteFoldersEpoch = epoch;
   }
-  if (confirmed.count(folder)) return true;
-  if (!EnsureNewSiteFolder(run, folder)) return false;
-  confirmed.insert(folder);
+  if (run.newSiteFolders.count(folder)) return true;
+  if (!EnsureNewSiteFolder(run.settings, folder)) return false;
+  run.newSiteFolders.insert(folder);
   return true;
 }
-
-}  // namespace
 
 int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std::string& newName,
                              const std::string& origName, std::string* finalName, const std::string* found,
@@ -277,7 +271,7 @@ int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std
   if (IsHiddenBelow(below, std::string_view(*source).substr(source->find_last_of('/') + 1))) return 1;
   if (diskFolder) *diskFolder = below;
   const auto destFolder = PathBelowRoot(settings.newSite, below);
-  if (!destFolder || !NewSiteFolderForCopy(settings, *destFolder)) {
+  if (!destFolder || !ConfirmNewSiteFolder(run, *destFolder)) {
     const int error = destFolder ? errno : ENAMETOOLONG;
     // Each folder is counted and reported once, however many copies it
     // was to hold.

@@ -70,6 +70,8 @@ int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std
 // exactly this spelling, reusing levels that exist; folders made or seen
 // before are remembered. False when it could not be made or leaves the new site.
 bool EnsureNewSiteFolder(const RunSettings& run, const std::string& folder);
+// The same for what the run writes, with fewer looks at the disk.
+bool ConfirmNewSiteFolder(RunContext& run, const std::string& folder);
 
 // Copies written behind the run that failed, each reported as a copy that
 // fails at once is ("Unable to copy file:" and "Error copying:") and counted

@@ -300,7 +300,7 @@ class PageExpansion {
 
     const std::string targetFolder = settings.newSite + relative;
     const std::string target = targetFolder + name;
-    if (!EnsureNewSiteFolder(settings, targetFolder) || !IsInsideRoot(settings.newSite, target)) {
+    if (!ConfirmNewSiteFolder(run_, targetFolder) || !IsInsideRoot(settings.newSite, target)) {
       Counters().CountFailure(true, "files that could not be written",
                               target.size() >= PATH_MAX ? ENAMETOOLONG : errno);
       ReportError({"Unable to write file:", target, "", "do_the_file.frmProcess"});

@@ -3,7 +3,9 @@
 // state that carries from one page's names to the next.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "core/base/run_settings.h"
@@ -27,6 +29,11 @@ struct RunContext {
   // The last new name's number and the words placed in it.
   std::string lastNumber;
   long keywordsPlaced = 0;
+
+  // Folders of the new site that pages and copies went to, and the lookup
+  // epoch they were confirmed in (see ConfirmNewSiteFolder).
+  std::unordered_set<std::string> newSiteFolders;
+  std::uint64_t newSiteFoldersEpoch = 0;
 };
 
 }  // namespace tovalin

@@ -124,6 +124,60 @@ TEST_F(FileServicesShortcutTest, WhatARunFoundInItsSiteFolderStandsUntilItEnds) 
   EXPECT_FALSE(FileExists(site + "/gone.htm"));
 }
 
+// A broken link asks for a name that is not there, on every page that has it:
+// while a run trusts its site folder, the folder's listing that the run took
+// tells that without a look, also below a folder that is not there. A listing
+// taken before the run is not trusted.
+TEST_F(FileServicesShortcutTest, ARunTellsMissingNamesInItsSiteFolderFromWhatItListed) {
+  const std::string site = root() + "Site";
+  WriteFile(site + "/Docs/Page.HTM", "p");
+  // A listing is kept once the folder's stamps are a moment old.
+  const auto age = [&] {
+    struct stat st {};
+    ASSERT_EQ(::stat((site + "/Docs").c_str(), &st), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec != 0 ? 250 : 3100));
+  };
+  age();
+  std::vector<std::string> looks;
+  disk::SetStatFault([&](std::string_view path) {
+    looks.emplace_back(path);
+    return false;
+  });
+  struct Off {
+    ~Off() {
+      disk::SetStatFault({});
+      ForgetSiteFolder();
+    }
+  } off;
+  const auto looksFor = [&](const std::string& path) {
+    looks.clear();
+    EXPECT_FALSE(FileExists(path)) << path;
+    return looks;
+  };
+
+  // Listed before the run: the name added since is found under the trust.
+  EXPECT_FALSE(FileExists(site + "/docs/added.htm"));
+  WriteFile(site + "/Docs/Added.htm", "a");
+  age();
+  TrustSiteFolder(site);
+  EXPECT_EQ(ResolveCase(site + "/docs/added.htm"), site + "/Docs/Added.htm");
+
+  EXPECT_EQ(ResolveCase(site + "/docs/page.htm"), site + "/Docs/Page.HTM");
+  EXPECT_TRUE(looksFor(site + "/docs/missing.htm").empty());
+  EXPECT_TRUE(looksFor(site + "/docs/gone/missing.htm").empty());
+
+  // A name that appears under the run is not seen until it ends.
+  WriteFile(site + "/Docs/late.htm", "l");
+  EXPECT_FALSE(FileExists(site + "/docs/late.htm"));
+  ForgetSiteFolder();
+  EXPECT_TRUE(FileExists(site + "/docs/late.htm"));
+
+  // Outside a run every miss looks, but only below the nearest folder found.
+  EXPECT_FALSE(looksFor(site + "/docs/missing.htm").empty());
+  for (const std::string& look : looksFor(site + "/docs/gone/missing.htm"))
+    EXPECT_TRUE(look.starts_with(site + "/Docs")) << look;
+}
+
 TEST_F(FileServicesShortcutTest, AFolderListingThatIsOldStillMeetsLaterChanges) {
   WriteFile(root() + "old/Page.HTM", "p");
   WriteFile(root() + "old/Other.htm", "o");
