@@ -220,6 +220,9 @@ class LookupCache {
 
  private:
   static constexpr std::size_t kMaxFolders = 8192;
+  // Files of a site of 100,000 pages in two spellings, in 30 MB at most.
+  static constexpr std::size_t kMaxFiles = 262144;
+  static constexpr std::size_t kMaxListed = 200000;
 
   // What the held listing of folder gives for key (empty: no such name);
   // nothing when no listing is held.
@@ -230,9 +233,6 @@ class LookupCache {
     auto hit = it->second.byLower.find(key);
     return hit == it->second.byLower.end() ? std::string() : hit->second;
   }
-  // Files of a site of 100,000 pages in two spellings, in 30 MB at most.
-  static constexpr std::size_t kMaxFiles = 262144;
-  static constexpr std::size_t kMaxListed = 200000;
 
   struct Listing {
     dev_t dev = 0;

@@ -41,6 +41,24 @@ class FileServicesShortcutTest : public ::testing::Test {
  protected:
   AppFixture fx;
   std::string root() const { return fx.app.path(); }
+
+  // Every path a lookup looks at, through the stat seam; a run's trust in its
+  // site folder ends with it.
+  struct LookRecorder {
+    std::vector<std::string> looks;
+    LookRecorder() {
+      disk::SetStatFault([this](std::string_view path) {
+        looks.emplace_back(path);
+        return false;
+      });
+    }
+    ~LookRecorder() {
+      disk::SetStatFault({});
+      ForgetSiteFolder();
+    }
+    LookRecorder(const LookRecorder&) = delete;
+    LookRecorder& operator=(const LookRecorder&) = delete;
+  };
 };
 
 TEST_F(FileServicesShortcutTest, RememberedFoldersFollowTheDisk) {
@@ -78,17 +96,8 @@ TEST_F(FileServicesShortcutTest, WhatARunFoundInItsSiteFolderStandsUntilItEnds) 
   WriteFile(root() + "Site/Docs/a.htm", "a");
   WriteFile(root() + "Site/gone.htm", "g");
   WriteFile(root() + "other/b.htm", "b");
-  std::vector<std::string> looks;
-  disk::SetStatFault([&](std::string_view path) {
-    looks.emplace_back(path);
-    return false;
-  });
-  struct Off {
-    ~Off() {
-      disk::SetStatFault({});
-      ForgetSiteFolder();
-    }
-  } off;
+  LookRecorder recorder;
+  std::vector<std::string>& looks = recorder.looks;
   const std::string site = root() + "Site";
   const auto looksAt = [&](const std::string& path) {
     looks.clear();
@@ -138,17 +147,8 @@ TEST_F(FileServicesShortcutTest, ARunTellsMissingNamesInItsSiteFolderFromWhatItL
     std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec != 0 ? 250 : 3100));
   };
   age();
-  std::vector<std::string> looks;
-  disk::SetStatFault([&](std::string_view path) {
-    looks.emplace_back(path);
-    return false;
-  });
-  struct Off {
-    ~Off() {
-      disk::SetStatFault({});
-      ForgetSiteFolder();
-    }
-  } off;
+  LookRecorder recorder;
+  std::vector<std::string>& looks = recorder.looks;
   const auto looksFor = [&](const std::string& path) {
     looks.clear();
     EXPECT_FALSE(FileExists(path)) << path;
