@@ -101,10 +101,13 @@ bool IsVersionControl(std::string_view name) {
 }
 
 // The new site's own copy of a site folder, made also when nothing is
-// written into it (an empty folder stays a folder).
+// written into it (an empty folder stays a folder). Looked for under exactly
+// its name, as the folders for pages and copies are: a lookup without regard
+// to case would wait for the copies queued into the folder, which was made
+// before they were queued.
 void MakeNewSiteFolder(const RunSettings& run, const std::string& folder) {
   const std::string target = NewSiteTarget(run, folder);
-  if (target.empty() || ifDirExists(target)) return;
+  if (target.empty() || ExactFolderExists(target)) return;
   if (!IsInsideRoot(run.newSite, target) || !MakeDir(target)) {
     const int error = errno;
     Counters().CountFailure(true, "folders of the new site that could not be made",
