@@ -166,15 +166,11 @@ class LookupCache {
   }
 
   // The name in folder (real, ending in '/') that equals part without regard
-  // to case, the smallest in byte order; empty when there is none. A trusted
-  // folder's listing is taken as it is, without a look at the folder.
-  std::string CaseVariant(const std::string& folder, const std::string& part, bool trusted) {
-    const std::string key = LowerAscii(part);
-    if (trusted) {
-      if (auto listed = Listed(folder, key)) return *listed;
-    }
+  // to case, the smallest in byte order; empty when there is none.
+  std::string CaseVariant(const std::string& folder, const std::string& part) {
     struct stat st;
     if (KindOf(folder, st) != Kind::Folder) return {};
+    const std::string key = LowerAscii(part);
     const bool stable = IsStable(st);
     if (stable) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -211,11 +207,16 @@ class LookupCache {
     return best;
   }
 
-  // In a trusted folder whose listing is held, a name that no entry has in
-  // any letter case is not there: a broken link costs no look.
-  bool ListedAbsent(const std::string& folder, std::string_view part) {
-    const auto listed = Listed(folder, LowerAscii(std::string(part)));
-    return listed && listed->empty();
+  // What the held listing of folder gives for part, as CaseVariant does
+  // (empty: no such name), without a look at the folder; nothing when no
+  // listing is held. Only for a folder the run trusts.
+  std::optional<std::string> Listed(const std::string& folder, std::string_view part) {
+    const std::string key = LowerAscii(std::string(part));
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = listings_.find(folder);
+    if (it == listings_.end()) return std::nullopt;
+    auto hit = it->second.byLower.find(key);
+    return hit == it->second.byLower.end() ? std::string() : hit->second;
   }
 
  private:
@@ -223,16 +224,6 @@ class LookupCache {
   // Files of a site of 100,000 pages in two spellings, in 30 MB at most.
   static constexpr std::size_t kMaxFiles = 262144;
   static constexpr std::size_t kMaxListed = 200000;
-
-  // What the held listing of folder gives for key (empty: no such name);
-  // nothing when no listing is held.
-  std::optional<std::string> Listed(const std::string& folder, const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = listings_.find(folder);
-    if (it == listings_.end()) return std::nullopt;
-    auto hit = it->second.byLower.find(key);
-    return hit == it->second.byLower.end() ? std::string() : hit->second;
-  }
 
   struct Listing {
     dev_t dev = 0;
@@ -289,13 +280,15 @@ bool FolderStands(std::string_view asked, const std::string& real) {
 // The entry named part in folder (real, ending in '/'): the name it has there
 // (in path) and its kind; the exact name first.
 std::optional<Resolved> FindEntry(const std::string& folder, std::string_view part) {
-  const bool trusted = SiteTrust().Covers(folder);
-  if (trusted && Cache().ListedAbsent(folder, part)) return std::nullopt;
+  // In a folder the run trusts and has listed, a name no entry has in any
+  // letter case is not there: a broken link costs no look.
+  const auto listed = SiteTrust().Covers(folder) ? Cache().Listed(folder, part) : std::nullopt;
+  if (listed && listed->empty()) return std::nullopt;
   std::string name(part);
   struct stat st;
   Kind kind = KindOf(folder + name, st);
   if (kind == Kind::None) {
-    name = Cache().CaseVariant(folder, name, trusted);
+    name = listed ? *listed : Cache().CaseVariant(folder, name);
     if (name.empty()) return std::nullopt;
     kind = KindOf(folder + name, st);
   }
