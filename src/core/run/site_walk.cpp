@@ -13,6 +13,7 @@
 #include "core/disk/file_services.h"
 #include "core/links/link_classification.h"
 #include "core/links/walk_folder.h"
+#include "core/run/keyworded_names.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
 
@@ -101,14 +102,14 @@ bool IsVersionControl(std::string_view name) {
 }
 
 // The new site's own copy of a site folder, made also when nothing is
-// written into it (an empty folder stays a folder). Looked for under exactly
-// its name, as the folders for pages and copies are: a lookup without regard
-// to case would wait for the copies queued into the folder, which was made
-// before they were queued.
+// written into it (an empty folder stays a folder). Made under exactly its
+// name, as the folders for pages and copies are: a folder that differs only
+// in letter case is another folder of the site, and a lookup without regard
+// to case would also wait for the copies queued into the folder.
 void MakeNewSiteFolder(const RunSettings& run, const std::string& folder) {
   const std::string target = NewSiteTarget(run, folder);
-  if (target.empty() || ExactFolderExists(target)) return;
-  if (!IsInsideRoot(run.newSite, target) || !MakeDir(target)) {
+  if (target.empty()) return;
+  if (!IsInsideRoot(run.newSite, target) || !EnsureNewSiteFolder(run, target)) {
     const int error = errno;
     Counters().CountFailure(true, "folders of the new site that could not be made",
                             target.size() >= PATH_MAX ? ENAMETOOLONG : error, AddSlash(target));

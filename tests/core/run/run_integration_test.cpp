@@ -340,6 +340,9 @@ TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
   WriteFile(s + "Docs/A.htm", "<p>Big A</p>");
   WriteFile(s + "Lib/x.htm", "in Lib");
   WriteFile(s + "lib/x.htm", "in lib");
+  MakeFolders(s + "Empty/");
+  MakeFolders(s + "empty/");
+  MakeFolders(s + "v2#draft/");
 
   EXPECT_EQ(Run(), RunOutcome::Finished);
   EXPECT_EQ(Counters().PagesAdded, 7u);
@@ -350,6 +353,10 @@ TEST_F(RunIntegrationTest, NamesKeepTheirLetterCaseAndEveryLinkResolves) {
   EXPECT_EQ(ReadFile(n + "Docs/A.htm"), "<p>Big A</p>\r\n");
   EXPECT_FALSE(fs::exists(n + "docs"));
   EXPECT_FALSE(fs::exists(n + "sub"));
+  EXPECT_TRUE(fs::is_directory(n + "Empty"));
+  EXPECT_TRUE(fs::is_directory(n + "empty"));
+  EXPECT_TRUE(fs::is_directory(n + "v2#draft"));
+  EXPECT_FALSE(fs::exists(n + "v2"));
   // Each link reaches a copy of the very file it names.
   const std::string page = ReadFile(n + "Index.htm");
   const auto links = Hrefs(page);
