@@ -106,10 +106,11 @@ bool IsVersionControl(std::string_view name) {
 // name, as the folders for pages and copies are: a folder that differs only
 // in letter case is another folder of the site, and a lookup without regard
 // to case would also wait for the copies queued into the folder.
+// EnsureNewSiteFolder refuses a folder outside the new site.
 void MakeNewSiteFolder(const RunSettings& run, const std::string& folder) {
   const std::string target = NewSiteTarget(run, folder);
   if (target.empty()) return;
-  if (!IsInsideRoot(run.newSite, target) || !EnsureNewSiteFolder(run, target)) {
+  if (!EnsureNewSiteFolder(run, target)) {
     const int error = errno;
     Counters().CountFailure(true, "folders of the new site that could not be made",
                             target.size() >= PATH_MAX ? ENAMETOOLONG : error, AddSlash(target));
