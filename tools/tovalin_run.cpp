@@ -1,5 +1,7 @@
-// tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]
+// tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N] [--no-shortcuts]
 //
+// --no-shortcuts: every copy and lookup the plain way (SetRunShortcuts), to
+// hold its new site beside a normal run's.
 // Runs the expansion of a stored project without windows, for tests and
 // benchmarks: the project's values are read from its store as the wizard pages
 // leave them (a site folder reached through a link is taken where it really
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "core/base/app_vars.h"
@@ -33,9 +36,9 @@
 #include "core/project/project_files.h"
 #include "core/project/settings.h"
 #include "core/project/startup.h"
+#include "core/run/keyworded_names.h"
 #include "core/run/run_control.h"
 #include "core/run/run_counters.h"
-#include "core/run/keyworded_names.h"
 #include "core/run/run_sequence.h"
 #include "core/run/stop_signals.h"
 
@@ -115,13 +118,27 @@ int main(int argc, char** argv) {
   });
 
   SetTrailProgram("tovalin-run");
-  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--seed"))
+  std::optional<unsigned long long> seed;
+  bool shortcuts = true;
+  bool usage = argc < 3;
+  for (int i = 3; i < argc && !usage; ++i) {
+    const std::string option = argv[i];
+    if (option == "--no-shortcuts") {
+      shortcuts = false;
+    } else if (option == "--seed" && i + 1 < argc) {
+      unsigned long long n = 0;
+      if (!ParseNumber(argv[++i], n)) return Fail("the seed must be a whole number: " + std::string(argv[i]));
+      seed = n;
+    } else {
+      usage = true;
+    }
+  }
+  if (usage)
     return Fail(
-        "usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N]\n"
+        "usage: tovalin-run APP_FOLDER PROJECT_NUMBER [--seed N] [--no-shortcuts]\n"
         "Expands the stored project NNNN of APP_FOLDER into APP_FOLDER/NNNN/.  Each run first empties that folder:\n"
-        "files put into it by hand are removed too.");
-  unsigned long long seed = 0;
-  if (argc == 5 && !ParseNumber(argv[4], seed)) return Fail("the seed must be a whole number: " + std::string(argv[4]));
+        "files put into it by hand are removed too.  --no-shortcuts makes every copy and lookup the plain way.");
+  SetRunShortcuts(shortcuts);
 
   const auto app = CanonicalFolder(argv[1]);
   if (!app) return Fail("no such folder: " + std::string(argv[1]));
@@ -187,7 +204,7 @@ int main(int argc, char** argv) {
   // The site folder must not hold the program's folder, nor lie inside it.
   if (!CheckRunFolders()) return Fail("the site folder cannot be expanded: " + AppVars.SiteDir);
 
-  if (argc == 5) SeedRandom(seed);
+  if (seed) SeedRandom(*seed);
 
   StderrProgress progress;
   RunDriver driver(controls);

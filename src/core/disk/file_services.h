@@ -121,6 +121,15 @@ std::uint64_t LookEpoch();
 void TrustSiteFolder(std::string_view folder);
 void ForgetSiteFolder();
 
+// The run's shortcuts: the bytes of linked pages kept in memory with what
+// routing made of them, copies made from the first copy of their source,
+// lookups that take what they found in the site folder as there again, and
+// copy names known free in the new site the run emptied. Each writes what
+// the plain way writes; off, every copy and lookup takes the plain way
+// (tovalin-run --no-shortcuts, and the tests that hold the two side by
+// side). On until said otherwise; set between runs.
+void SetRunShortcuts(bool on);
+
 // While alive, every path below these folders is resolved beneath a handle on
 // its folder, with no symbolic link in any component (also one that appears
 // while the run goes on). Folders that are not there are left out.

@@ -30,7 +30,9 @@ struct Mix {
     for (unsigned char c : text) f = (f ^ c) * 1099511628211ull;
     return Add(f).Add(text.size());
   }
-  Mix& Add(const timespec& t) { return Add(static_cast<std::uint64_t>(t.tv_sec)).Add(static_cast<std::uint64_t>(t.tv_nsec)); }
+  Mix& Add(const timespec& t) {
+    return Add(static_cast<std::uint64_t>(t.tv_sec)).Add(static_cast<std::uint64_t>(t.tv_nsec));
+  }
 };
 
 }  // namespace
@@ -96,6 +98,7 @@ std::uint64_t CopyOrigins::KeyOf(std::string_view source, std::string_view trans
 }
 
 std::optional<CopyOrigins::Origin> CopyOrigins::Find(std::uint64_t key, std::uint64_t source) {
+  if (!ShortcutsOn()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = origins_.find(key);
   if (it == origins_.end() || it->second.source != source) return std::nullopt;
@@ -110,6 +113,7 @@ bool CopyOrigins::Has(std::uint64_t key, std::uint64_t source) {
 
 void CopyOrigins::Note(std::uint64_t key, std::uint64_t source, std::string_view folder, std::string_view name,
                        const struct stat& written) {
+  if (!ShortcutsOn()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = origins_.find(key);
   if (it == origins_.end() && origins_.size() >= kMaxOrigins) return;

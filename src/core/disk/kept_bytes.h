@@ -17,6 +17,7 @@
 
 #include "core/disk/lookup.h"
 #include "core/disk/path_map.h"
+#include "core/disk/run_trust.h"
 
 namespace tovalin::disk {
 
@@ -28,6 +29,7 @@ class KeptBytes {
  public:
   using Bytes = std::shared_ptr<const std::string>;
   Bytes Get(const std::string& path, const struct stat& st) {
+    if (!ShortcutsOn()) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = files_.find(path);
     if (it == files_.end() || !SameStamps(it->second.st, st)) return nullptr;
@@ -36,6 +38,7 @@ class KeptBytes {
   // What make gives for the kept bytes of path, made once while they are
   // kept (key names what make does); make's answer when they are not kept.
   Bytes Made(const std::string& path, const Bytes& bytes, const std::string& key, const std::function<Bytes()>& make) {
+    if (!ShortcutsOn()) return make();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       auto it = files_.find(path);
@@ -54,7 +57,7 @@ class KeptBytes {
     return made;
   }
   void Keep(const std::string& path, const struct stat& st, const Bytes& bytes) {
-    if (bytes->size() > kMaxFile || !IsStable(st)) return;
+    if (bytes->size() > kMaxFile || !IsStable(st) || !ShortcutsOn()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (bytes->size() > maxTotal_) return;
     if (auto it = files_.find(path); it != files_.end()) {
@@ -114,12 +117,14 @@ KeptBytes& Kept();
 class MadeOfBig {
  public:
   KeptBytes::Bytes Get(const std::string& path, const struct stat& st, const std::string& key) {
+    if (!ShortcutsOn()) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = made_.find(path);
     if (it == made_.end() || it->second.key != key || !SameStamps(it->second.st, st)) return nullptr;
     return it->second.bytes;
   }
   void Keep(const std::string& path, const struct stat& st, const std::string& key, KeptBytes::Bytes bytes) {
+    if (!ShortcutsOn()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (auto it = made_.find(path); it != made_.end()) {
       total_ -= it->second.bytes->size();

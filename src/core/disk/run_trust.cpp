@@ -2,7 +2,24 @@
 
 #include <mutex>
 
+#include "core/disk/file_services.h"
 #include "core/disk/path_parts.h"
+
+namespace tovalin::disk {
+
+namespace {
+std::atomic<bool> gShortcuts{true};
+}  // namespace
+
+bool ShortcutsOn() { return gShortcuts.load(std::memory_order_relaxed); }
+
+}  // namespace tovalin::disk
+
+namespace tovalin {
+
+void SetRunShortcuts(bool on) { disk::gShortcuts.store(on); }
+
+}  // namespace tovalin
 
 namespace tovalin::disk {
 
@@ -25,7 +42,7 @@ void RunTrust::End() {
 }
 
 bool RunTrust::Covers(std::string_view path) const {
-  if (!on_.load(std::memory_order_relaxed)) return false;
+  if (!on_.load(std::memory_order_relaxed) || !ShortcutsOn()) return false;
   std::shared_lock<std::shared_mutex> lock(mutex_);
   return on_.load(std::memory_order_relaxed) && path.starts_with(root_) && IsNormalPath(path);
 }

@@ -10,6 +10,10 @@
 
 namespace tovalin::disk {
 
+// Whether the run's shortcuts are on (see SetRunShortcuts): every one of
+// them asks, so that with them off each step takes the plain way.
+bool ShortcutsOn();
+
 class RunTrust {
  public:
   // The run trusts folder (its path as the run names it) from now on. The
@@ -20,7 +24,7 @@ class RunTrust {
   void End();
 
   // path lies beneath the trusted folder, with no "." or ".." that could
-  // lead out of it.
+  // lead out of it; never while the shortcuts are off.
   bool Covers(std::string_view path) const;
 
  private:

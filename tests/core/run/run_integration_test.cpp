@@ -598,7 +598,9 @@ TEST_F(RunIntegrationTest, ARefusedRunSaysWhyAndLeavesTheSiteTheNewSiteAndNoLock
          ::close(other);
          fs::remove(lock);
        }},
-      {"the store cannot be used", {"store", "cannot be used"}, [&] { MakeFolders(lock + "/x"); },
+      {"the store cannot be used",
+       {"store", "cannot be used"},
+       [&] { MakeFolders(lock + "/x"); },
        [&] { fs::remove_all(lock); }},
       {"the link records cannot be removed",
        {"link records", "cleared"},
@@ -1004,6 +1006,51 @@ TEST_F(RunIntegrationTest, PagesBeyondTheKeptBytesAreEachReadABoundedNumberOfTim
   }
 }
 
+// What a run wrote: the new site and the link records.
+std::pair<Files, Files> Written() {
+  Files records;
+  for (const char* name : {kExternalLinksFiles, kExternalLinksLinks, kBrokenLinksFiles, kBrokenLinksLinks})
+    records.emplace_back(name, fs::exists(StorePath() + name) ? ReadFile(StorePath() + name) : "(none)");
+  return {Snapshot(NewSitePath()), records};
+}
+
+// The run's shortcuts write what the plain way writes, byte for byte: with
+// every linked page kept in memory, with few kept (later copies made from a
+// first copy), and on a site that is itself an expanded one, whose names the
+// copies may draw again.
+TEST_F(RunIntegrationTest, TheShortcutsWriteWhatThePlainWayWrites) {
+  sitegen::GenerateSite(site.path(), {.pages = 40, .internalLinks = 6, .pageBytes = 2000, .pagesPerFolder = 8});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // long enough unchanged to be kept
+  struct ShortcutsBackOn {
+    ~ShortcutsBackOn() {
+      SetRunShortcuts(true);
+      disk::Kept().SetMaxTotal(disk::KeptBytes::kDefaultMaxTotal);
+    }
+  } backOn;
+  auto run = [&](bool shortcuts, std::size_t kept) {
+    SetRunShortcuts(shortcuts);
+    disk::Kept().SetMaxTotal(kept);
+    SeedRandom(7);
+    EXPECT_EQ(Run(), RunOutcome::Finished);
+    EXPECT_EQ(Counters().Snapshot().WriteErrors, 0u);
+    return Written();
+  };
+  for (const bool expandedSite : {false, true}) {
+    SCOPED_TRACE(expandedSite ? "an expanded site" : "a generated site");
+    if (expandedSite) {
+      // The last new site as the site: its keyworded names stand in the
+      // folders the copies go to.
+      fs::remove_all(site.path());
+      fs::copy(NewSitePath(), site.path(), fs::copy_options::recursive);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const auto plain = run(false, disk::KeptBytes::kDefaultMaxTotal);
+    EXPECT_GE(Counters().PagesAdded, 40u * 5);
+    EXPECT_EQ(run(true, disk::KeptBytes::kDefaultMaxTotal), plain);
+    EXPECT_EQ(run(true, 16 * 1024), plain);
+  }
+}
+
 TEST_F(RunIntegrationTest, AFullDiskWhileFilesAreWrittenLeavesNoFileCutShort) {
   FaultsOff off;
   sitegen::SiteSpec spec;
@@ -1070,8 +1117,7 @@ TEST_F(RunIntegrationTest, KilledWhileWritingEveryPageIsWholeAndRouted) {
       ++pages;
       EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos)
           << "cut short: " << rel;
-      EXPECT_EQ(Routed(bytes, rel), bytes)
-          << "not routed: " << rel;
+      EXPECT_EQ(Routed(bytes, rel), bytes) << "not routed: " << rel;
     }
     EXPECT_GT(pages, 0u);
     EXPECT_EQ(Run(), RunOutcome::Finished);
