@@ -288,11 +288,20 @@ int CreateNewlyKeywordedFile(RunContext& run, const std::string& link, const std
     return 1;
   std::string dest = AddSlash(*destFolder) + name;
   if (!IsInsideRoot(settings.newSite, dest)) return 1;
-  // The copy itself finds a name taken (one lookup less per copy).
-  int copied;
   // Routed as it is written while the run does so (see CopyRouting).
   const CopyTransform route = CopyRouting(run, dest);
-  while ((copied = CopyFoundFileToFreeName(*source, dest, route)) == 2) {
+  // A name is free where neither the new site nor the site's own folder
+  // holds it: the walk writes the site's file of that name there later, over
+  // the copy, and on a disk blind to letter case any spelling of it is the
+  // same file. The copy itself finds a name taken in the new site (one
+  // lookup less per copy).
+  const std::string siteFolder = settings.siteDir + below;
+  int copied = 2;
+  for (;;) {
+    if (!ResolveCase(siteFolder + name)) {
+      copied = CopyFoundFileToFreeName(*source, dest, route);
+      if (copied != 2) break;
+    }
     name = ReplaceRandomNumber(name, run.lastNumber);
     if (name.empty()) return 1;  // the name does not hold the last number
     dest = AddSlash(*destFolder) + name;

@@ -52,8 +52,10 @@ std::string EncodeNameForLink(std::string_view name);
 
 // Copies the target page of link (its file origName) from the site folder into
 // the target's own folder of the new site (its folders named as on disk),
-// under newName. While a file of that name exists there, the number in the
-// name (run.lastNumber) is drawn afresh (ReplaceRandomNumber); *finalName receives the name
+// under newName. While the new site's folder has that name, or the site's
+// own folder has it in any letter case (the walk writes that file there
+// too), the number in the name (run.lastNumber) is drawn afresh
+// (ReplaceRandomNumber); *finalName receives the name
 // the copy got. 0 when the copy was made, 1 when not: a missing source
 // counts one broken link, a failed copy shows "Error copying:" and counts a
 // write error; a hidden target, or one below a hidden folder, is never copied

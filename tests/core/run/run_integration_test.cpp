@@ -37,6 +37,7 @@
 #include "core/run/run_counters.h"
 #include "core/run/run_sequence.h"
 #include "site_generator.h"
+#include "support/expansion_fixture.h"
 #include "support/open_counter.h"
 #include "support/temp_dir.h"
 
@@ -1004,6 +1005,49 @@ TEST_F(RunIntegrationTest, PagesBeyondTheKeptBytesAreEachReadABoundedNumberOfTim
     EXPECT_GE(opens.Of(site.path() + page), 1) << page;
     EXPECT_LE(opens.Of(site.path() + page), 2) << page;
   }
+}
+
+// A copy never takes a name the site's own folder holds, in any letter
+// case: the walk would write that file over the copy, and the link would
+// reach another page. The site below holds the name the first copy draws.
+TEST_F(RunIntegrationTest, ACopyNeverTakesANameTheSiteHolds) {
+  AppVars.KeywordsPerFilename = 0;  // names are the number alone
+  for (const bool sameCase : {true, false}) {
+    SCOPED_TRACE(sameCase ? "the same name" : "the name in capitals");
+    fs::remove_all(site.path());
+    WriteFile(site.path() + "a/index.htm", "<a href=\"../b/page.htm\">b</a>");
+    WriteFile(site.path() + "b/page.htm", "the linked page");
+    const std::string drawn = TokensFromSeed(1, 7)[0];
+    const std::string held = drawn + (sameCase ? ".htm" : ".HTM");
+    WriteFile(site.path() + "b/" + held, "a page of the site's own");
+    SeedRandom(7);
+    ASSERT_EQ(Run(), RunOutcome::Finished);
+    EXPECT_EQ(Counters().PagesAdded, 1u);
+    EXPECT_EQ(ReadFile(NewSitePath() + "b/" + held), "a page of the site's own\r\n");
+    const auto links = Hrefs(ReadFile(NewSitePath() + "a/index.htm"));
+    ASSERT_EQ(links.size(), 1u);
+    const auto target = Reach("a/index.htm", links[0], "example.com");
+    ASSERT_TRUE(target);
+    EXPECT_NE(LowerAscii(*target), LowerAscii("b/" + held));
+    EXPECT_EQ(ReadFile(NewSitePath() + *target), "the linked page\r\n");
+  }
+}
+
+// A site that is itself an expanded one, expanded again with the same seed:
+// the copies draw the names its folders hold, and each still gets one of
+// its own.
+TEST_F(RunIntegrationTest, AnExpandedSiteExpandedAgainKeepsEveryCopy) {
+  sitegen::GenerateSite(site.path(), {.pages = 40, .internalLinks = 6, .pageBytes = 1000, .pagesPerFolder = 8});
+  SeedRandom(7);
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  fs::remove_all(site.path());
+  fs::copy(NewSitePath(), site.path(), fs::copy_options::recursive);
+  const std::size_t siteFiles = Snapshot(site.path()).size();
+  SeedRandom(7);
+  ASSERT_EQ(Run(), RunOutcome::Finished);
+  EXPECT_GT(Counters().PagesAdded, 1000u);
+  EXPECT_EQ(Snapshot(NewSitePath()).size(), siteFiles + Counters().PagesAdded);
+  ExpectLinksResolve({"missing-"});
 }
 
 // What a run wrote: the new site and the link records.
