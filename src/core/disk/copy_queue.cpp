@@ -154,8 +154,12 @@ bool Write(int dir, const Job& job) {
               return true;
             },
             job.path)) {
-      if (origin && written.st_ino)
-        disk::Origins().Note(job.origin.key, job.origin.stamps, job.Folder(), job.Name(), written);
+      // Its stamps once it has its name (naming it changes its ctime), and
+      // only while it is still the file written.
+      struct stat named;
+      if (origin && written.st_ino && ::fstatat(dir, job.Name(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          named.st_dev == written.st_dev && named.st_ino == written.st_ino)
+        disk::Origins().Note(job.origin.key, job.origin.stamps, job.Folder(), job.Name(), named);
       return true;
     }
     job.error = errno;
@@ -487,7 +491,7 @@ class Writer {
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
   FolderHandles lookHandles_{disk::LookupHandles()};  // the run's side only; namesMutex_ held
-  FolderHandles handles_{kWriterHandles};  // the writer's own
+  FolderHandles handles_{kWriterHandles};             // the writer's own
   Crew crew_;
 };
 

@@ -143,8 +143,12 @@ std::optional<int> QueueFoundCopy(const std::string& found, std::string_view des
   if (state == copy_queue::NameState::File) return 2;
   if (state != copy_queue::NameState::Free) return std::nullopt;  // made or refused by the plain copy
 
+  // One fresh look at the source for each copy, whatever the lookup
+  // remembered: kept bytes and first copies serve only a source with these
+  // very stamps, so a copy made after an edit has the edit, whichever way
+  // it is made.
   struct stat st;
-  if (!disk::FoundJustNow(found, st) && KindOf(found, st) != Kind::File) return std::nullopt;
+  if (KindOf(found, st) != Kind::File) return std::nullopt;
   // Copies of one source by one transform have the same bytes while it stays
   // as it is: after the first, they are made from that one.
   copy_queue::Origin origin{disk::CopyOrigins::KeyOf(found, transform ? transform.key : std::string()),

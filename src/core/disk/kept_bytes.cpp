@@ -89,10 +89,6 @@ std::uint64_t StampsKey(const struct stat& st) {
       .h;
 }
 
-std::uint64_t CopyOrigins::WrittenKey(const struct stat& st) {
-  return Mix().Add(st.st_dev).Add(st.st_ino).Add(static_cast<std::uint64_t>(st.st_size)).Add(st.st_mtim).h;
-}
-
 std::uint64_t CopyOrigins::KeyOf(std::string_view source, std::string_view transform) {
   return Mix().Add(source).Add(transform).h;
 }
@@ -117,7 +113,7 @@ void CopyOrigins::Note(std::uint64_t key, std::uint64_t source, std::string_view
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = origins_.find(key);
   if (it == origins_.end() && origins_.size() >= kMaxOrigins) return;
-  Entry entry{source, WrittenKey(written), folders_.Id(folder), std::string(name)};
+  Entry entry{source, StampsKey(written), folders_.Id(folder), std::string(name)};
   if (it == origins_.end())
     origins_.emplace(key, std::move(entry));
   else
@@ -149,7 +145,7 @@ int OpenOrigin(int dir, std::string_view folder, const CopyOrigins::Origin& orig
                                          : disk::Open(origin.folder + origin.name, kFlags);
   if (in < 0) return -1;
   struct stat st;
-  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && CopyOrigins::WrittenKey(st) == origin.written) {
+  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && StampsKey(st) == origin.written) {
     size = st.st_size;
     return in;
   }

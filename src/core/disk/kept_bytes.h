@@ -23,7 +23,9 @@ namespace tovalin::disk {
 
 // The bytes of files copied before. A run copies each linked page once for
 // every page that links to it; kept bytes are queued without opening the
-// source again. Only files that have been still for a moment are kept (see
+// source again, once a fresh look at the source (one stat for each copy)
+// finds the stamps they were read with: device, inode, size, mtime and
+// ctime. Only files that have been still for a moment are kept (see
 // IsStable), so a change to one gives it other stamps and it is read afresh.
 class KeptBytes {
  public:
@@ -168,8 +170,10 @@ std::uint64_t StampsKey(const struct stat& st);
 // made from the first one costs one open of that copy and a copy inside the
 // kernel. Copies made by one transform have the same bytes wherever they
 // are, so one origin serves the whole new site: what is held grows with the
-// sources, not the copies. An origin serves while the source has the stamps
-// it was read with and the first copy is still the file that was written.
+// sources, not the copies. An origin serves while a fresh look at the
+// source finds the stamps it was read with, and the first copy has the
+// stamps it had once written and named (ctime too: an edit that puts its
+// mtime back is still seen).
 class CopyOrigins {
  public:
   // The copies of source made by the transform of that key ("": none): they
@@ -179,7 +183,7 @@ class CopyOrigins {
   struct Origin {
     std::string folder;     // with its trailing '/'
     std::string name;       // in folder
-    std::uint64_t written;  // StampsKey of the copy as written, its ctime left out
+    std::uint64_t written;  // StampsKey of the copy once written and named
   };
   // The origin of key for a source with these stamps (StampsKey).
   std::optional<Origin> Find(std::uint64_t key, std::uint64_t source);
@@ -192,10 +196,6 @@ class CopyOrigins {
   // The origin of key is not there any more as it was written.
   void Drop(std::uint64_t key);
   void Clear();
-
-  // The stamps an origin must still have: those that a link to it (made
-  // when it got its name) leaves alone.
-  static std::uint64_t WrittenKey(const struct stat& st);
 
  private:
   // About 100 bytes a source and transform: nothing here should grow

@@ -53,21 +53,8 @@ namespace {
 using disk::IsNormalPath;
 using disk::IsStable;
 using disk::PathMap;
-using disk::TextTable;
 using disk::SplitComponents;
-
-// The file this thread's last lookup found, as it saw it: a copy of a file
-// just found needs no look of its own.
-struct LastFound {
-  std::string path;
-  struct stat st {};
-};
-thread_local LastFound lastFound;
-
-void NoteFound(const std::string& path, const struct stat& st) {
-  lastFound.path = path;
-  lastFound.st = st;
-}
+using disk::TextTable;
 
 // What a look at a file saw, as much of it as its users read: which file,
 // its size and stamps (in nanoseconds, to keep a site's worth small).
@@ -100,10 +87,13 @@ struct Seen {
 // name that is not there exactly means reading its whole folder. A run asks
 // for thousands of paths in the same few folders, so two caches:
 // - folders resolved before: the folder as asked -> its path on disk. Checked
-//   with one lstat on use (still a real folder), dropped when that fails.
+//   with one lstat on use (still a real folder), dropped when that fails;
+//   in the site folder a run trusts, not checked at all.
 // - listings of folders that have not changed for a while (site folders
 //   during a run): lower-case name -> the name to use. A folder whose mtime
-//   is recent is read afresh every time, so a listing is never stale.
+//   is recent is read afresh every time, and a listing held is used only
+//   while the folder keeps its stamps; in the site folder a run trusts, a
+//   listing held answers for a missing name without that look (Listed).
 // Lookups by string_view, without building a key string.
 class LookupCache {
  public:
@@ -135,7 +125,9 @@ class LookupCache {
   // Files found before: the path as asked -> the file on disk, known by its
   // device and inode. One lstat of the file confirms it: a rename, a removal
   // or a folder swapped for a link elsewhere gives another inode or none.
-  // What the look saw is kept too: a run trusts it in its site folder.
+  // What the look saw is kept too: in the site folder a run trusts, it
+  // stands for the file without that lstat (a copy of the file looks again
+  // before it uses what the run kept of it).
   struct FoundFile {
     std::string real;
     Seen seen;
@@ -368,19 +360,19 @@ std::optional<Resolved> ResolveOnDisk(std::string_view path) {
 
 namespace disk {
 
-bool FoundJustNow(const std::string& path, struct stat& st) {
-  if (lastFound.path != path) return false;
-  st = lastFound.st;
-  return true;
-}
-
 // A run asks for the same few files many times over (the target of a link is
-// tested, copied and read): a file found before costs one lstat.
+// tested, copied and read): a file found before costs one lstat, none in the
+// site folder a run trusts; found in another letter case, one more to see
+// that the exact name is still missing.
 std::optional<Resolved> Resolve(std::string_view path) {
   copy_queue::WaitIfPendingIn(path);
   const bool fileLike = !path.empty() && path.back() != '/';
   if (fileLike) {
-    if (auto known = Cache().File(path)) {
+    auto known = Cache().File(path);
+    // A name found in another letter case stands only while none has
+    // exactly the name asked for: that one comes first.
+    if (known && known->real != path && KindOf(std::string(path)) != Kind::None) known.reset();
+    if (known) {
       struct stat st;
       if (SiteTrust().Covers(path)) {
         st = known->seen.Stat();
@@ -388,16 +380,12 @@ std::optional<Resolved> Resolve(std::string_view path) {
                  st.st_ino != known->seen.ino) {
         st.st_mode = 0;
       }
-      if (S_ISREG(st.st_mode)) {
-        NoteFound(known->real, st);
-        return Resolved{std::move(known->real), Kind::File, st};
-      }
+      if (S_ISREG(st.st_mode)) return Resolved{std::move(known->real), Kind::File, st};
     }
   }
   auto found = ResolveOnDisk(path);
   if (fileLike && found && found->kind == Kind::File) {
     Cache().RememberFile(std::string(path), {found->path, Seen::Of(found->st)});
-    NoteFound(found->path, found->st);
   }
   return found;
 }

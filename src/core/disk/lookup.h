@@ -20,12 +20,10 @@ struct Resolved {
 
 // The entry path names, with the letter case it has on disk, once copies
 // pending below path are written; nullopt when there is none or the path
-// passes through a symbolic link.
+// passes through a symbolic link. Its st is what a look saw, or, for a file
+// in the site folder a run trusts, what the lookup remembered of it: a step
+// that must know the file as it is now looks again.
 std::optional<Resolved> Resolve(std::string_view path);
-
-// Whether this thread's last lookup found the file at path; st is then what
-// it saw, so a copy of a file just found needs no look of its own.
-bool FoundJustNow(const std::string& path, struct stat& st);
 
 // Unchanged for longer than one step of the file system's timestamps, so a
 // later change gives it new ones.

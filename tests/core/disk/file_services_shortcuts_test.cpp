@@ -92,6 +92,23 @@ TEST_F(FileServicesShortcutTest, RememberedFoldersFollowTheDisk) {
 // While a run trusts its site folder, what a lookup found there is taken
 // again without a look; what was found before the run, what lies elsewhere,
 // and everything once the run ends are looked at as before.
+// A name found in another letter case is not given once the exact name is
+// there too, also in the site folder a run trusts.
+TEST_F(FileServicesShortcutTest, AnExactNameThatAppearsComesBeforeTheCaseVariantFoundEarlier) {
+  for (const bool trusted : {false, true}) {
+    SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+    const std::string site = root() + (trusted ? "t/" : "u/");
+    WriteFile(site + "A.HTM", "upper");
+    if (trusted) TrustSiteFolder(site);
+    ASSERT_EQ(ResolveCase(site + "a.htm"), site + "A.HTM");
+    ASSERT_EQ(ResolveCase(site + "a.htm"), site + "A.HTM");
+    WriteFile(site + "a.htm", "lower");
+    EXPECT_EQ(ResolveCase(site + "a.htm"), site + "a.htm");
+    EXPECT_EQ(LoadFile(ResolveCase(site + "a.htm").value_or("")).value_or(""), "lower");
+    ForgetSiteFolder();
+  }
+}
+
 TEST_F(FileServicesShortcutTest, WhatARunFoundInItsSiteFolderStandsUntilItEnds) {
   WriteFile(root() + "Site/Docs/a.htm", "a");
   WriteFile(root() + "Site/gone.htm", "g");
@@ -110,8 +127,14 @@ TEST_F(FileServicesShortcutTest, WhatARunFoundInItsSiteFolderStandsUntilItEnds) 
 
   TrustSiteFolder(site);
   EXPECT_TRUE(looksAt(site + "/docs/A.htm"));  // found before the run
-  EXPECT_FALSE(looksAt(site + "/docs/A.htm"));
   EXPECT_FALSE(looksAt(site + "/docs/"));
+  // Found in another letter case: one look, whether the exact name is there now.
+  looks.clear();
+  EXPECT_TRUE(FileExists(site + "/docs/A.htm"));
+  EXPECT_EQ(looks, std::vector<std::string>{site + "/docs/A.htm"});
+  // Under its own name: none.
+  EXPECT_TRUE(looksAt(site + "/Docs/a.htm"));
+  EXPECT_FALSE(looksAt(site + "/Docs/a.htm"));
   EXPECT_EQ(StampOf(site + "/docs/A.htm")->size, 1);
   EXPECT_TRUE(looksAt(root() + "other/b.htm"));
   EXPECT_TRUE(looksAt(root() + "other/b.htm"));
@@ -505,16 +528,12 @@ TEST_F(DeferredCopiesTest, LaterCopiesComeFromTheFirstWhileBothStayAsTheyWere) {
     int reads;
   };
   const Step steps[] = {
-      {"", "first", 1},
-      {"", "first", 1},
-      {"rewrite", "first", 2},  // the copy read from written over in place: not copied from
-      {"", "first", 2},
-      {"replace", "first", 3},  // another file renamed over it
-      {"", "first", 3},
-      {"remove", "first", 4},
+      {"", "first", 1},        {"", "first", 1},
+      {"rewrite", "first", 2},                           // the copy read from written over in place: not copied from
+      {"", "first", 2},        {"replace", "first", 3},  // another file renamed over it
+      {"", "first", 3},        {"remove", "first", 4},
       {"source", "second", 5},  // the source changed: read again
-      {"", "second", 5},
-      {"", "second", 5},
+      {"", "second", 5},       {"", "second", 5},
   };
   std::string origin;  // the copy the source was read for last
   int reads = 0;

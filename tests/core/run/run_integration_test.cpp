@@ -1050,6 +1050,75 @@ TEST_F(RunIntegrationTest, AnExpandedSiteExpandedAgainKeepsEveryCopy) {
   ExpectLinksResolve({"missing-"});
 }
 
+// A linked page changed while the run goes on, its mtime put back: every
+// copy made after the change has it, whichever way the copy is made (from
+// bytes kept in memory, from its first copy, the plain way). A first copy
+// changed the same way is no longer copied from.
+TEST_F(RunIntegrationTest, ACopyMadeAfterAChangeHasTheChange) {
+  AppVars.KeywordsPerFilename = 0;
+  const std::string one = "version one " + std::string(500, '1'), two = "version two " + std::string(500, '2');
+  ASSERT_EQ(one.size(), two.size());
+  struct Case {
+    const char* name;
+    bool shortcuts;
+    std::size_t kept;
+    bool firstCopy;  // the first copy changes, not the page
+  };
+  const Case cases[] = {
+      {"kept bytes", true, disk::KeptBytes::kDefaultMaxTotal, false},
+      {"first copies", true, 0, false},
+      {"plain", false, disk::KeptBytes::kDefaultMaxTotal, false},
+      {"the first copy changed", true, 0, true},
+  };
+  struct Restore {
+    ~Restore() {
+      SetRunShortcuts(true);
+      disk::Kept().SetMaxTotal(disk::KeptBytes::kDefaultMaxTotal);
+    }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(site.path());
+    for (int i = 0; i < 8; ++i) WriteFile(site.path() + "p" + std::to_string(i) + ".htm", "<a href=\"t.htm\">t</a>");
+    WriteFile(site.path() + "t.htm", one);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // long enough unchanged to be kept
+    SetRunShortcuts(c.shortcuts);
+    disk::Kept().SetMaxTotal(c.kept);
+    // Same size, same mtime: only the ctime tells.
+    auto change = [&](const std::string& path, const std::string& bytes) {
+      struct stat before;
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ::futimens(fd, times);
+      ::close(fd);
+    };
+    RunHooks hooks;
+    hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& ctl) {
+      if (name == "p4.htm") {
+        ResolveCase(NewSitePath() + "t.htm");  // once the copies queued so far are written
+        if (c.firstCopy) {
+          const auto first = Reach("p0.htm", Hrefs(ReadFile(NewSitePath() + "p0.htm")).at(0), "example.com");
+          change(NewSitePath() + first.value_or("?"), two);
+        } else {
+          change(site.path() + "t.htm", two);
+        }
+      }
+      do_the_file(run, folder, name, ctl);
+    };
+    ASSERT_EQ(RunExpansion(controls, hooks), RunOutcome::Finished);  // the site changes on purpose
+    EXPECT_EQ(Counters().PagesAdded, 8u);
+    for (int i = 4; i < 8; ++i) {
+      const std::string page = "p" + std::to_string(i) + ".htm";
+      const auto copy = Reach(page, Hrefs(ReadFile(NewSitePath() + page)).at(0), "example.com");
+      ASSERT_TRUE(copy) << page;
+      EXPECT_EQ(ReadFile(NewSitePath() + *copy).substr(0, 11), c.firstCopy ? "version one" : "version two") << page;
+    }
+  }
+}
+
 // What a run wrote: the new site and the link records.
 std::pair<Files, Files> Written() {
   Files records;
