@@ -11,8 +11,8 @@ namespace tovalin::disk {
 void NoteMade(std::string_view name);
 
 // folder (its path as the run names it) was found empty just now; what this
-// process makes from now on is noted, until ForgetEmptied. A second run that
-// begins meanwhile turns the trust off until both have forgotten.
+// process makes from now on is noted, until ForgetEmptied. One run at a time
+// (ProcessRun).
 void TrustEmptied(std::string_view folder);
 void ForgetEmptied();
 // path lies beneath the folder emptied for the one run going on.

@@ -26,7 +26,6 @@ namespace tovalin::disk {
 void RunTrust::Begin(std::string_view folder, const std::function<void()>& fresh) {
   std::unique_lock<std::shared_mutex> lock(mutex_);
   on_.store(false);
-  if (holders_++ > 0) return;
   if (fresh) fresh();
   root_.assign(folder);
   while (!root_.empty() && root_.back() == '/') root_.pop_back();
@@ -36,7 +35,6 @@ void RunTrust::Begin(std::string_view folder, const std::function<void()>& fresh
 
 void RunTrust::End() {
   std::unique_lock<std::shared_mutex> lock(mutex_);
-  if (holders_ > 0) --holders_;
   on_.store(false);
   root_.clear();
 }

@@ -16,10 +16,9 @@ bool ShortcutsOn();
 
 class RunTrust {
  public:
-  // The run trusts folder (its path as the run names it) from now on. The
-  // first of overlapping runs calls fresh, under the trust's lock, to drop
-  // what was learnt before it. A second run that begins meanwhile would not
-  // see the other's work: neither trusts until both have ended.
+  // The run trusts folder (its path as the run names it) from now on; fresh,
+  // called under the trust's lock, drops what was learnt before it. One run
+  // at a time (ProcessRun).
   void Begin(std::string_view folder, const std::function<void()>& fresh = {});
   void End();
 
@@ -31,7 +30,6 @@ class RunTrust {
   std::atomic<bool> on_{false};
   mutable std::shared_mutex mutex_;
   std::string root_;  // ends in '/'
-  int holders_ = 0;   // runs between Begin and End
 };
 
 }  // namespace tovalin::disk

@@ -31,10 +31,15 @@ RunOutcome RunDriver::Walk() {
     if (controls_.WasRefused()) return RunOutcome::Refused;
     return controls_.IsCancelled() || AppVars.CancelRun ? RunOutcome::Cancelled : RunOutcome::Finished;
   }
-  // The lock is taken here rather than in RunExpansion so that it lasts
+  // The locks are taken here rather than in RunExpansion so that they last
   // until the report step has finished.
+  if (!(process_ = ProcessRun::Take(CurrentRunSettings().project))) {
+    controls_.MarkRefused();
+    return RunOutcome::Refused;
+  }
   const std::optional<RunSettings> run = CheckRunFolders();
   if (!run) {
+    process_.reset();
     controls_.MarkRefused();
     return RunOutcome::Refused;
   }
@@ -43,6 +48,7 @@ RunOutcome RunDriver::Walk() {
     // The lock file is made through the confined store, as every write is.
     ConfineRun confine({run->siteDir, run->newSite, run->store}, {run->siteDir});
     if (confine.Missing().empty() && !(lock_ = TakeProjectRun(*run))) {
+      process_.reset();
       controls_.MarkRefused();
       return RunOutcome::Refused;
     }
@@ -51,10 +57,12 @@ RunOutcome RunDriver::Walk() {
   hooks.ExpandPage = steps_.ExpandPage ? steps_.ExpandPage : PageHandler(do_the_file);
   hooks.ReportStep = [] {};  // started by StartReport
   const RunOutcome outcome = RunExpansion(*run, controls_, hooks);
-  if (outcome == RunOutcome::Refused)
+  if (outcome == RunOutcome::Refused) {
     lock_.reset();
-  else
+    process_.reset();
+  } else {
     settings_ = run;
+  }
   return outcome;
 }
 
@@ -110,7 +118,10 @@ bool RunDriver::StartReport(ReportProgress& progress, std::function<void(bool)> 
     {
       std::lock_guard<std::mutex> lock(mutex_);
       // A failed step keeps the lock: Report runs it again.
-      if (ok) lock_.reset();
+      if (ok) {
+        lock_.reset();
+        process_.reset();
+      }
       report_ok_ = ok;
       report_running_ = false;
     }

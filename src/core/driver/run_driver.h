@@ -71,6 +71,7 @@ class RunDriver {
   RunControls& controls_;
   RunSteps steps_;
   std::unique_ptr<ProjectRunLock> lock_;
+  std::unique_ptr<ProcessRun> process_;  // with lock_
   std::thread walk_;
   std::thread report_;
   std::mutex mutex_;  // the start and end of a step

@@ -67,6 +67,75 @@ void ResetRunState() {
 
 }  // namespace
 
+namespace {
+
+std::mutex gProcessRunMutex;
+bool gProcessRunHeld = false;
+std::thread::id gProcessRunThread;
+std::string gProcessRunProject;
+bool gProcessRunWalking = false;
+
+// Takes the run of this process for project, or shows why it cannot. With
+// walk, also the walk of that run: a driver's thread holds the run already.
+bool TakeProcessRun(const std::string& project, bool walk) {
+  std::string other;
+  {
+    std::lock_guard<std::mutex> lock(gProcessRunMutex);
+    const bool mine = gProcessRunHeld && walk && gProcessRunThread == std::this_thread::get_id();
+    if (!gProcessRunHeld || (mine && !gProcessRunWalking)) {
+      gProcessRunHeld = true;
+      gProcessRunThread = std::this_thread::get_id();
+      if (!mine) gProcessRunProject = project;
+      if (walk) gProcessRunWalking = true;
+      return true;
+    }
+    other = gProcessRunProject;
+  }
+  UI().ShowMessage("Tovalin", "Project " + other +
+                                  " is being expanded in this window of Tovalin right now, and it expands one "
+                                  "project at a time.\r\n\r\nWait until that run has ended, then start again.  "
+                                  "Nothing was expanded.");
+  return false;
+}
+
+void ReleaseProcessRun() {
+  std::lock_guard<std::mutex> lock(gProcessRunMutex);
+  gProcessRunHeld = false;
+  gProcessRunProject.clear();
+}
+
+// The walk of the process's one run; releases the run too when it took it.
+class ProcessWalk {
+ public:
+  bool Take(const std::string& project) {
+    {
+      std::lock_guard<std::mutex> lock(gProcessRunMutex);
+      held_ = gProcessRunHeld;
+    }
+    return taken_ = TakeProcessRun(project, true);
+  }
+  ~ProcessWalk() {
+    if (!taken_) return;
+    {
+      std::lock_guard<std::mutex> lock(gProcessRunMutex);
+      gProcessRunWalking = false;
+    }
+    if (!held_) ReleaseProcessRun();
+  }
+
+ private:
+  bool held_ = false, taken_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ProcessRun> ProcessRun::Take(const std::string& project) {
+  if (!TakeProcessRun(project, false)) return nullptr;
+  return std::unique_ptr<ProcessRun>(new ProcessRun);
+}
+
+ProcessRun::~ProcessRun() { ReleaseProcessRun(); }
+
 std::optional<RunSettings> CheckRunFolders() {
   RunSettings run = CurrentRunSettings();
   const SiteFolderPlace place = PlaceSiteFolder(run.siteDir, SiteFolderFrom::Store);
@@ -173,15 +242,16 @@ std::string CauseText(int error) {
 std::string NotEmptiedMessage(const RunSettings& run, const FolderEmptying& emptied) {
   std::string text = "The last new site of project " + run.project + " in " + run.newSite +
                      " could not be removed whole.  Removed: " + std::to_string(emptied.files) + " files and " +
-                     std::to_string(emptied.folders) + " folders.  Not removed: " +
-                     std::to_string(emptied.stayedCount) + (emptied.stayedCount == 1 ? " entry" : " entries") +
-                     " (with what they hold):";
+                     std::to_string(emptied.folders) +
+                     " folders.  Not removed: " + std::to_string(emptied.stayedCount) +
+                     (emptied.stayedCount == 1 ? " entry" : " entries") + " (with what they hold):";
   for (const auto& [path, error] : emptied.stayed)
     text += "\r\n  " + (path.empty() ? run.newSite : path) + "  (" + CauseText(error) + ")";
   if (emptied.stayedCount > emptied.stayed.size())
     text += "\r\n  ... and " + std::to_string(emptied.stayedCount - emptied.stayed.size()) + " more";
-  return text + "\r\n\r\nNothing was expanded, and the last run's reports were removed.  Make these removable "
-                "(or move them away), then start again.";
+  return text +
+         "\r\n\r\nNothing was expanded, and the last run's reports were removed.  Make these removable "
+         "(or move them away), then start again.";
 }
 
 }  // namespace
@@ -204,6 +274,10 @@ RunOutcome RunExpansion(const RunSettings& checked, RunControls& controls, const
 namespace {
 
 RunOutcome RunChecked(const RunSettings& checked, RunControls& controls, const RunHooks& hooks) {
+  // Before anything is touched: a second run would share the first one's
+  // copy writer and empty its new site under it.
+  ProcessWalk only;
+  if (!only.Take(checked.project)) return RunOutcome::Refused;
   RunContext run(checked);
   const RunSettings& settings = run.settings;
   if (!ifDirExists(settings.newSite)) MakeDir(settings.newSite);

@@ -41,6 +41,23 @@ std::optional<RunSettings> CheckRunFolders();
 // (and reported) when one could not be deleted.
 bool DeleteLinkRecords(const std::string& store);
 
+// The one run of this process: the copy writer, the counters, the lookups'
+// trust and the disk reserve serve one run at a time. Taken at a run's
+// start and held until its report step has ended.
+class ProcessRun {
+ public:
+  // nullptr, with the reason shown, while another run of this process goes
+  // on; project names the run for that message.
+  // The walk it holds for is its taker's thread's (RunExpansion there).
+  static std::unique_ptr<ProcessRun> Take(const std::string& project);
+  ~ProcessRun();
+  ProcessRun(const ProcessRun&) = delete;
+  ProcessRun& operator=(const ProcessRun&) = delete;
+
+ private:
+  ProcessRun() = default;
+};
+
 // Takes the run lock of the run's project; nullptr (and the reason shown)
 // when another run holds it or the store cannot be used. Says so when the
 // last run was cut short, and removes what it left.

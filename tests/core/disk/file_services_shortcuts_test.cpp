@@ -145,11 +145,7 @@ TEST_F(FileServicesShortcutTest, WhatARunFoundInItsSiteFolderStandsUntilItEnds) 
   EXPECT_FALSE(looksAt(site + "/gone.htm"));
   EXPECT_FALSE(LoadFile(site + "/gone.htm"));
 
-  // A second run at once: neither trusts, until both have ended.
-  TrustSiteFolder(site);
-  EXPECT_TRUE(looksAt(site + "/docs/A.htm"));
-  ForgetSiteFolder();
-  EXPECT_TRUE(looksAt(site + "/docs/A.htm"));
+  // Once the run has ended, what went is missing.
   ForgetSiteFolder();
   EXPECT_FALSE(FileExists(site + "/gone.htm"));
   TrustSiteFolder(site);
@@ -405,12 +401,12 @@ TEST_F(DeferredCopiesTest, NamesAreTakenAtOnceAndEveryCopyArrives) {
 TEST_F(DeferredCopiesTest, InAFolderEmptiedForTheRunTheRunsOwnNamesAreTaken) {
   WriteStillFile(root() + "src/a.htm", "aaa");
   MakeFolders(root() + "out");
-  // Two runs at once: neither trusts the names, and the disk says.
+  // With the shortcuts off the names are not trusted, and the disk says.
   disk::TrustEmptied(root() + "out");
-  disk::TrustEmptied(root() + "out");
+  SetRunShortcuts(false);
   WriteFile(root() + "out/early.htm", "early");
   EXPECT_EQ(CopyFoundFileToFreeName(root() + "src/a.htm", root() + "out/early.htm"), 2);
-  disk::ForgetEmptied();
+  SetRunShortcuts(true);
   disk::ForgetEmptied();
 
   disk::TrustEmptied(root() + "out");

@@ -552,6 +552,40 @@ TEST_F(RunIntegrationTest, ASecondRunOfTheProjectIsRefusedAndWritesNothing) {
   EXPECT_FALSE(PathExists(StorePath() + kRunLockName));
 }
 
+// A second run in the same process, of this project or another, is refused
+// as it starts: it shares the first one's copy writer, counters and trust,
+// and would empty the new site under it. The first run loses nothing.
+TEST_F(RunIntegrationTest, ASecondRunInTheSameProcessIsRefusedAndTheFirstLosesNoCopy) {
+  sitegen::GenerateSite(site.path(), {.pages = 30, .internalLinks = 6, .pageBytes = 800, .pagesPerFolder = 10});
+  const std::size_t siteFiles = Snapshot(site.path()).size();
+  RunOutcome second = RunOutcome::Finished;
+  RunHooks hooks;
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& ctl) {
+    // Halfway, with copies queued: from this thread, then from another.
+    if (Counters().FilesCnt == 15) {
+      RunControls other;
+      second = RunExpansion(other);
+      EXPECT_TRUE(other.WasRefused());
+      std::thread([&] {
+        RunControls third;
+        EXPECT_EQ(RunExpansion(third), RunOutcome::Refused);
+      }).join();
+    }
+    do_the_file(run, folder, name, ctl);
+  };
+  ASSERT_EQ(Run(hooks), RunOutcome::Finished);
+  EXPECT_EQ(second, RunOutcome::Refused);
+  ASSERT_EQ(fx.ui.messages.size(), 2u);
+  EXPECT_NE(fx.ui.messages[0].text.find("Project 0001 is being expanded in this window"), std::string::npos)
+      << fx.ui.messages[0].text;
+  EXPECT_EQ(Counters().WriteErrors, 0u);
+  EXPECT_EQ(Snapshot(NewSitePath()).size(), siteFiles + Counters().PagesAdded);
+  ExpectLinksResolve({"missing-"});
+  // Once it has ended, the next run goes ahead.
+  RunControls next;
+  EXPECT_EQ(RunExpansion(next), RunOutcome::Finished);
+}
+
 // Every refusal at the start of a run: the reason is shown, nothing of the
 // site or of the last new site changes, and no run lock is left behind.
 TEST_F(RunIntegrationTest, ARefusedRunSaysWhyAndLeavesTheSiteTheNewSiteAndNoLock) {
