@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -57,12 +58,16 @@ class RecordingUI : public UserInterface {
   bool answer = false;
   int beeps = 0;
   int ends = 0;
+  // Runs as each question waits for its answer (as a window's events do
+  // while a message box waits); set from the thread that asks.
+  std::function<void()> whileAsking;
 
   void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override {
     std::lock_guard<std::mutex> lock(mutex_);
     messages.push_back({title, text, icon});
   }
   bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::Stop) override {
+    if (whileAsking) whileAsking();
     std::lock_guard<std::mutex> lock(mutex_);
     questions.push_back({title, text, icon});
     if (answers.empty()) return answer;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -340,23 +341,26 @@ void WizardPage::closeEvent(QCloseEvent* event) {
 bool OfferToSaveEdits(WizardPage& window, const std::string& closing) {
   const QString edits = window.UnsavedEdits();
   if (edits.isEmpty()) return true;
-  if (!UI().AskYesNo(AppVars.AppTitle, "Your changes to " + edits.toStdString() +
-                                           " have not been saved.  Save them " + closing,
+  // The question waits in an event loop of its own, where the window may go.
+  const QPointer<WizardPage> stays(&window);
+  if (!UI().AskYesNo(AppVars.AppTitle,
+                     "Your changes to " + edits.toStdString() + " have not been saved.  Save them " + closing,
                      MessageIcon::None))
     return true;
-  return window.SaveEdits();
+  return !stays || stays->SaveEdits();
 }
 
 void ExitProgramKeepingEdits() {
-  // The window in front first, then the others.
-  std::vector<WizardPage*> windows;
+  // The window in front first, then the others; each question may outlive
+  // some of them.
+  std::vector<QPointer<WizardPage>> windows;
   auto* active = qobject_cast<WizardPage*>(QApplication::activeWindow());
-  if (active) windows.push_back(active);
+  if (active) windows.emplace_back(active);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* page = qobject_cast<WizardPage*>(w); page && page->isVisible() && page != active)
-      windows.push_back(page);
-  for (WizardPage* page : windows)
-    if (!OfferToSaveEdits(*page, "before you exit?")) return;
+      windows.emplace_back(page);
+  for (const QPointer<WizardPage>& page : windows)
+    if (page && !OfferToSaveEdits(*page, "before you exit?")) return;
   ExitProgram();
 }
 

@@ -3,11 +3,13 @@
 #include <QPointer>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/base/app_vars.h"
 #include "core/project/list_files.h"
 #include "core/project/project.h"
 #include "gui/browser/frmReport.h"
+#include "gui/frame/page_frame.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmFilters.h"
@@ -105,14 +107,10 @@ TEST_F(UnsavedEditsTest, EveryWayOfClosingAsksToSaveTheEdits) {
     Way way;
   };
   const Case cases[] = {
-      {Keywords(), Way::FileExit},
-      {Keywords(), Way::CloseBox},
-      {PerName(), Way::FileExit},
-      {PerName(), Way::CloseBox},
-      {Corvane(), Way::FileExit},
-      {Corvane(), Way::CloseBox},
-      {Filters(), Way::CloseBox},
-      {Filters(), Way::ExitFromAnotherPage},
+      {Keywords(), Way::FileExit},          {Keywords(), Way::CloseBox},
+      {PerName(), Way::FileExit},           {PerName(), Way::CloseBox},
+      {Corvane(), Way::FileExit},           {Corvane(), Way::CloseBox},
+      {Filters(), Way::CloseBox},           {Filters(), Way::ExitFromAnotherPage},
       {Filters(), Way::ReportWindowClosed},
   };
   for (const Case& c : cases) {
@@ -175,11 +173,10 @@ TEST_F(UnsavedEditsTest, EveryWayOfClosingAsksToSaveTheEdits) {
 }
 
 TEST_F(UnsavedEditsTest, WithoutEditsOnlyTheExitQuestionIsAsked) {
-  for (const std::function<WizardPage*()>& open : {std::function<WizardPage*()>([this] { return Open<frmKeywords>(); }),
-                                                    std::function<WizardPage*()>([this] {
-                                                      return Open<frmKeywordsHowMany>();
-                                                    }),
-                                                    std::function<WizardPage*()>([this] { return Open<frmCorvane>(); })}) {
+  for (const std::function<WizardPage*()>& open :
+       {std::function<WizardPage*()>([this] { return Open<frmKeywords>(); }),
+        std::function<WizardPage*()>([this] { return Open<frmKeywordsHowMany>(); }),
+        std::function<WizardPage*()>([this] { return Open<frmCorvane>(); })}) {
     WizardPage* page = open();
     frmFilters::ShowWindow(page);
     ui_.questions.clear();
@@ -192,6 +189,36 @@ TEST_F(UnsavedEditsTest, WithoutEditsOnlyTheExitQuestionIsAsked) {
     page->Unload();
     frmFilters::Loaded()->Unload();
     Settle();
+  }
+}
+
+// A window that goes while a question waits (the run page leaves as its run
+// ends) is not asked about again, nor saved through: the exit goes on with
+// the windows that are left.
+TEST_F(UnsavedEditsTest, AWindowThatGoesWhileAQuestionWaitsIsSkipped) {
+  for (const bool askedOneGoes : {false, true}) {
+    SCOPED_TRACE(askedOneGoes ? "the window asked about goes" : "a window not asked about yet goes");
+    QPointer<WizardPage> keywords = Keywords().openAndEdit();
+    QPointer<WizardPage> filters = Filters().openAndEdit();
+    keywords->activateWindow();
+    ui_.questions.clear();
+    ui_.answers = {true, false};  // save; then No to the exit question
+    bool gone = false;
+    ui_.whileAsking = [&] {
+      if (!std::exchange(gone, true)) delete (askedOneGoes ? keywords : filters).data();
+    };
+    ExitProgramKeepingEdits();
+    ui_.whileAsking = nullptr;
+    Settle();
+    ASSERT_FALSE(askedOneGoes ? keywords : filters);
+    ASSERT_GE(ui_.questions.size(), 2u);
+    EXPECT_EQ(ui_.questions.back().text, kExitQuestion);
+    EXPECT_EQ(ui_.ends, 0);
+    for (auto* window : {keywords.data(), filters.data()})
+      if (window) window->Unload();
+    Settle();
+    RemoveAll(Store() + "filters.lst");
+    WriteFile(Store() + "0001.key", "one\r\n");
   }
 }
 
