@@ -1,9 +1,10 @@
 #include "core/base/error_report.h"
 
+#include <cerrno>
 #include <iostream>
-#include <system_error>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "core/base/app_vars.h"
@@ -55,6 +56,8 @@ std::string JoinErrorLines(const ErrorLines& lines) {
 
 std::string SystemErrorText(int error) {
   if (error == kReserveReached) return "the room kept free on the new site's disk was reached";
+  // What the run's folders refuse to cross (a rename between disks says so too).
+  if (error == EXDEV) return "another folder or file system is mounted in the way, and is never written into";
   return error ? std::error_code(error, std::generic_category()).message() : std::string();
 }
 

@@ -101,9 +101,13 @@ constexpr int kResolveAttempts = 256;
 // With follow (a read below a root that allows it), links are followed as
 // long as every step stays beneath dir: the kernel refuses any other, also
 // an absolute link.
+// Beneath a root whose links are never followed (the new site, the store),
+// no mount is crossed either: a folder mounted there while the run goes on
+// receives nothing (EXDEV). A site folder is read as a web server reads it.
 int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode, bool follow = false) {
   flags |= O_CLOEXEC;
   const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  const bool crossesMounts = follow;
   follow = follow && ReadOnlyFlags(flags);
   if (follow) flags &= ~O_NOFOLLOW;
   if (gHaveOpenat2.load(std::memory_order_relaxed) && !gForceWalk.load(std::memory_order_relaxed)) {
@@ -111,6 +115,7 @@ int OpenBeneath(int dir, const std::string& rel, int flags, mode_t mode, bool fo
     how.flags = static_cast<std::uint64_t>(flags);
     how.mode = creates ? mode : 0;
     how.resolve = follow ? RESOLVE_BENEATH : RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    if (!crossesMounts) how.resolve |= RESOLVE_NO_XDEV;
     // A rename or a mount anywhere on the machine while ".." is resolved
     // makes the kernel give up with EAGAIN, and a desktop renames files all
     // the time: tried again, a bounded number of times.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -455,6 +456,35 @@ TEST_P(ConfinementTest, NoLinkInAnyComponentIsFollowedAlsoOneThatAppearsDuringTh
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAt2AndWalk, ConfinementTest, ::testing::Bool());
+
+// A folder mounted inside the new site while the run goes on receives
+// nothing: what the run would have written there is named with its cause.
+TEST_F(RunIntegrationTest, AMountMadeInTheNewSiteDuringTheRunReceivesNothing) {
+  WriteFile(site.path() + "index.htm", "<a href=\"sub/a.htm\">a</a>");
+  WriteFile(site.path() + "sub/a.htm", "<a href=\"b.htm\">b</a>");
+  WriteFile(site.path() + "sub/b.htm", "b");
+  TempDir elsewhere;
+  struct Unmount {
+    std::string at;
+    ~Unmount() {
+      if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+    }
+  } unmount;
+  bool mounted = false;
+  RunHooks hooks;
+  hooks.ExpandPage = [&](RunContext& run, const std::string& folder, const std::string& name, RunControls& ctl) {
+    if (name == "index.htm") {
+      MakeFolders(NewSitePath() + "sub");
+      mounted = ::mount(elsewhere.path().c_str(), (NewSitePath() + "sub").c_str(), nullptr, MS_BIND, nullptr) == 0;
+      if (mounted) unmount.at = NewSitePath() + "sub";
+    }
+    do_the_file(run, folder, name, ctl);
+  };
+  ASSERT_EQ(RunExpansion(controls, hooks), RunOutcome::Finished);
+  if (!mounted) GTEST_SKIP() << "mounting is not allowed here";
+  EXPECT_TRUE(Snapshot(elsewhere.path()).empty());
+  EXPECT_NE(RunProblemSummary("").find("mounted in the way"), std::string::npos) << RunProblemSummary("");
+}
 
 TEST_F(RunIntegrationTest, ACopyThatCannotBeWrittenIsNeitherCountedNorLinked) {
   FaultsOff off;
