@@ -119,8 +119,10 @@ std::optional<bool> WriteFromOrigin(int dir, const Job& job) {
     disk::Origins().Drop(job.origin.key);
     return std::nullopt;
   }
+  // Its size is counted against the disk's reserve before it is written.
   const bool ok = disk::MakeNewFileAt(
-      dir, job.Name(), [&](int fd) { return disk::CopyBytes(in, fd, size); }, job.path);
+      dir, job.Name(), [&](int fd) { return disk::CopyBytes(in, fd, size); }, job.path,
+      static_cast<std::uint64_t>(size));
   if (!ok) job.error = errno;
   ::close(in);
   return ok;
@@ -487,7 +489,7 @@ class Writer {
   // Handles of the folders copies go to, for the run's lookups.
   std::mutex namesMutex_;
   FolderHandles lookHandles_{disk::LookupHandles()};  // the run's side only; namesMutex_ held
-  FolderHandles handles_{kWriterHandles};  // the writer's own
+  FolderHandles handles_{kWriterHandles};             // the writer's own
   Crew crew_;
 };
 
