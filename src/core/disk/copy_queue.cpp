@@ -119,8 +119,10 @@ std::optional<bool> WriteFromOrigin(int dir, const Job& job) {
     disk::Origins().Drop(job.origin.key);
     return std::nullopt;
   }
+  // Its size is counted against the disk's reserve before it is written.
   const bool ok = disk::MakeNewFileAt(
-      dir, job.Name(), [&](int fd) { return disk::CopyBytes(in, fd, size); }, job.path);
+      dir, job.Name(), [&](int fd) { return disk::CopyBytes(in, fd, size); }, job.path,
+      static_cast<std::uint64_t>(size));
   if (!ok) job.error = errno;
   ::close(in);
   return ok;

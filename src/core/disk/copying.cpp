@@ -31,8 +31,8 @@ namespace {
 // A copy of in written as a new file that gets its name once it is whole.
 // errno is EEXIST when the name is taken.
 bool CopyToNewFile(int in, off_t seen, const std::string& path) {
-  if (!disk::RoomFor(path, static_cast<std::uint64_t>(seen))) return false;
-  return disk::MakeNewFile(path, [&](int fd) { return CopyBytes(in, fd, seen); });
+  return disk::MakeNewFile(
+      path, [&](int fd) { return CopyBytes(in, fd, seen); }, static_cast<std::uint64_t>(seen));
 }
 
 // A copy of in in place of the file at target, through a temporary file that

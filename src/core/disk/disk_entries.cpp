@@ -278,23 +278,41 @@ Confinement::~Confinement() {
   ForgetFolderHandles();
 }
 
-bool ReplaceRoot(const std::string& path, int fd) {
+RootSwitch::RootSwitch(const std::string& path, int fd) {
   std::string bare(WithoutTrailingSlashes(path));
   if (bare.back() != '/') bare += '/';
-  bool replaced = false;
+  {
+    std::shared_lock<std::shared_mutex> lock(gRootsMutex);
+    for (const Root& root : gRoots)
+      if (root.path == bare) copies_.emplace_back(root.id, -1);
+  }
+  for (auto& [id, copy] : copies_) {
+    copy = AsideFails(AsideStep::Copy, path) ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return;
+  }
+  ready_ = true;
+}
+
+RootSwitch::~RootSwitch() {
+  const int saved = errno;
+  for (const auto& [id, copy] : copies_)
+    if (copy >= 0) ::close(copy);
+  errno = saved;
+}
+
+void RootSwitch::Do() noexcept {
+  if (!ready_) return;
   {
     std::unique_lock<std::shared_mutex> lock(gRootsMutex);
-    for (Root& root : gRoots) {
-      if (root.path != bare) continue;
-      const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (copy < 0) return false;
-      ::close(root.fd);
-      root.fd = copy;
-      replaced = true;
+    for (auto& [id, copy] : copies_) {
+      for (Root& root : gRoots) {
+        if (root.id != id) continue;
+        std::swap(root.fd, copy);  // the old handle is closed with the switch
+        break;
+      }
     }
   }
   ForgetFolderHandles();
-  return replaced;
 }
 
 void ForgetFolderHandles() { gHandlesEpoch.fetch_add(1, std::memory_order_acq_rel); }
@@ -593,19 +611,28 @@ bool IsLeftOverTemporary(std::string_view name) {
   return pid != 0 && ProcessGone(pid);
 }
 
-bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path) {
+bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path,
+                   std::optional<std::uint64_t> copied) {
   if (FaultLimit(path) == 0) {
     errno = ENOSPC;
     return false;
   }
-  if (!RoomFor(path, 0)) return false;
+  if (!RoomFor(path, copied.value_or(0))) return false;
   NoteMade(name);
+  // A source that grew while it was copied: what came past its size counts
+  // too, before the file gets a name.
+  auto filled = [&](int fd) {
+    if (!fill(fd)) return false;
+    struct stat st;
+    if (!copied || ::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= *copied) return true;
+    return RoomFor(path, static_cast<std::uint64_t>(st.st_size) - *copied);
+  };
   bool ok = false;
   // A file without a name until it is whole: a run cut short leaves no part
   // of a file under a name the new site links to.
   int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) {
-    ok = fill(fd) && LinkTemporary(fd, dir, name);
+    ok = filled(fd) && LinkTemporary(fd, dir, name);
     const int saved = errno;
     ::close(fd);
     errno = saved;
@@ -618,7 +645,7 @@ bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>&
   NoteMade(temp);
   fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  ok = fill(fd);
+  ok = filled(fd);
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::linkat(dir, temp.c_str(), dir, name, 0) == 0;
   const int saved = errno;
@@ -627,11 +654,12 @@ bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>&
   return ok;
 }
 
-bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fill) {
+bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fill,
+                 std::optional<std::uint64_t> copied) {
   std::string name;
   const int dir = OpenParent(path, name);
   if (dir < 0) return false;
-  const bool ok = MakeNewFileAt(dir, name.c_str(), fill, path);
+  const bool ok = MakeNewFileAt(dir, name.c_str(), fill, path, copied);
   const int saved = errno;
   ::close(dir);
   errno = saved;
@@ -714,6 +742,30 @@ void SetRemoveFault(RemoveFault fault) {
   std::lock_guard<std::mutex> lock(gFaultMutex);
   gRemoveFault = std::move(fault);
   gAnyRemoveFault = static_cast<bool>(gRemoveFault);
+}
+
+namespace {
+
+std::atomic<bool> gAnyAsideFault{false};
+AsideFault gAsideFault;
+
+}  // namespace
+
+void SetAsideFault(AsideFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gAsideFault = std::move(fault);
+  gAnyAsideFault = static_cast<bool>(gAsideFault);
+}
+
+int AsideFails(AsideStep step, std::string_view path) {
+  if (!gAnyAsideFault.load(std::memory_order_relaxed)) return 0;
+  int error = 0;
+  {
+    std::lock_guard<std::mutex> lock(gFaultMutex);
+    if (gAsideFault) error = gAsideFault(step, path);
+  }
+  if (error) errno = error;
+  return error;
 }
 
 void SetWriteFault(WriteFault fault) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/disk/file_services.h"
@@ -40,10 +41,27 @@ class Confinement {
   std::vector<std::string> missing_;
 };
 
-// The root named path (a folder made afresh in its place, say) is from now
-// on the folder open as fd (a copy of it is kept); false when no root has
-// that name. Handles kept below it are dropped.
-bool ReplaceRoot(const std::string& path, int fd);
+// Moves every root named path (a folder made afresh in its place, say) to
+// the folder open as fd. What can fail, a copy of fd for each such root, is
+// done first, so that once Ready() the move itself (Do) cannot: a caller
+// renames the folders between the two. Handles kept below the roots are
+// dropped when they move; copies not used are closed.
+class RootSwitch {
+ public:
+  RootSwitch(const std::string& path, int fd);
+  ~RootSwitch();
+  RootSwitch(const RootSwitch&) = delete;
+  RootSwitch& operator=(const RootSwitch&) = delete;
+  // False when a copy could not be made (errno says why).
+  bool Ready() const { return ready_; }
+  // How many roots it moves.
+  std::size_t Roots() const { return copies_.size(); }
+  void Do() noexcept;
+
+ private:
+  std::vector<std::pair<int, int>> copies_;  // a root's id, its new handle
+  bool ready_ = false;
+};
 
 // The mount the folder open as fd lies on (a bind mount of a folder of the
 // same file system is a mount of its own); its device where the kernel does
@@ -99,10 +117,15 @@ bool Rename(const std::string& from, const std::string& to);
 // EEXIST, leaving the other file alone, when the name is taken.
 bool WriteNewFile(const std::string& path, std::string_view bytes);
 // The same, with the content written by fill (true when it wrote all).
-bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fill);
+// copied: the size of what fill copies from another file, which the disk's
+// reserve counts before the file is made (WriteAll counts its own bytes);
+// what it wrote past that counts before the file gets its name.
+bool MakeNewFile(const std::string& path, const std::function<bool(int fd)>& fill,
+                 std::optional<std::uint64_t> copied = std::nullopt);
 
 // MakeNewFile in the open folder dir; path names it for the fault seam.
-bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path);
+bool MakeNewFileAt(int dir, const char* name, const std::function<bool(int fd)>& fill, std::string_view path,
+                   std::optional<std::uint64_t> copied = std::nullopt);
 
 // Whether text is a number of 1 to 18 decimal digits.
 bool IsNumberText(std::string_view text);
@@ -150,6 +173,17 @@ using RemoveFault = std::function<int(std::string_view path)>;
 void SetRemoveFault(RemoveFault fault);
 // The errno the fault set for path gives its removal; 0 when none.
 int RemoveFails(const std::string& path);
+
+// For tests: the errno with which a step of setting the new site aside
+// fails for path (0: it does not). Make: mkdirat of the fresh folder; Open:
+// its open; Copy: the copy of its handle for a root (RootSwitch); Exchange:
+// renameat2 of the fresh folder with the new site.
+enum class AsideStep { Make, Open, Copy, Exchange };
+using AsideFault = std::function<int(AsideStep step, std::string_view path)>;
+void SetAsideFault(AsideFault fault);
+// The errno the fault set gives step at path (errno is set to it too); 0
+// when none.
+int AsideFails(AsideStep step, std::string_view path);
 
 // npos, or what the seam allows for path.
 std::size_t FaultLimit(std::string_view path);

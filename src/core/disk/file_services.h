@@ -261,12 +261,14 @@ inline constexpr int kOtherMount = EXDEV;
 // it says so, the emptying ends at once.
 FolderEmptying EmptyFolder(std::string_view folder, const std::function<bool()>& stop = {});
 // Empties folder for a run as EmptyFolder does, without waiting for the
-// disk: the folder is renamed beneath its parent to a hidden sibling and made
-// afresh at once, and threads of low priority remove what it held (handle by
+// disk: an empty folder is made beside it under a hidden name and the two
+// are swapped in one step, the run's confined root moving to the empty one,
+// and threads of low priority remove what the old one held (handle by
 // handle, no link followed, no other mount entered), together with what an
-// earlier process cut short left set aside there. Where the folder cannot be
-// renamed (a mount point, say), it is emptied in place, and InPlace() says
-// what that did. stop ends the removal too: the rest stays hidden, for the
+// earlier process cut short left set aside there. Where the folders cannot
+// be swapped (a mount point, a file system without the exchange, no handle
+// to spare), nothing has changed and the folder is emptied in place;
+// InPlace() says what that did. stop ends the removal too: the rest stays hidden, for the
 // next run. The destructor waits for the removal.
 class EmptyingAside {
  public:

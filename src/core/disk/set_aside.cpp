@@ -41,8 +41,7 @@ int gRunning = 0;
 // Removes everything below one folder set aside, on several threads.
 class ParallelRemoval {
  public:
-  ParallelRemoval(const std::function<bool()>& stop, std::optional<std::uint64_t> mount)
-      : stop_(stop), mount_(mount) {}
+  ParallelRemoval(const std::function<bool()>& stop, std::optional<std::uint64_t> mount) : stop_(stop), mount_(mount) {}
 
   // Removes every file and link below the folder open as root (which it
   // closes), named path; the emptied folders stay for a pass of their own.
@@ -168,6 +167,34 @@ void RemoveSetAside(int parent, const std::string& parentPath, const std::string
     if (left.stayed.size() < 5) left.stayed.emplace_back(parentPath + name + '/' + below, error);
 }
 
+// Swaps the folder site in parent (named parentPath) for an empty one, made
+// first under the hidden name aside, and moves the run's roots named path to
+// it; true when done: the old folder is then aside, to be removed (added to
+// names). Everything that can fail comes before the exchange, which changes
+// nothing when it fails itself: another process never sees the name site
+// missing, and the run never writes into the folder set aside.
+bool SwapForFresh(int parent, const std::string& parentPath, const std::string& site, const std::string& aside,
+                  const std::string& path, mode_t mode, std::vector<std::string>& names) {
+  const std::string asidePath = parentPath + aside;
+  if (disk::AsideFails(disk::AsideStep::Make, asidePath) || ::mkdirat(parent, aside.c_str(), mode) != 0) return false;
+  bool swapped = false;
+  const int fresh = disk::AsideFails(disk::AsideStep::Open, asidePath)
+                        ? -1
+                        : ::openat(parent, aside.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fresh >= 0) {
+    disk::RootSwitch roots(path, fresh);
+    if (roots.Ready() && !disk::AsideFails(disk::AsideStep::Exchange, parentPath + site) &&
+        ::renameat2(parent, aside.c_str(), parent, site.c_str(), RENAME_EXCHANGE) == 0) {
+      roots.Do();
+      swapped = true;
+    }
+    ::close(fresh);
+  }
+  // Not swapped: the fresh folder goes (a killed run leaves it for the next).
+  if (swapped || ::unlinkat(parent, aside.c_str(), AT_REMOVEDIR) != 0) names.push_back(aside);
+  return swapped;
+}
+
 }  // namespace
 
 long SetAsideOwner(std::string_view name, std::string_view site) {
@@ -184,7 +211,7 @@ long SetAsideOwner(std::string_view name, std::string_view site) {
 
 struct EmptyingAside::Removal {
   int parent = -1;
-  std::string parentPath;  // ends in '/'
+  std::string parentPath;          // ends in '/'
   std::vector<std::string> names;  // set aside, the oldest first
   std::function<bool()> stop;
   std::thread thread;
@@ -250,20 +277,8 @@ EmptyingAside::EmptyingAside(std::string_view folder, std::function<bool()> stop
       // Emptied in place below, which names what it could not remove.
     } else if (!holdsAnything) {
       moved = true;
-    } else if (::renameat(parent, site.c_str(), parent, aside.c_str()) == 0) {
-      // Made afresh as the old one was; the run's handle on the new site
-      // moves to it.
-      const int made = ::mkdirat(parent, site.c_str(), st.st_mode & 07777);
-      const int fresh = made == 0 ? ::openat(parent, site.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
-      if (fresh >= 0) {
-        disk::ReplaceRoot(bare, fresh);
-        ::close(fresh);
-        moved = true;
-      }
-      // When the name was taken meanwhile, the old folder goes back, to be
-      // emptied in place.
-      if (made == 0 || ::renameat2(parent, aside.c_str(), parent, site.c_str(), RENAME_NOREPLACE) != 0)
-        removal->names.push_back(aside);
+    } else {
+      moved = SwapForFresh(parent, removal->parentPath, site, aside, bare, st.st_mode & 07777, removal->names);
     }
   }
   if (dir >= 0) ::close(dir);

@@ -6,8 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -28,6 +29,8 @@ constexpr auto kAskAgain = std::chrono::milliseconds(200);
 std::mutex gMutex;
 std::atomic<bool> gActive{false};
 std::string gRoot;  // ends in '/'
+// The same, read without the lock: a write elsewhere never takes it.
+std::atomic<std::shared_ptr<const std::string>> gKept;
 std::uint64_t gReserve = 0;
 // Bytes that may still be written before the disk is asked again; a lower
 // bound, as every write takes at least its bytes.
@@ -67,12 +70,14 @@ KeepDiskReserve::KeepDiskReserve(const std::string& folder) {
   gAsked = Clock::now();
   gStopped = false;
   gStopReason.clear();
+  gKept.store(std::make_shared<const std::string>(gRoot));
   gActive = true;
 }
 
 KeepDiskReserve::~KeepDiskReserve() {
   std::lock_guard<std::mutex> lock(gMutex);
   gActive = false;
+  gKept.store(nullptr);
   gStopReason.clear();
 }
 
@@ -85,26 +90,31 @@ void SetDiskSpaceQuery(DiskSpaceQuery query) {
 
 bool RoomFor(std::string_view path, std::uint64_t bytes) {
   if (!gActive.load(std::memory_order_acquire)) return true;
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (!gActive || path.compare(0, gRoot.size(), gRoot) != 0) return true;
-  if (!gStopped) {
-    const auto need = static_cast<std::int64_t>(bytes + kPerWrite);
+  if (const auto kept = gKept.load(); !kept || !path.starts_with(*kept)) return true;
+  std::unique_lock<std::mutex> lock(gMutex);
+  const auto need = static_cast<std::int64_t>(bytes + kPerWrite);
+  for (bool waited = false; !gStopped;) {
+    // Kept no longer, or kept for another run, while this one waited.
+    if (!gActive || !path.starts_with(gRoot)) return true;
     const Clock::time_point now = Clock::now();
-    if (gBudget < need || now - gAsked >= kAskAgain) {
+    if (gBudget < need || now - gAsked >= kAskAgain || waited) {
       gAsked = now;
-      if (const auto space = AskDisk(gRoot))
-        gBudget = static_cast<std::int64_t>(space->free) - static_cast<std::int64_t>(gReserve);
-    }
-    // The last new site, set aside, may still be going: the room it frees
-    // counts before the run stops.
-    if (gBudget < need && WaitForRemovalsAside()) {
-      gAsked = Clock::now();
       if (const auto space = AskDisk(gRoot))
         gBudget = static_cast<std::int64_t>(space->free) - static_cast<std::int64_t>(gReserve);
     }
     if (gBudget >= need) {
       gBudget -= need;
       return true;
+    }
+    // The last new site, set aside, may still be going: the room it frees
+    // counts before the run stops. Waited for without the lock, so that
+    // other writes go on meanwhile.
+    if (!waited) {
+      lock.unlock();
+      WaitForRemovalsAside();
+      lock.lock();
+      waited = true;
+      continue;
     }
     gStopped = true;
     gStopReason = "the disk of the new site " + gRoot + " is down to the room the run leaves free for the other " +

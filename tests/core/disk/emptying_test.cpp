@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <set>
 #include <string>
 
@@ -27,6 +30,7 @@ namespace fs = std::filesystem;
 struct SeamsOff {
   ~SeamsOff() {
     disk::SetRemoveFault({});
+    disk::SetAsideFault({});
     disk::SetDiskSpaceQuery({});
   }
 };
@@ -113,15 +117,119 @@ TEST(EmptyFolderTest, NeverEntersAMountBelowTheFolder) {
   EXPECT_EQ(ReadFile(other.path() + "marker.txt"), "marker");
 }
 
+// The new site of a re-run, confined as a run confines it (the driver and
+// the run each hold a confinement of it), holding the last run's files.
+class EmptyingAsideTest : public ::testing::Test {
+ protected:
+  EmptyingAsideTest() {
+    WriteFile(site + "old.htm", "old");
+    WriteFile(site + "sub/deep/old.htm", "old");
+  }
+  ~EmptyingAsideTest() override { disk::SetAsideFault({}); }
+
+  // What the run writes once the new site is emptied, through the disk
+  // layer, as a run writes; what the emptying did.
+  struct Emptied {
+    FolderEmptying inPlace, left;
+  };
+  Emptied EmptyAndWrite() {
+    const disk::Confinement driver({site}), run({site, store.path()});
+    Emptied out;
+    EmptyingAside emptying(site, {});
+    disk::SetAsideFault({});
+    out.inPlace = emptying.InPlace();
+    EXPECT_TRUE(WriteWholeFile(site + "index.htm", "new"));
+    EXPECT_TRUE(MakeDir(site + "sub/"));
+    EXPECT_TRUE(WriteWholeFile(site + "sub/page.htm", "new"));
+    out.left = emptying.Finish();
+    return out;
+  }
+  // What the project's folder holds beside the new site.
+  std::set<std::string> Beside() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(app.path())) names.insert(e.path().filename().string());
+    return names;
+  }
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_ino;
+  }
+
+  TempDir app, store;
+  const std::string site = app.path() + "0001/";
+  const std::set<std::string> written = {"index.htm", "sub/", "sub/page.htm"};
+};
+
+// The last new site is swapped in one step for an empty folder made beside
+// it. A step before the swap that fails (the empty folder not made or not
+// opened, no handle to spare for a root, a file system without the
+// exchange) changes nothing: the new site is emptied in place instead. Either
+// way the run's writes land in the new site under its own name, never in the
+// hidden folder being removed, and nothing is left beside it.
+TEST_F(EmptyingAsideTest, TheRunsWritesLandInTheNewSiteWhicheverStepFails) {
+  using disk::AsideStep;
+  const struct {
+    const char* what;
+    AsideStep step;
+    int failingCall;  // of that step, counted from 1; 0: none fails
+    int error;
+  } cases[] = {
+      {"nothing fails", AsideStep::Exchange, 0, 0},
+      {"the empty folder cannot be made", AsideStep::Make, 1, EACCES},
+      {"the empty folder cannot be opened", AsideStep::Open, 1, EMFILE},
+      {"the second root gets no handle", AsideStep::Copy, 2, EMFILE},
+      {"the file system cannot exchange", AsideStep::Exchange, 1, EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(site + "old.htm", "old");
+    WriteFile(site + "sub/deep/old.htm", "old");
+    const ino_t before = Inode(site);
+    int calls = 0;
+    disk::SetAsideFault(
+        [&](AsideStep step, std::string_view) { return step == c.step && ++calls == c.failingCall ? c.error : 0; });
+    const Emptied emptied = EmptyAndWrite();
+    const bool swapped = c.failingCall == 0;
+    EXPECT_EQ(Inode(site) != before, swapped);
+    EXPECT_TRUE(emptied.inPlace.Empty());
+    EXPECT_EQ(emptied.inPlace.files, swapped ? 0u : 2u);
+    EXPECT_TRUE(emptied.left.Empty());
+    EXPECT_EQ(Left(site), written);
+    EXPECT_EQ(ReadFile(site + "sub/page.htm"), "new");
+    EXPECT_EQ(Beside(), std::set<std::string>{"0001"});
+    RemoveAll(site + "index.htm");
+    RemoveAll(site + "sub");
+  }
+}
+
+// Another process that renames the new site away and makes one of its own
+// just before the swap never makes the run write elsewhere than under the
+// new site's name.
+TEST_F(EmptyingAsideTest, ANewSiteReplacedJustBeforeTheSwapStillTakesTheRunsWrites) {
+  disk::SetAsideFault([&](disk::AsideStep step, std::string_view) {
+    if (step == disk::AsideStep::Exchange && !PathExists(app.path() + "moved")) {
+      fs::rename(site, app.path() + "moved");
+      WriteFile(site + "theirs.htm", "theirs");
+    }
+    return 0;
+  });
+  const Emptied emptied = EmptyAndWrite();
+  EXPECT_TRUE(emptied.left.Empty());
+  EXPECT_EQ(Left(site), written);
+  EXPECT_EQ(Beside(), (std::set<std::string>{"0001", "moved"}));
+  EXPECT_EQ(ReadFile(app.path() + "moved/old.htm"), "old");
+}
+
 TEST(TemporariesTest, OnlyTheProgramsOwnNamesCarryAnOwner) {
   const struct {
     const char* name;
     long owner;
   } cases[] = {
-      {".tovalin-4242-7", 4242},       {".tovalin-copy-4242-7", 4242}, {".tovalin-user-notes.txt", 0},
-      {".tovalin-4242", 0},            {".tovalin-4242-7.bak", 0},     {".tovalin-copy-4242", 0},
-      {".tovalin.lock", 0},            {"tovalin-4242-7", 0},          {".tovalin--7", 0},
-      {".tovalin-0-1", 0},             {".tovalin-99999999999-1", 0},  {".tovalin-12a-1", 0},
+      {".tovalin-4242-7", 4242}, {".tovalin-copy-4242-7", 4242}, {".tovalin-user-notes.txt", 0},
+      {".tovalin-4242", 0},      {".tovalin-4242-7.bak", 0},     {".tovalin-copy-4242", 0},
+      {".tovalin.lock", 0},      {"tovalin-4242-7", 0},          {".tovalin--7", 0},
+      {".tovalin-0-1", 0},       {".tovalin-99999999999-1", 0},  {".tovalin-12a-1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(disk::TemporaryOwner(c.name), c.owner) << c.name;
 }
@@ -136,14 +244,10 @@ TEST(TemporariesTest, OnlyThoseOfGoneProcessesAreRemoved) {
     std::string name;
     bool removed;
   } cases[] = {
-      {".tovalin-" + gone + "-1", true},
-      {".tovalin-copy-" + gone + "-2", true},
-      {".tovalin-" + alive + "-3", false},
-      {".tovalin-copy-" + alive + "-4", false},
-      {".tovalin-user-notes.txt", false},
-      {".tovalin-" + gone, false},
-      {"sub/.tovalin-" + gone + "-5", false},
-      {".tovalin.lock", false},
+      {".tovalin-" + gone + "-1", true},      {".tovalin-copy-" + gone + "-2", true},
+      {".tovalin-" + alive + "-3", false},    {".tovalin-copy-" + alive + "-4", false},
+      {".tovalin-user-notes.txt", false},     {".tovalin-" + gone, false},
+      {"sub/.tovalin-" + gone + "-5", false}, {".tovalin.lock", false},
   };
   for (const auto& c : cases) WriteFile(dir.path() + c.name, "half");
   EXPECT_EQ(RemoveLeftOverTemporaries(dir.path()), 2u);
@@ -216,6 +320,44 @@ TEST(DiskReserveTest, WritesStopShortOfTheReserve) {
   }
   EXPECT_TRUE(disk::RoomFor(dir.path() + "g.htm", 90 * MiB));
   EXPECT_TRUE(WriteWholeFile(dir.path() + "g.htm", "g"));
+}
+
+// While a write to the new site waits for the last new site's removal, no
+// other write waits with it: not one elsewhere (the desktop saving its
+// filters, say), and not one to the new site that fits the room there is.
+TEST(DiskReserveTest, AWaitForTheLastNewSitesRemovalHoldsUpNoOtherWrite) {
+  SeamsOff off;
+  TempDir app, elsewhere;
+  const std::string site = app.path() + "0001/";
+  WriteFile(site + "old.htm", "old");
+  std::atomic<bool> removable{false};
+  disk::SetRemoveFault([&](std::string_view) {
+    while (!removable) ::usleep(1000);
+    return 0;
+  });
+  constexpr std::uint64_t MiB = 1 << 20;
+  std::atomic<int> asked{0};
+  disk::SetDiskSpaceQuery([&](const std::string&) {
+    ++asked;
+    return disk::DiskSpace{200 * MiB, 20 * MiB};  // 10 MiB kept, 10 MiB to write
+  });
+  EmptyingAside emptying(site, {});
+  const KeepDiskReserve keep(site);
+  ASSERT_EQ(asked, 1);
+  auto big = std::async(std::launch::async, [&] { return disk::RoomFor(site + "big.htm", 50 * MiB); });
+  // Asked the disk, found too little room, and waits for the removal.
+  while (asked < 2) ::usleep(1000);
+  auto others = std::async(std::launch::async, [&] {
+    return disk::RoomFor(elsewhere.path() + "filters.lst", 1) && disk::RoomFor(site + "small.htm", MiB);
+  });
+  const bool othersWent = others.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  const bool bigWaited = big.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+  removable = true;
+  EXPECT_TRUE(othersWent);
+  EXPECT_TRUE(bigWaited);
+  EXPECT_TRUE(others.get());
+  EXPECT_FALSE(big.get());  // the removal freed too little
+  EXPECT_TRUE(emptying.Finish().Empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/base/random.h"
 #include "core/disk/disk_entries.h"
 #include "core/disk/file_services.h"
+#include "core/disk/kept_bytes.h"
 #include "core/disk/run_lock.h"
 #include "core/disk/space_reserve.h"
 #include "core/driver/run_driver.h"
@@ -279,6 +280,33 @@ TEST_F(RunStartTest, TheReserveWaitsForTheLastNewSitesRemovalBeforeItStops) {
   EXPECT_EQ(ReadFile(NewSitePath() + "index.htm").empty(), false);
 }
 
+// A re-run writes exactly the new site the first run wrote, into the new
+// site under its own name: the last one goes whole, swapped for an empty
+// folder, and nothing of it stays beside.
+TEST_F(RunStartTest, ARerunWritesExactlyTheNewSiteOfTheFirstRun) {
+  sitegen::SiteSpec spec;
+  spec.pages = 40;
+  spec.pagesPerFolder = 10;
+  sitegen::GenerateSite(site.path(), spec);
+  ASSERT_EQ(RunExpansion(controls, noReport), RunOutcome::Finished);
+  const auto first = Snapshot(NewSitePath());
+  ASSERT_GT(first.size(), 40u);
+  WriteFile(NewSitePath() + "gone/since.htm", "a page since removed from the site");
+  struct stat before {};
+  ::stat(NewSitePath().c_str(), &before);
+
+  SeedRandom(7);
+  Counters().Reset();
+  RunControls again;
+  ASSERT_EQ(RunExpansion(again, noReport), RunOutcome::Finished);
+  EXPECT_EQ(Snapshot(NewSitePath()), first);
+  struct stat after {};
+  ::stat(NewSitePath().c_str(), &after);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  for (const auto& e : fs::directory_iterator(fx.app.path()))
+    EXPECT_EQ(SetAsideOwner(e.path().filename().string(), "0001"), 0) << e.path();
+}
+
 // Temporaries of the program whose maker is gone are removed in the folders
 // the run writes; a living maker's, files that only look alike, files below
 // the store and another project's stay. The site's own hidden files, copied
@@ -351,6 +379,38 @@ TEST_F(RunStartTest, TheRunStopsWhileTheDisksReserveIsFree) {
   EXPECT_NE(end.message.find("room the run leaves free"), std::string::npos) << end.message;
 }
 
+// Copies made from the first copy of a page count their bytes against the
+// reserve before they are written, as copies read from the site do: the run
+// stops with the reserve whole, however fast it writes.
+TEST_F(RunStartTest, CopiesMadeFromTheFirstCopyStopAtTheReserve) {
+  struct KeepNothing {
+    KeepNothing() { disk::Kept().SetMaxTotal(0); }
+    ~KeepNothing() { disk::Kept().SetMaxTotal(disk::KeptBytes::kDefaultMaxTotal); }
+  } keepNothing;
+  std::string links;
+  for (int i = 0; i < 100; ++i) links += "<a href=\"big.htm\">" + std::to_string(i) + "</a>\n";
+  WriteFile(site.path() + "index.htm", links);
+  WriteFile(site.path() + "big.htm", std::string(20000, 'b'));
+  // Still long enough for later copies to be made from the first.
+  struct stat st {};
+  ::stat(site.path().c_str(), &st);
+  ::usleep(st.st_mtim.tv_nsec != 0 ? 250'000 : 3'100'000);
+  // 5 MiB kept on a disk of 100 MiB, and room for 400 KiB more: about 16 of
+  // the 100 copies.
+  constexpr std::uint64_t MiB = 1 << 20, room = 400 * 1024;
+  disk::SetDiskSpaceQuery([&](const std::string&) {
+    const std::uint64_t used = Used(), free = 5 * MiB + room;
+    return disk::DiskSpace{100 * MiB, used < free ? free - used : 0};
+  });
+  RunDriver driver(controls);
+  driver.StartWalk();
+  EXPECT_EQ(driver.WaitWalk(), RunOutcome::Cancelled);
+  EXPECT_TRUE(Counters().StoppedByError);
+  EXPECT_NE(Counters().StopReason().find("room the run leaves free"), std::string::npos) << Counters().StopReason();
+  EXPECT_LE(Used(), room);
+  EXPECT_GT(Used(), room / 2);
+}
+
 // Copies of a page that cannot be read say so, not that it vanished; a
 // folder that cannot be made is counted once, with the system's cause.
 TEST_F(RunStartTest, CopiesAndFoldersThatFailNameTheirTrueCause) {
@@ -362,13 +422,11 @@ TEST_F(RunStartTest, CopiesAndFoldersThatFailNameTheirTrueCause) {
   WriteFile(s + "z/p.htm", "p");
   disk::SetReadFault([&](std::string_view path) { return path == s + "secret.htm"; });
   const std::string z = NewSitePath() + "z";
-  disk::SetWriteFault([&](std::string_view path) -> std::size_t {
-    return path.substr(0, z.size()) == z ? 0 : std::string::npos;
-  });
+  disk::SetWriteFault(
+      [&](std::string_view path) -> std::size_t { return path.substr(0, z.size()) == z ? 0 : std::string::npos; });
   RunExpansion(controls, noReport);
   const std::string summary = RunProblemSummary("");
-  EXPECT_NE(summary.find("pages to copy that could not be read: 2 (Permission denied)"), std::string::npos)
-      << summary;
+  EXPECT_NE(summary.find("pages to copy that could not be read: 2 (Permission denied)"), std::string::npos) << summary;
   EXPECT_EQ(summary.find("vanished"), std::string::npos) << summary;
   EXPECT_NE(summary.find("folders of the new site that could not be made: 1 (No space left on device)"),
             std::string::npos)
