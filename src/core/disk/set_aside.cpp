@@ -148,8 +148,10 @@ void RemoveSetAside(int parent, const std::string& parentPath, const std::string
     ::close(root);
     return;
   }
-  // A handle of its own for each pass: a copy would share the listing's place.
-  const int again = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A handle of its own for each pass (a copy would share the listing's
+  // place), opened through the one whose mount was checked: the name may
+  // lead elsewhere by now.
+  const int again = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (again >= 0) ParallelRemoval(stop, mount).Run(again, parentPath + name);
   if (stop && stop()) {
     ::close(root);
