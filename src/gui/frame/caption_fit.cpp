@@ -26,6 +26,7 @@ namespace {
 
 constexpr char kBackdrop[] = "tovalinBackdrop";
 constexpr char kElider[] = "tovalinElider";
+constexpr char kHelpPanel[] = "tovalinHelpPanel";
 // Room kept between a caption and its neighbour, and at the page's edge.
 constexpr int kGap = 4;
 
@@ -282,6 +283,10 @@ QString ShownText(const QLabel* label) {
   return metrics.elidedText(text, Qt::ElideMiddle, area.width());
 }
 
+void MarkHelpPanel(QWidget* widget) { widget->setProperty(kHelpPanel, true); }
+
+bool IsHelpPanel(const QWidget* widget) { return widget->property(kHelpPanel).toBool(); }
+
 void MarkBackdrop(QWidget* widget) { widget->setProperty(kBackdrop, true); }
 
 bool IsBackdrop(const QWidget* widget) {
@@ -297,7 +302,7 @@ QList<QWidget*> PageControls(QWidget* page, int pageWidth) {
       auto* w = qobject_cast<QWidget*>(child);
       if (!w || w->isWindow() || !w->isVisibleTo(page)) continue;
       // The help panel lies right of the page's width.
-      if (OnPage(w, page).left() >= pageWidth || qobject_cast<QScrollArea*>(w)) continue;
+      if (OnPage(w, page).left() >= pageWidth || IsHelpPanel(w) || qobject_cast<QScrollArea*>(w)) continue;
       if (IsControl(w)) {
         if (!IsBackdrop(w)) found.append(w);
         continue;  // a control's own parts are not controls of the page

@@ -28,6 +28,11 @@ QString ShownText(const QLabel* label);
 void MarkBackdrop(QWidget* widget);
 bool IsBackdrop(const QWidget* widget);
 
+// The help panel's parts: never controls of the page, also where the panel
+// lies over it.
+void MarkHelpPanel(QWidget* widget);
+bool IsHelpPanel(const QWidget* widget);
+
 // For every visible caption on page (labels and check boxes left of
 // pageWidth) whose text does not fit its box at its font: grow it to the
 // right into free space, pushing a value on its line aside; else wrap it in
