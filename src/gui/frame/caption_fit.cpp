@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QTextLayout>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/frame/picture_box.h"
 
@@ -27,6 +29,7 @@ namespace {
 constexpr char kBackdrop[] = "tovalinBackdrop";
 constexpr char kElider[] = "tovalinElider";
 constexpr char kHelpPanel[] = "tovalinHelpPanel";
+constexpr char kFrameInFront[] = "frameInFront";
 // Room kept between a caption and its neighbour, and at the page's edge.
 constexpr int kGap = 4;
 
@@ -281,6 +284,65 @@ QString ShownText(const QLabel* label) {
     if (Wrapped(shorter, label->font(), area.width()).height <= area.height()) return shorter;
   }
   return metrics.elidedText(text, Qt::ElideMiddle, area.width());
+}
+
+namespace {
+
+// The frame of its parent, drawn in front of the parent's insides.
+class FrameInFront : public QWidget {
+ public:
+  explicit FrameInFront(QFrame* framed) : QWidget(framed), framed_(framed) {
+    setObjectName(kFrameInFront);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    framed->installEventFilter(this);
+    Follow();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+      case QEvent::ChildAdded: Follow(); break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::EnabledChange: update(); break;
+      default: break;
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    const qreal ratio = devicePixelRatioF();
+    // At a whole-number scale the frame's own lines are whole.
+    if (ratio == std::floor(ratio)) return;
+    // One logical pixel wide, so that a whole screen pixel of each line lies
+    // inside the list whatever the rounding of its edges. The colour is the
+    // one the desktop's style draws frames in.
+    QPainter painter(this);
+    painter.setPen(QPen(framed_->palette().window().color().darker(140), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+
+ private:
+  void Follow() {
+    setGeometry(framed_->rect());
+    raise();
+  }
+  QFrame* framed_;
+};
+
+}  // namespace
+
+void KeepFramesWhole(QWidget* page) {
+  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+    if (IsHelpPanel(area) || area->frameShape() == QFrame::NoFrame ||
+        area->findChild<QWidget*>(kFrameInFront, Qt::FindDirectChildrenOnly))
+      continue;
+    new FrameInFront(area);
+  }
 }
 
 void MarkHelpPanel(QWidget* widget) { widget->setProperty(kHelpPanel, true); }

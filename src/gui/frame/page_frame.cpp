@@ -323,6 +323,7 @@ void WizardPage::btnCloseHelp_Click() {
 void WizardPage::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   FitCaptions(canvas_, AppVars.StdWidth, AppVars.StdHeight);
+  KeepFramesWhole(canvas_);
   QWidget* first = OrderTabStops();
   if (shown_before_) return;
   shown_before_ = true;
