@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTextLayout>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 #include <vector>
 
@@ -85,16 +86,18 @@ class PanelLabel : public QLabel {
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     lines.setTextOption(option);
-    const int spacing = fontMetrics().lineSpacing();
-    int height = 0;
+    // Lines spaced as a plain label spaces them.
+    const qreal leading = fontMetrics().leading();
+    qreal height = 0;
     lines.beginLayout();
     for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
       line.setLineWidth(std::max(1, width));
+      height += leading;
       line.setPosition(QPointF(0, height));
-      height += spacing;
+      height += line.height();
     }
     lines.endLayout();
-    return height;
+    return qCeil(height);
   }
 };
 
