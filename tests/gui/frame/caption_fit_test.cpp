@@ -7,6 +7,7 @@
 #include "gui/frame/caption_fit.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include "gui/browser/frmHelp.h"
 #include "gui/browser/frmReport.h"
 #include "gui/frame/page_controls.h"
+#include "gui/frame/picture_box.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
@@ -159,6 +161,28 @@ TEST_F(CaptionFitTest, ListFramesAreWholeOnEveryEdge) {
     for (int i = 0; i <= inset && !found; ++i) found = edge.line(i);
     EXPECT_TRUE(found) << edge.name << " at scale " << ratio;
   }
+}
+
+// A picture drawn at a scale other than 1 (a button's caption is part of its
+// picture) is smoothed, not stretched pixel by pixel into jagged steps: its
+// black and white stripes meet in shades of grey.
+TEST_F(CaptionFitTest, PicturesAreScaledSmoothly) {
+  QImage stripes(40, 20, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x)
+    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  const QString file = QString::fromStdString(App()) + "imgs/stripes.png";
+  ASSERT_TRUE(stripes.save(file));
+  PictureBox box;
+  ASSERT_TRUE(box.LoadPicture(file));
+  box.show();
+  const QImage shot = box.grab().toImage();
+  int grey = 0;
+  for (int x = 0; x < shot.width(); ++x)
+    if (const int g = qGray(shot.pixel(x, shot.height() / 2)); g > 40 && g < 215) ++grey;
+  if (box.devicePixelRatioF() == 1.0)
+    EXPECT_EQ(grey, 0) << "drawn as it is";
+  else
+    EXPECT_GT(grey, shot.width() / 4) << "at scale " << box.devicePixelRatioF();
 }
 
 // Every face the pages ask for, plain and bold, resolves to the one this run
