@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QTextLayout>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/frame/picture_box.h"
 
@@ -26,6 +28,8 @@ namespace {
 
 constexpr char kBackdrop[] = "tovalinBackdrop";
 constexpr char kElider[] = "tovalinElider";
+constexpr char kHelpPanel[] = "tovalinHelpPanel";
+constexpr char kFrameInFront[] = "frameInFront";
 // Room kept between a caption and its neighbour, and at the page's edge.
 constexpr int kGap = 4;
 
@@ -282,6 +286,69 @@ QString ShownText(const QLabel* label) {
   return metrics.elidedText(text, Qt::ElideMiddle, area.width());
 }
 
+namespace {
+
+// The frame of its parent, drawn in front of the parent's insides.
+class FrameInFront : public QWidget {
+ public:
+  explicit FrameInFront(QFrame* framed) : QWidget(framed), framed_(framed) {
+    setObjectName(kFrameInFront);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    framed->installEventFilter(this);
+    Follow();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+      case QEvent::ChildAdded: Follow(); break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::EnabledChange: update(); break;
+      default: break;
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    const qreal ratio = devicePixelRatioF();
+    // At a whole-number scale the frame's own lines are whole.
+    if (ratio == std::floor(ratio)) return;
+    // One logical pixel wide, so that a whole screen pixel of each line lies
+    // inside the list whatever the rounding of its edges. The colour is the
+    // one the desktop's style draws frames in.
+    QPainter painter(this);
+    painter.setPen(QPen(framed_->palette().window().color().darker(140), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+
+ private:
+  void Follow() {
+    setGeometry(framed_->rect());
+    raise();
+  }
+  QFrame* framed_;
+};
+
+}  // namespace
+
+void KeepFramesWhole(QWidget* page) {
+  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+    if (IsHelpPanel(area) || area->frameShape() == QFrame::NoFrame ||
+        area->findChild<QWidget*>(kFrameInFront, Qt::FindDirectChildrenOnly))
+      continue;
+    new FrameInFront(area);
+  }
+}
+
+void MarkHelpPanel(QWidget* widget) { widget->setProperty(kHelpPanel, true); }
+
+bool IsHelpPanel(const QWidget* widget) { return widget->property(kHelpPanel).toBool(); }
+
 void MarkBackdrop(QWidget* widget) { widget->setProperty(kBackdrop, true); }
 
 bool IsBackdrop(const QWidget* widget) {
@@ -297,7 +364,7 @@ QList<QWidget*> PageControls(QWidget* page, int pageWidth) {
       auto* w = qobject_cast<QWidget*>(child);
       if (!w || w->isWindow() || !w->isVisibleTo(page)) continue;
       // The help panel lies right of the page's width.
-      if (OnPage(w, page).left() >= pageWidth || qobject_cast<QScrollArea*>(w)) continue;
+      if (OnPage(w, page).left() >= pageWidth || IsHelpPanel(w) || qobject_cast<QScrollArea*>(w)) continue;
       if (IsControl(w)) {
         if (!IsBackdrop(w)) found.append(w);
         continue;  // a control's own parts are not controls of the page

@@ -28,6 +28,16 @@ QString ShownText(const QLabel* label);
 void MarkBackdrop(QWidget* widget);
 bool IsBackdrop(const QWidget* widget);
 
+// The help panel's parts: never controls of the page, also where the panel
+// lies over it.
+void MarkHelpPanel(QWidget* widget);
+bool IsHelpPanel(const QWidget* widget);
+
+// Draws the frame of every framed list or text area on page once more over
+// its insides: at a fractional scale (1.5) the insides, rounded outwards to
+// whole pixels, cover the frame's top and right lines.
+void KeepFramesWhole(QWidget* page);
+
 // For every visible caption on page (labels and check boxes left of
 // pageWidth) whose text does not fit its box at its font: grow it to the
 // right into free space, pushing a value on its line aside; else wrap it in

@@ -1,8 +1,15 @@
 #include "gui/frame/menu_bar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
 
 namespace tovalin {
 
@@ -34,9 +41,63 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool che
   return action;
 }
 
+// Escape in a menu of the bar shuts the menu and, as the toolkit has it,
+// leaves the bar holding the keyboard with that menu's title current, which
+// Tab and the arrows then move. Here Escape leaves the bar too: the focus goes
+// back to the page's control that had it.
+class EscapeLeavesBar : public QObject {
+ public:
+  explicit EscapeLeavesBar(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && bar_) {
+      // The control to go back to (a menu opened by the pointer leaves the
+      // bar none of its own).
+      QWidget* focus = bar_->window()->focusWidget();
+      if (focus && focus != bar_) page_focus_ = focus;
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      // After the menu has handled the key and handed the keyboard to the bar.
+      QTimer::singleShot(0, this, [this] {
+        const auto barHolds = [this] { return bar_ && bar_->window()->focusWidget() == bar_; };
+        if (!barHolds() || QApplication::activePopupWidget()) return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar_, &escape);
+        if (barHolds() && page_focus_) page_focus_->setFocus(Qt::MenuBarFocusReason);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QMenuBar> bar_;
+  QPointer<QWidget> page_focus_;
+};
+
+// Shows the bar's current title while the bar holds the keyboard (after Alt),
+// which the desktop's style draws only while its menu is open.
+class CurrentTitleShown : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem shown = *item;
+        shown.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
 }  // namespace
 
 void CommonMenu::Build(QMenuBar* bar, MenuKind kind) {
+  auto* style = new CurrentTitleShown;
+  style->setParent(bar);
+  bar->setStyle(style);
   mnuFile = AddMenu(bar, "mnuFile", "&File");
   optFile_Exit = AddItem(mnuFile, "optFile_Exit", "E&xit");
 
@@ -53,6 +114,8 @@ void CommonMenu::Build(QMenuBar* bar, MenuKind kind) {
   sep1 = mnuHelp->addSeparator();
   sep1->setObjectName("sep1");
   optHelp_About = AddItem(mnuHelp, "optHelp_About", "&About");
+  auto* leave = new EscapeLeavesBar(bar);
+  for (QMenu* menu : {mnuFile, mnuOptions, mnuTools, mnuHelp}) menu->installEventFilter(leave);
 
   switch (kind) {
     case MenuKind::WizardNoTools:
@@ -69,6 +132,17 @@ void CommonMenu::Build(QMenuBar* bar, MenuKind kind) {
       break;
     case MenuKind::Silent:
     case MenuKind::Wizard: break;
+  }
+  // An item this kind of window does not answer is greyed rather than left
+  // to look as if it did something; a menu left with nothing to choose is
+  // greyed whole.
+  for (const MenuItem item : {MenuItem::Exit, MenuItem::Subdirs, MenuItem::UseFilters, MenuItem::ShowWelcome,
+                              MenuItem::EditFilters, MenuItem::ReportingErrors, MenuItem::About})
+    if (!MenuAnswers(kind, item)) Item(item)->setEnabled(false);
+  for (QMenu* menu : {mnuFile, mnuOptions, mnuTools, mnuHelp}) {
+    bool any = false;
+    for (const QAction* action : menu->actions()) any = any || (!action->isSeparator() && action->isEnabled());
+    if (!any) menu->menuAction()->setEnabled(false);
   }
 }
 

@@ -10,7 +10,7 @@ class QMenuBar;
 namespace tovalin {
 
 enum class MenuKind {
-  Silent,          // Welcome page, progress page: no item does anything
+  Silent,          // Welcome page, progress page: no item does anything (all greyed)
   WizardNoTools,   // Main Menu to Load a Saved Project: no project yet, Tools off
   Wizard,          // site-folder page to the run page: everything
   Filters,         // filter window: its Help items only, Tools off
@@ -39,7 +39,8 @@ struct CommonMenu {
   QAction* optHelp_About = nullptr;
 
   // Fills the bar in its fresh state (both run switches ticked, Show Welcome
-  // not ticked, all enabled), then switches off what this kind of window does.
+  // not ticked), then switches off what this kind of window switches off and
+  // greys every item it does not answer.
   void Build(QMenuBar* bar, MenuKind kind);
 
   QAction* Item(MenuItem item) const;

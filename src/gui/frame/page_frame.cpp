@@ -6,11 +6,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextLayout>
+#include <QWindow>
+#include <QtMath>
 #include <algorithm>
 #include <vector>
 
@@ -28,11 +32,14 @@ namespace tovalin {
 namespace {
 
 // Positions on the page, in pixels. The help panel's controls lie right of
-// the standard width, so they show only while the panel is open.
-constexpr int kHelpControlsLeft = 608;
+// the standard width, so they show only while the panel is open; these
+// offsets are from the panel's left edge.
+constexpr int kHelpControlsLeft = 8;
 constexpr int kHelpControlsWidth = 145;
-constexpr QRect kHeadingRect{kHelpControlsLeft, 8, kHelpControlsWidth, 20};
-constexpr QRect kHelpTextRect{kHelpControlsLeft, 40, kHelpControlsWidth, 284};
+constexpr int kHeadingTop = 8;
+constexpr int kHeadingHeight = 20;
+constexpr int kHelpTextTop = 40;
+constexpr int kHelpTextBottom = 324;  // exclusive
 constexpr int kCloseHelpTop = 336;
 constexpr QSize kButtonSize{89, 33};
 constexpr QPoint kBackAt{400, 356};
@@ -40,6 +47,60 @@ constexpr QPoint kNextAt{496, 356};
 
 const QColor kPageFill(0xf3, 0xf5, 0xf9);
 const QColor kPanelFill(0xdf, 0xe7, 0xf2);
+
+// A label for the help panel's heading and text: it wraps at blanks and,
+// where a word (a quoted path or a long typed value) is wider than a line,
+// inside the word, so that no line is ever cut at the panel's edge.
+class PanelLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  int heightForWidth(int width) const override {
+    const QMargins m = contentsMargins();
+    return Lay(width - m.left() - m.right(), nullptr) + m.top() + m.bottom();
+  }
+  QSize minimumSizeHint() const override {
+    const QMargins m = contentsMargins();
+    return {m.left() + m.right() + fontMetrics().averageCharWidth(), m.top() + m.bottom() + fontMetrics().height()};
+  }
+  QSize sizeHint() const override { return {kHelpControlsWidth, heightForWidth(kHelpControlsWidth)}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QRect area = contentsRect();
+    QTextLayout layout;
+    Lay(area.width(), &layout);
+    layout.draw(&painter, area.topLeft());
+  }
+
+ private:
+  // Lays the text out in width (into layout when given); returns its height.
+  int Lay(int width, QTextLayout* layout) const {
+    QTextLayout local;
+    QTextLayout& lines = layout ? *layout : local;
+    QString text = this->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    lines.setText(text);
+    lines.setFont(font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    lines.setTextOption(option);
+    // Lines spaced as a plain label spaces them.
+    const qreal leading = fontMetrics().leading();
+    qreal height = 0;
+    lines.beginLayout();
+    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+      line.setLineWidth(std::max(1, width));
+      height += leading;
+      line.setPosition(QPointF(0, height));
+      height += line.height();
+    }
+    lines.endLayout();
+    return qCeil(height);
+  }
+};
 
 PictureBox* MakeButton(QWidget* parent, const char* name, const QString& standIn) {
   auto* button = new PictureBox(parent);
@@ -71,10 +132,10 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   bg_help->SetStandInFill(kPanelFill);
   bg_help->resize(kHelpWidth, 480);
 
-  textHBHeading = new QLabel(canvas_);
+  textHBHeading = new PanelLabel(canvas_);
   textHBHeading->setObjectName("textHBHeading");
   textHBHeading->setTextFormat(Qt::PlainText);
-  textHBHeading->setGeometry(kHeadingRect);
+  textHBHeading->setWordWrap(true);
   QFont bold = textHBHeading->font();
   bold.setBold(true);
   textHBHeading->setFont(bold);
@@ -82,13 +143,12 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   // A long topic scrolls inside the narrow panel instead of being cut off.
   help_text_area_ = new QScrollArea(canvas_);
   help_text_area_->setObjectName("helpTextArea");
-  help_text_area_->setGeometry(kHelpTextRect);
   help_text_area_->setFrameShape(QFrame::NoFrame);
   help_text_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   help_text_area_->setWidgetResizable(true);
   // The text scrolls with the wheel; it is never a stop of the focus.
   help_text_area_->setFocusPolicy(Qt::NoFocus);
-  textHBText = new QLabel;
+  textHBText = new PanelLabel;
   textHBText->setObjectName("textHBText");
   textHBText->setTextFormat(Qt::PlainText);
   textHBText->setWordWrap(true);
@@ -103,7 +163,6 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   textHBText->setAutoFillBackground(false);
 
   btnCloseHelp = MakeButton(canvas_, "btnCloseHelp", "Close");
-  btnCloseHelp->move(kHelpControlsLeft, kCloseHelpTop);
   connect(btnCloseHelp, &PictureBox::clicked, this, [this] { btnCloseHelp_Click(); });
   // Reached by Tab only while the panel is open.
   btnCloseHelp->setFocusPolicy(Qt::NoFocus);
@@ -116,6 +175,11 @@ WizardPage::WizardPage(const char* formName, MenuKind menuKind, QWidget* parent)
   btnNext = MakeButton(canvas_, "btnNext", "Next >");
   btnNext->move(kNextAt);
   btnNext->hide();
+  // The panel is never one of the page's controls, also when it lies over
+  // the page.
+  for (QWidget* part : std::initializer_list<QWidget*>{bg_help, textHBHeading, help_text_area_, btnCloseHelp})
+    MarkHelpPanel(part);
+  LayOutHelpPanel();
   default_button_ = btnNext;
   escape_button_ = btnBack;
 
@@ -151,7 +215,6 @@ void WizardPage::SetupPage(const QString& background, bool showNext, bool showBa
   help_close_request_ = true;
 
   btnCloseHelp->LoadPicture(ImgPath("btnClose.jpg"));
-  btnCloseHelp->move(AppVars.StdWidth + (kHelpWidth - btnCloseHelp->width()) / 2, kCloseHelpTop);
   if (showNext) {
     btnNext->LoadPicture(ImgPath("btnNext.jpg"));
     btnNext->show();
@@ -160,8 +223,7 @@ void WizardPage::SetupPage(const QString& background, bool showNext, bool showBa
     btnBack->LoadPicture(ImgPath("btnBack.jpg"));
     btnBack->show();
   }
-  bg_help->setGeometry(AppVars.StdWidth, 0, kHelpWidth, AppVars.StdHeight);
-  bg_help->lower();
+  LayOutHelpPanel();
   canvas_->LoadPicture(ImgPath(background.isEmpty() ? QStringLiteral("bg_main01.jpg") : background));
   if (ShowWelcomeIsOn()) menu_.optShowWelcome->setChecked(true);
 
@@ -175,31 +237,31 @@ void WizardPage::SetupPage(const QString& background, bool showNext, bool showBa
 
 void WizardPage::ShowHelp(const QString& heading, const QString& text, int animate, const QString& panelPicture) {
   if (!panelPicture.isEmpty()) bg_help->LoadPicture(ImgPath(panelPicture));
+  help_holds_message_ = false;
   if (textHBHeading->text() == heading || help_close_request_) {
     help_close_request_ = false;
     const int step = help_open_ ? -1 : 1;
     if (step < 0) help_close_request_ = true;
     if (step > 0) {
-      help_shift_ = kHelpShift;
-      if (const QScreen* screen = this->screen()) {
-        // The wider window stays on the screen: its right edge, and its left
-        // edge first where the screen is too narrow for both.
-        const QRect area = screen->availableGeometry();
-        const int right = x() - kHelpShift + frameGeometry().width() + kHelpWidth - 1;
-        if (right > area.right()) help_shift_ += right - area.right();
-        help_shift_ = std::min(help_shift_, x() - area.left());
-      }
+      HelpPlace place;
+      if (const QScreen* screen = this->screen())
+        place = PlaceHelpPanel(frameGeometry(), kHelpWidth, screen->availableGeometry());
+      help_shift_ = place.shift;
+      help_over_page_ = place.overPage;
       move(x() - help_shift_, y());
     } else {
       move(x() + help_shift_, y());
     }
-    const int from = width();
-    if (animate == -1) {
-      for (int i = 1; i <= kHelpSlideSteps; ++i) setFixedWidth(from + step * (kHelpWidth * i / kHelpSlideSteps));
-    } else {
-      setFixedWidth(from + step * kHelpWidth);
+    if (!help_over_page_) {
+      const int from = width();
+      if (animate == -1) {
+        for (int i = 1; i <= kHelpSlideSteps; ++i) setFixedWidth(from + step * (kHelpWidth * i / kHelpSlideSteps));
+      } else {
+        setFixedWidth(from + step * kHelpWidth);
+      }
     }
     help_open_ = !help_open_;
+    if (!help_open_) help_over_page_ = false;
     btnCloseHelp->setFocusPolicy(help_open_ ? Qt::StrongFocus : Qt::NoFocus);
     // The toolkit leaves a control that takes no focus where it was in the
     // order: Close joins the round at its end now.
@@ -207,17 +269,54 @@ void WizardPage::ShowHelp(const QString& heading, const QString& text, int anima
   }
   textHBHeading->setText(heading);
   textHBText->setText(FromCrLf(text));
+  LayOutHelpPanel();
   help_text_area_->verticalScrollBar()->setValue(0);
+}
+
+void WizardPage::LayOutHelpPanel() {
+  const int left = help_over_page_ ? AppVars.StdWidth - kHelpWidth : AppVars.StdWidth;
+  bg_help->setGeometry(left, 0, kHelpWidth, AppVars.StdHeight);
+  const int controls = left + kHelpControlsLeft;
+  // A heading too wide for one line takes the lines it needs; the text starts
+  // below it.
+  const int headingHeight = std::max(kHeadingHeight, textHBHeading->heightForWidth(kHelpControlsWidth));
+  textHBHeading->setGeometry(controls, kHeadingTop, kHelpControlsWidth, headingHeight);
+  const int textTop = std::max(kHelpTextTop, kHeadingTop + headingHeight + 6);
+  help_text_area_->setGeometry(controls, textTop, kHelpControlsWidth, kHelpTextBottom - textTop);
+  btnCloseHelp->move(left + (kHelpWidth - btnCloseHelp->width()) / 2, kCloseHelpTop);
+  if (help_over_page_) {
+    // Over the page: in front of its controls.
+    for (QWidget* part : std::initializer_list<QWidget*>{bg_help, textHBHeading, help_text_area_, btnCloseHelp})
+      part->raise();
+  } else {
+    bg_help->lower();
+  }
+}
+
+HelpPlace PlaceHelpPanel(const QRect& frame, int panelWidth, const QRect& area) {
+  HelpPlace place;
+  place.overPage = frame.width() + panelWidth > area.width();
+  const int right = frame.right() + (place.overPage ? 0 : panelWidth);
+  // Moved left only as far as the screen needs, and never off its left edge.
+  place.shift = std::clamp(right - area.right(), 0, std::max(0, frame.left() - area.left()));
+  return place;
+}
+
+void ShutStaleMessage(QWidget* window) {
+  auto* page = qobject_cast<WizardPage*>(window ? window->window() : nullptr);
+  if (page && page->HelpHoldsMessage()) page->btnCloseHelp_Click();
 }
 
 void WizardPage::ShowHelpOpen(const QString& heading, const QString& text) {
   if (help_open_ && textHBHeading->text() == heading) {
     textHBText->setText(FromCrLf(text));
+    LayOutHelpPanel();
     help_text_area_->verticalScrollBar()->setValue(0);
-    return;
+  } else {
+    if (help_open_) help_close_request_ = false;
+    ShowHelp(heading, text);
   }
-  if (help_open_) help_close_request_ = false;
-  ShowHelp(heading, text);
+  help_holds_message_ = true;
 }
 
 void WizardPage::btnCloseHelp_Click() {
@@ -228,6 +327,7 @@ void WizardPage::btnCloseHelp_Click() {
 void WizardPage::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   FitCaptions(canvas_, AppVars.StdWidth, AppVars.StdHeight);
+  KeepFramesWhole(canvas_);
   QWidget* first = OrderTabStops();
   if (shown_before_) return;
   shown_before_ = true;
@@ -273,7 +373,7 @@ QWidget* WizardPage::OrderTabStops() {
   const auto isStop = [this](QWidget* w) {
     // A control's own parts (a list's scroll bars) are not stops of the page.
     return w && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->parentWidget() == canvas_ &&
-           w->x() < AppVars.StdWidth;
+           w->x() < AppVars.StdWidth && !IsHelpPanel(w);
   };
   std::vector<QWidget*> chain;
   for (QWidget* w : reading_order_)

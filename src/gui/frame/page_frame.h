@@ -27,10 +27,8 @@ class WizardPage : public QMainWindow {
 
  public:
   // Help panel geometry, in pixels: the panel is this wide beside the
-  // standard page, and opening it moves the window this far to the left, or
-  // less or further, so that the wider window stays on its screen.
+  // standard page (see PlaceHelpPanel for where it goes).
   static constexpr int kHelpWidth = 160;
-  static constexpr int kHelpShift = 84;
   static constexpr int kHelpSlideSteps = 15;
 
   WizardPage(const char* formName, MenuKind menuKind, QWidget* parent = nullptr);
@@ -49,6 +47,11 @@ class WizardPage : public QMainWindow {
 
   bool HelpOpen() const { return help_open_; }
   bool HelpCloseRequest() const { return help_close_request_; }
+  // The open panel lies over the page's right part, as the screen has no
+  // room for the wider window.
+  bool HelpOverPage() const { return help_open_ && help_over_page_; }
+  // The open panel shows a message (ShowHelpOpen) rather than a help topic.
+  bool HelpHoldsMessage() const { return help_open_ && help_holds_message_; }
 
   // Unloads the page without the exit question (a move to another page).
   void Unload();
@@ -108,8 +111,9 @@ class WizardPage : public QMainWindow {
   // place for when it shows; controls left out follow by their places.
   void SetReadingOrder(std::vector<QWidget*> order) { reading_order_ = std::move(order); }
 
-  // Shows a topic in the help panel and leaves the panel open, also when it
-  // already shows that topic (a refusal said again).
+  // Shows a message (a refusal) in the help panel and leaves the panel open,
+  // also when it already shows that heading (a refusal said again). A message
+  // box shown over the window later shuts it (ShutStaleMessage).
   void ShowHelpOpen(const QString& heading, const QString& text);
 
   // The page's surface: pages put their own controls on it.
@@ -136,6 +140,9 @@ class WizardPage : public QMainWindow {
   // out by their places (line by line, left to right), then to the help
   // panel's Close. Returns the first stop.
   QWidget* OrderTabStops();
+  // Places the panel's controls beside the page or over it, the text below
+  // the heading however many lines the heading takes.
+  void LayOutHelpPanel();
 
   MenuKind menu_kind_;
   CommonMenu menu_;
@@ -151,8 +158,10 @@ class WizardPage : public QMainWindow {
   // the page's panel never disturb each other.
   bool help_open_ = false;
   bool help_close_request_ = true;
+  bool help_over_page_ = false;
+  bool help_holds_message_ = false;
   // How far opening the panel moved the window; closing it moves it back.
-  int help_shift_ = kHelpShift;
+  int help_shift_ = 0;
   bool unloading_ = false;
   bool close_box_asks_exit_ = true;
 };
@@ -160,6 +169,20 @@ class WizardPage : public QMainWindow {
 // Asks whether to save the window's unsaved edits before it goes (closing
 // ends the question: "before you exit?") and saves them on Yes. False when
 // they were to be saved and could not be: the window stays.
+// Where the help panel goes when it opens on a window whose frame (title bar
+// and borders included) stands at frame on a screen whose free area is area:
+// beside the page, the window moved left only as far as the screen needs;
+// over the page's right part where the screen is too narrow for both.
+struct HelpPlace {
+  int shift = 0;  // how far the window moves left
+  bool overPage = false;
+};
+HelpPlace PlaceHelpPanel(const QRect& frame, int panelWidth, const QRect& area);
+
+// A message box is about to stand over window: a message its help panel
+// still shows is old news, so the panel shuts first.
+void ShutStaleMessage(QWidget* window);
+
 bool OfferToSaveEdits(WizardPage& window, const std::string& closing);
 
 // Every way of leaving the program from a window (File > Exit, a page's

@@ -73,6 +73,9 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 void PictureBox::PaintFace(QPainter& painter) {
   if (!pixmap_.isNull()) {
+    // Scaled to the screen smoothly: a picture (and the caption drawn in a
+    // button's picture) is not jagged at 1.5 or 2.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, pixmap_);
     return;
   }

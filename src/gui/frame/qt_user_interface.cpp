@@ -14,6 +14,7 @@
 
 #include "core/run/run_sequence.h"
 #include "gui/frame/page_controls.h"
+#include "gui/frame/page_frame.h"
 
 namespace tovalin {
 namespace {
@@ -64,8 +65,9 @@ namespace {
 // window counts as closed (No to a question).
 int ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string& text,
             QMessageBox::StandardButtons buttons, QWidget* over) {
-  QPointer<QMessageBox> box =
-      new QMessageBox(icon, QString::fromStdString(title), FromCrLf(text), buttons, over);
+  // The new message replaces an older one still shown in the window's panel.
+  ShutStaleMessage(over);
+  QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(title), FromCrLf(text), buttons, over);
   if (buttons & QMessageBox::No) {
     // No is the default, so a stray Enter does not end the program.
     box->setDefaultButton(QMessageBox::No);

@@ -190,7 +190,7 @@ void frmDirectory::btnNext_Click() {
   std::string problem;
   const std::string domain = CleanDomain(typedDomain, &problem);
   if (domain.empty()) {
-    ShowHelp("Domain Name", problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
+    ShowHelpOpen("Domain Name", problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
     return;
   }
   AppVars.DomainName = domain;

@@ -155,9 +155,8 @@ frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::
   SetFirstFocus(Text1);
   // The left column (typing, loading a file), then the list and what acts on
   // it.
-  SetReadingOrder({hlpTitle, Text1, btn_AddKeyword, btn_hlpAddKeyword, btnLoadKeywords, hlpLoadKeywordFile,
-                   lstKeywords, btnKeywordRemove, hlpKeywordRemove, btnKeywordClear, hlpClearAllKeywords, btnBack,
-                   btnNext});
+  SetReadingOrder({hlpTitle, Text1, btn_AddKeyword, btn_hlpAddKeyword, btnLoadKeywords, hlpLoadKeywordFile, lstKeywords,
+                   btnKeywordRemove, hlpKeywordRemove, btnKeywordClear, hlpClearAllKeywords, btnBack, btnNext});
   Text1->installEventFilter(this);
   lstKeywords->installEventFilter(this);
   connect(btn_AddKeyword, &PictureBox::clicked, this, &frmKeywords::btn_AddKeyword_Click);
@@ -215,10 +214,10 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
   if (!file) return 0;
   if (!file->isText) {
     // Adding its bytes would fill the list with garbage keywords.
-    UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nis not a text file with one keyword a line:  line " +
-                                           std::to_string(file->badLine) +
-                                           " holds a character that no text file holds.  " + kEncodingsRead +
-                                           "  No keywords were added from it.");
+    UI().ShowMessage(AppVars.AppTitle,
+                     "The file:  " + path + "\r\n\r\nis not a text file with one keyword a line:  line " +
+                         std::to_string(file->badLine) + " holds a character that no text file holds.  " +
+                         kEncodingsRead + "  No keywords were added from it.");
     return 0;
   }
   const std::vector<std::string>& keywords = file->keywords;
@@ -278,8 +277,7 @@ void frmKeywords::Label2_Click() { btn_AddKeyword_Click(); }
 
 void frmKeywords::ShowInvalidCharacter() {
   // An open panel already on this topic stays open.
-  if (textHBHeading->text() != kInvalidCharacter || HelpCloseRequest())
-    ShowHelp(kInvalidCharacter, kInvalidCharacterText);
+  ShowHelpOpen(kInvalidCharacter, kInvalidCharacterText);
   UI().Beep();
 }
 

@@ -5,17 +5,21 @@
 // so that DejaVu Sans stands in (TOVALIN_TEST_FONT names the face the run
 // must get), each at scale 1 and 1.5.
 #include "gui/frame/caption_fit.h"
-#include "gui/frame/page_controls.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QtMath>
 #include <functional>
 #include <string>
 
 #include "core/base/app_vars.h"
 #include "gui/browser/frmHelp.h"
 #include "gui/browser/frmReport.h"
+#include "gui/frame/page_controls.h"
+#include "gui/frame/picture_box.h"
 #include "gui/pages/frmAbout.h"
 #include "gui/pages/frmConfirm.h"
 #include "gui/pages/frmCorvane.h"
@@ -106,6 +110,80 @@ class CaptionFitTest : public WizardTest {
 
   TempDir site_{"tovalin-site"};
 };
+
+// The lists keep all four lines of their frames, also at 1.5, where their
+// insides are rounded outwards to whole screen pixels: on each edge some
+// screen line along the list is drawn darker than the list's base.
+TEST_F(CaptionFitTest, ListFramesAreWholeOnEveryEdge) {
+  auto* page = Open<frmKeywords>();
+  Settle();
+  auto* list = page->findChild<QListWidget*>("lstKeywords");
+  ASSERT_NE(list, nullptr);
+  const qreal ratio = page->devicePixelRatioF();
+  const QImage shot = page->grab().toImage();
+  const QRect at(list->mapTo(page, QPoint(0, 0)), list->size());
+  const QRect px(QPoint(qFloor(at.left() * ratio), qFloor(at.top() * ratio)),
+                 QPoint(qCeil((at.right() + 1) * ratio) - 1, qCeil((at.bottom() + 1) * ratio) - 1));
+  const int base = qGray(list->palette().color(QPalette::Base).rgb());
+  // Whether the screen line from a to b (inclusive) is mostly frame.
+  const auto framed = [&](QPoint a, QPoint b) {
+    const QPoint step((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
+    int dark = 0, all = 0;
+    for (QPoint p = a; p != b + step; p += step, ++all)
+      if (qGray(shot.pixel(p)) < base - 40) ++dark;
+    return dark * 10 >= all * 8;
+  };
+  const int inset = qCeil(ratio) + 1;  // the frame lies within its edge's first pixels
+  struct Edge {
+    const char* name;
+    std::function<bool(int)> line;  // the i-th screen line from the edge inwards
+  };
+  const Edge edges[] = {
+      {"top",
+       [&](int i) {
+         return framed({px.left() + inset, px.top() + i}, {px.right() - inset, px.top() + i});
+       }},
+      {"bottom",
+       [&](int i) {
+         return framed({px.left() + inset, px.bottom() - i}, {px.right() - inset, px.bottom() - i});
+       }},
+      {"left",
+       [&](int i) {
+         return framed({px.left() + i, px.top() + inset}, {px.left() + i, px.bottom() - inset});
+       }},
+      {"right",
+       [&](int i) {
+         return framed({px.right() - i, px.top() + inset}, {px.right() - i, px.bottom() - inset});
+       }},
+  };
+  for (const Edge& edge : edges) {
+    bool found = false;
+    for (int i = 0; i <= inset && !found; ++i) found = edge.line(i);
+    EXPECT_TRUE(found) << edge.name << " at scale " << ratio;
+  }
+}
+
+// A picture drawn at a scale other than 1 (a button's caption is part of its
+// picture) is smoothed, not stretched pixel by pixel into jagged steps: its
+// black and white stripes meet in shades of grey.
+TEST_F(CaptionFitTest, PicturesAreScaledSmoothly) {
+  QImage stripes(40, 20, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x)
+    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  const QString file = QString::fromStdString(App()) + "imgs/stripes.png";
+  ASSERT_TRUE(stripes.save(file));
+  PictureBox box;
+  ASSERT_TRUE(box.LoadPicture(file));
+  box.show();
+  const QImage shot = box.grab().toImage();
+  int grey = 0;
+  for (int x = 0; x < shot.width(); ++x)
+    if (const int g = qGray(shot.pixel(x, shot.height() / 2)); g > 40 && g < 215) ++grey;
+  if (box.devicePixelRatioF() == 1.0)
+    EXPECT_EQ(grey, 0) << "drawn as it is";
+  else
+    EXPECT_GT(grey, shot.width() / 4) << "at scale " << box.devicePixelRatioF();
+}
 
 // Every face the pages ask for, plain and bold, resolves to the one this run
 // is about, whatever else the machine has installed.

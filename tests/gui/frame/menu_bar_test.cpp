@@ -1,6 +1,8 @@
 // The common menu bar: its items, what each kind of window answers and
 // switches off, the saved Show Welcome setting and the run switches.
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 #include <array>
 #include <atomic>
 #include <thread>
@@ -108,43 +110,30 @@ TEST_F(MenuBarTest, BarHoldsTheMenusAndItemsInTheirFreshState) {
   }
 }
 
-TEST_F(MenuBarTest, EachKindOfWindowAnswersAndSwitchesOffItsOwnItems) {
+// What a window does not answer is greyed: an item that can be chosen does
+// something, and a menu without such an item cannot be opened.
+TEST_F(MenuBarTest, EachKindOfWindowAnswersItsItemsAndGreysTheRest) {
   struct Row {
     const char* window;
     std::function<WizardPage*()> make;
-    bool optionsOn, toolsOn, reportingOn, aboutOn;
     std::array<bool, 7> answers;  // in kItems order
   };
   const std::array<bool, 7> all = {true, true, true, true, true, true, true};
   const std::array<bool, 7> none = {};
   const std::array<bool, 7> noTools = {true, true, true, true, false, true, true};
   const std::vector<Row> rows = {
+      {"Welcome", [] { return new frmWelcome; }, none},
+      {"progress page", [] { return new PlainPage(MenuKind::Silent); }, none},
       // Before any project: no filters to edit.
-      {"Welcome", [] { return new frmWelcome; }, true, false, true, true, none},
-      {"progress page", [] { return new PlainPage(MenuKind::Silent); }, true, true, true, true, none},
-      {"Main Menu", [] { return new frmMenu; }, true, false, true, true, noTools},
-      {"Load or Create", [] { return new PlainPage(MenuKind::WizardNoTools); }, true, false, true, true, noTools},
-      {"site folder to run page", [] { return new PlainPage(MenuKind::Wizard); }, true, true, true, true, all},
+      {"Main Menu", [] { return new frmMenu; }, noTools},
+      {"Load or Create", [] { return new PlainPage(MenuKind::WizardNoTools); }, noTools},
+      {"site folder to run page", [] { return new PlainPage(MenuKind::Wizard); }, all},
       {"filter window",
        [] { return new PlainPage(MenuKind::Filters); },
-       true,
-       false,
-       true,
-       true,
        {false, false, false, false, false, true, true}},
-      {"About",
-       [] { return new PlainPage(MenuKind::About); },
-       false,
-       false,
-       true,
-       false,
-       {false, false, false, false, false, true, false}},
+      {"About", [] { return new PlainPage(MenuKind::About); }, {false, false, false, false, false, true, false}},
       {"Error Reporting",
        [] { return new PlainPage(MenuKind::ErrorReporting); },
-       false,
-       false,
-       false,
-       true,
        {false, false, false, false, false, false, true}},
   };
   for (const Row& row : rows) {
@@ -153,16 +142,21 @@ TEST_F(MenuBarTest, EachKindOfWindowAnswersAndSwitchesOffItsOwnItems) {
     QPointer<WizardPage> page = row.make();
     page->show();
     const CommonMenu& menu = page->Menu();
-    EXPECT_TRUE(menu.mnuFile->menuAction()->isEnabled());
-    EXPECT_EQ(menu.mnuOptions->menuAction()->isEnabled(), row.optionsOn);
-    EXPECT_EQ(menu.mnuTools->menuAction()->isEnabled(), row.toolsOn);
-    EXPECT_TRUE(menu.mnuHelp->menuAction()->isEnabled());
-    EXPECT_EQ(menu.optHelp_ReportingErrors->isEnabled(), row.reportingOn);
-    EXPECT_EQ(menu.optHelp_About->isEnabled(), row.aboutOn);
-
     for (std::size_t i = 0; i < kItems.size(); ++i) {
-      SCOPED_TRACE(menu.Item(kItems[i])->objectName().toStdString());
+      QAction* action = menu.Item(kItems[i]);
+      SCOPED_TRACE(action->objectName().toStdString());
+      const auto* holder = qobject_cast<QMenu*>(action->parent());
+      ASSERT_NE(holder, nullptr);
+      const bool choosable = action->isEnabled() && holder->menuAction()->isEnabled();
+      EXPECT_EQ(choosable, row.answers[i]);
       EXPECT_EQ(Choose(page, kItems[i]), row.answers[i]);
+    }
+    for (QMenu* bar : {menu.mnuFile, menu.mnuOptions, menu.mnuTools, menu.mnuHelp}) {
+      SCOPED_TRACE(bar->objectName().toStdString());
+      bool any = false;
+      for (std::size_t i = 0; i < kItems.size(); ++i)
+        any = any || (menu.Item(kItems[i])->parent() == bar && row.answers[i]);
+      EXPECT_EQ(bar->menuAction()->isEnabled(), any);
     }
     ASSERT_FALSE(page.isNull()) << "File > Exit answered No keeps the window";
     page->Unload();
@@ -192,6 +186,50 @@ TEST_F(MenuBarTest, ShowWelcomeIsSavedAtOnceAndLaterPagesFollowIt) {
   QPointer<PlainPage> later = new PlainPage(MenuKind::Wizard);
   EXPECT_TRUE(later->Menu().optShowWelcome->isChecked());
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// Escape in an open menu shuts it and leaves the bar: the focus is back on
+// the page's control, and a later arrow key moves on the page, never into
+// the bar (which would open a menu nobody sees coming).
+TEST_F(MenuBarTest, EscapeInAMenuGivesTheFocusBackToThePage) {
+  QPointer<PlainPage> page = new PlainPage(MenuKind::Wizard);
+  auto* edit = new QLineEdit(page->Canvas());
+  edit->setGeometry(20, 40, 200, 24);
+  page->show();
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+  QMenuBar* bar = page->menuBar();
+  const CommonMenu& menu = page->Menu();
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    QMenu* opened;
+  };
+  const Case cases[] = {
+      {"Alt, then Down",
+       [&] {
+         QTest::keyClick(edit, Qt::Key_Alt);
+         QTest::keyClick(bar, Qt::Key_Down);
+       },
+       menu.mnuFile},
+      {"by the pointer", [&] { bar->setActiveAction(menu.mnuHelp->menuAction()); }, menu.mnuHelp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    edit->setFocus();
+    c.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.opened->isVisible(); }, 2000));
+    QTest::keyClick(c.opened, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->focusWidget() == edit; }, 2000))
+        << (page->focusWidget() ? page->focusWidget()->metaObject()->className() : "no focus");
+    EXPECT_FALSE(c.opened->isVisible());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    QTest::keyClick(page->focusWidget(), Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
 }
 
 TEST_F(MenuBarTest, ExitAnsweredNoLeavesThePageAndItsTicks) {

@@ -2,9 +2,13 @@
 // close box, and moves between pages.
 #include "gui/frame/page_frame.h"
 
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include "core/base/app_vars.h"
+#include "gui/frame/caption_fit.h"
 #include "gui/pages/frmMenu.h"
 #include "gui/pages/frmWelcome.h"
 #include "gui/support/ui_fixture.h"
@@ -38,7 +42,14 @@ class PageFrameTest : public UiTest {
                         bool showNext = true, bool showBack = true) {
     auto* page = new TwoTopicPage(kind, background, showNext, showBack);
     page->show();
+    PutWithRoomOnTheRight(page);
     return page;
+  }
+  // Clear of the screen's right edge, so that the panel opens without
+  // moving the window.
+  static void PutWithRoomOnTheRight(QWidget* page) {
+    page->move(page->screen()->availableGeometry().topLeft() + QPoint(10, 10));
+    Settle();
   }
 };
 
@@ -48,10 +59,17 @@ void ExpectShut(const WizardPage* page, QPoint home) {
   EXPECT_EQ(page->size(), QSize(600, 435));
 }
 
+// Beside the page, which stays where it stood.
 void ExpectOpen(const WizardPage* page, QPoint home) {
   EXPECT_TRUE(page->HelpOpen());
-  EXPECT_EQ(page->pos(), home - QPoint(WizardPage::kHelpShift, 0));
+  EXPECT_FALSE(page->HelpOverPage());
+  EXPECT_EQ(page->pos(), home);
   EXPECT_EQ(page->size(), QSize(760, 435));
+}
+
+// Where the panel's parts lie on the window's surface.
+QRect PanelPart(const WizardPage* page, const QWidget* part) {
+  return QRect(part->mapTo(page->Canvas(), QPoint(0, 0)), part->size());
 }
 
 TEST_F(PageFrameTest, SetupPageAppliesTheFrame) {
@@ -129,7 +147,7 @@ TEST_F(PageFrameTest, HelpPanelOpensAndShutsToTheSameGeometry) {
   // The panel's controls lie in the widened part only.
   for (QWidget* control :
        std::initializer_list<QWidget*>{page->textHBHeading, page->textHBText, page->btnCloseHelp, page->bg_help}) {
-    const QRect onPage(control->mapTo(page->Canvas(), QPoint(0, 0)), control->size());
+    const QRect onPage = PanelPart(page, control);
     EXPECT_GE(onPage.left(), 600) << control->objectName().toStdString();
     EXPECT_LE(onPage.right(), 760) << control->objectName().toStdString();
   }
@@ -207,6 +225,7 @@ TEST_F(PageFrameTest, HelpPanelStateBelongsToEachWindow) {
 TEST_F(PageFrameTest, NextWithThePanelOpenShutsItBeforeTheNextPage) {
   QPointer<frmWelcome> welcome = new frmWelcome;
   welcome->show();
+  PutWithRoomOnTheRight(welcome);
   const QPoint home = welcome->pos();
   Click(welcome->hlpWelcome);
   ExpectOpen(welcome, home);
@@ -226,6 +245,115 @@ TEST_F(PageFrameTest, NextWithThePanelOpenShutsItBeforeTheNextPage) {
   ExpectShut(menu, menuHome);
   menu->ShowHelp("Tovalin", "Click Tovalin to launch the program and get your site beefed up and optimized!");
   ExpectOpen(menu, menuHome);
+}
+
+// A screen too narrow for page and panel side by side (as at scale 2): the
+// panel lies whole over the page's right part, in front of its controls, and
+// the window neither widens nor moves.
+TEST_F(PageFrameTest, WithoutRoomBesideThePageThePanelLiesOverIt) {
+  // A page as wide as the screen leaves no room beside it.
+  AppVars.StdWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+  QPointer<TwoTopicPage> page = NewPage();
+  page->move(page->screen()->availableGeometry().topLeft());
+  Settle();
+  auto* underPanel = new QLineEdit(page->Canvas());
+  underPanel->setGeometry(AppVars.StdWidth - 100, 60, 90, 24);
+  underPanel->show();
+  const QPoint home = page->pos();
+  const QSize shut = page->size();
+
+  page->ShowHelpOpen("Project Name", "Please enter a name for the project.");
+  ASSERT_TRUE(page->HelpOpen());
+  EXPECT_TRUE(page->HelpOverPage());
+  EXPECT_EQ(page->pos(), home);
+  EXPECT_EQ(page->size(), shut);
+  const QRect surface = page->Canvas()->rect();
+  for (QWidget* part :
+       std::initializer_list<QWidget*>{page->bg_help, page->textHBHeading, page->textHBText, page->btnCloseHelp}) {
+    SCOPED_TRACE(part->objectName().toStdString());
+    EXPECT_TRUE(part->isVisible());
+    const QRect at = PanelPart(page, part);
+    EXPECT_TRUE(part == page->bg_help || surface.contains(at)) << "whole on the window";
+    EXPECT_LT(at.right(), surface.width());
+    EXPECT_GE(at.left(), AppVars.StdWidth - WizardPage::kHelpWidth);
+  }
+  // In front: what the user sees at the edit's place is the panel.
+  const QPoint onEdit = underPanel->geometry().center();
+  const auto isPanel = [&](QWidget* w) {
+    for (; w; w = w->parentWidget())
+      if (IsHelpPanel(w)) return true;
+    return false;
+  };
+  EXPECT_TRUE(isPanel(page->Canvas()->childAt(onEdit)));
+  // The page's captions do not fit themselves around the panel.
+  EXPECT_FALSE(PageControls(page->Canvas(), AppVars.StdWidth).contains(page->textHBHeading));
+
+  // Escape shuts it; the page is as before and the next topic opens it the
+  // same way.
+  QTest::keyClick(page, Qt::Key_Escape);
+  EXPECT_FALSE(page->HelpOpen());
+  EXPECT_EQ(page->pos(), home);
+  EXPECT_EQ(page->size(), shut);
+  EXPECT_EQ(PanelPart(page, page->bg_help).left(), AppVars.StdWidth);
+  EXPECT_EQ(page->Canvas()->childAt(onEdit), underPanel);
+  page->hlpFirst_Click();
+  EXPECT_TRUE(page->HelpOverPage());
+  page->hlpFirst_Click();
+  EXPECT_FALSE(page->HelpOpen());
+}
+
+// A message quoting a long value without blanks wraps inside the value, and
+// a heading too wide for one line takes the lines it needs, the text
+// starting below it: nothing is cut at the panel's edges.
+TEST_F(PageFrameTest, PanelTextWrapsAnywhereAndHeadingsTakeTheLinesTheyNeed) {
+  const QString filter(500, QLatin1Char('x'));
+  const QString junkDomain = QString("www.") + QString(66, QLatin1Char('q')) + ".com";
+  struct Case {
+    const char* what;
+    QString heading;
+    QString text;
+  };
+  const Case cases[] = {
+      {"a long filter", "Filter Too Long",
+       "'" + filter + "' is longer than three characters, so it would never match."},
+      {"a junk domain", "Domain Name", junkDomain + " is not a domain name.  Please enter one such as example.com."},
+      {"a long path", "Invalid Filename",
+       "/home/you/" + QString(120, QLatin1Char('d')) + "/MyKeywords.txt is an invalid file name."},
+      {"a two-line heading", "Load Keywords from a File", "Click Load to read keywords from a file."},
+      {"another", "Keywords Per Filename", "How many keywords go into each file name."},
+      {"a heading without blanks", QString(60, QLatin1Char('H')), "Short."},
+      {"plain", "FAQ", "Clicking this option will give you a list of questions."},
+  };
+  QPointer<TwoTopicPage> page = NewPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page->ShowHelpOpen(c.heading, c.text);
+    Settle();
+    ASSERT_TRUE(page->HelpOpen());
+    QLabel* heading = page->textHBHeading;
+    QLabel* text = page->textHBText;
+    const QRect panel = PanelPart(page, page->bg_help);
+    const QRect headingAt = PanelPart(page, heading);
+    EXPECT_TRUE(panel.contains(headingAt));
+    const QFontMetrics headingFont(heading->font());
+    const int lines = heading->height() / headingFont.lineSpacing();
+    EXPECT_GE(lines * heading->width(), headingFont.horizontalAdvance(c.heading)) << "room for the whole heading";
+    EXPECT_GE(heading->height(), heading->heightForWidth(heading->width()));
+
+    // The text never widens past the panel: it wraps, and the panel's text
+    // area scrolls down to its last line.
+    auto* area = page->findChild<QScrollArea*>("helpTextArea");
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(text->width(), area->viewport()->width());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    const QFontMetrics textFont(text->font());
+    const int textLines = text->height() / textFont.lineSpacing();
+    EXPECT_GE(textLines * text->width(), textFont.horizontalAdvance(text->text()));
+    const QRect areaAt = PanelPart(page, area);
+    EXPECT_GT(areaAt.top(), headingAt.bottom()) << "the text starts below the heading";
+    EXPECT_LT(areaAt.bottom(), PanelPart(page, page->btnCloseHelp).top());
+    EXPECT_TRUE(panel.contains(areaAt));
+  }
 }
 
 TEST_F(PageFrameTest, CloseBoxOfAPageAsksTheExitQuestion) {

@@ -14,6 +14,7 @@
 #include <future>
 
 #include "core/base/error_report.h"
+#include "gui/frame/page_frame.h"
 #include "gui/support/ui_fixture.h"
 
 namespace tovalin::test {
@@ -206,6 +207,66 @@ TEST_F(QtUserInterfaceTest, ABoxWhoseWindowGoesWhileItWaits) {
       poll->deleteLater();
     }
     QTest::qWait(20);
+  }
+}
+
+class PanelPage : public WizardPage {
+ public:
+  PanelPage() : WizardPage("frmPanelPage", MenuKind::Wizard) { SetupPage("", true, true); }
+};
+
+// A refusal shown in the help panel is old news once a message box comes:
+// the box over its window shuts the panel first. A help topic the user
+// opened stays, and so does everything under a box that stands over no
+// window.
+TEST_F(QtUserInterfaceTest, ABoxShutsAnOlderMessageInItsWindowsPanel) {
+  StartUp();
+  enum class Box { Message, Question, Notice };
+  enum class Panel { Message, Topic, MessageThenTopic };
+  struct Case {
+    const char* what;
+    Panel panel;
+    Box box;
+    bool openUnderTheBox;
+  };
+  const Case cases[] = {
+      {"a message, then a box", Panel::Message, Box::Message, false},
+      {"a message, then a question", Panel::Message, Box::Question, false},
+      {"a message, then a notice", Panel::Message, Box::Notice, true},
+      {"a help topic, then a box", Panel::Topic, Box::Message, true},
+      {"a message the user replaced by a topic", Panel::MessageThenTopic, Box::Message, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<PanelPage> page = new PanelPage;
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    if (c.panel != Panel::Topic) page->ShowHelpOpen("Invalid Character", "The + sign is not allowed.");
+    if (c.panel != Panel::Message) page->ShowHelp("Add a Keyword", "Type a keyword and press Enter.");
+    ASSERT_TRUE(page->HelpOpen());
+
+    bool openAtBox = false;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      QMessageBox* box = OpenBox();
+      if (!box) return;
+      poll->stop();
+      poll->deleteLater();
+      openAtBox = page->HelpOpen();
+      box->button(c.box == Box::Question ? QMessageBox::No : QMessageBox::Ok)->click();
+    });
+    poll->start();
+    switch (c.box) {
+      case Box::Message: real_.ShowMessage("Tovalin", "The keyword list could not be saved."); break;
+      case Box::Question: real_.AskYesNo("Clear All", "Clear all keywords?"); break;
+      case Box::Notice: real_.ShowNotice("Tovalin", "The last run did not finish."); break;
+    }
+    EXPECT_EQ(openAtBox, c.openUnderTheBox);
+    EXPECT_EQ(page->HelpOpen(), c.openUnderTheBox);
+    page->Unload();
+    Settle();
   }
 }
 

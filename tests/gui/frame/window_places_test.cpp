@@ -60,6 +60,45 @@ TEST(PlaceSideBySideTest, BesideThePageAndOnItsScreen) {
   }
 }
 
+TEST(PlaceHelpPanelTest, BesideThePageWhereThereIsRoomElseOverIt) {
+  const QRect screen(0, 0, 1280, 800);
+  // At scale 2 the same screen holds 640 of the window's pixels.
+  const QRect scaled(0, 0, 640, 400);
+  const QRect second(1280, 0, 1024, 768);
+  struct Case {
+    const char* what;
+    QRect frame;
+    QRect area;
+    int shift;
+    bool over;
+  };
+  const Case cases[] = {
+      {"far from the edge: not moved", {341, 150, 602, 460}, screen, 0, false},
+      {"at the right edge", {678, 150, 602, 460}, screen, 160, false},
+      {"a little room on the right", {638, 150, 602, 460}, screen, 120, false},
+      {"at the left edge", {0, 150, 602, 460}, screen, 0, false},
+      {"partly off the right edge, room on the left", {900, 150, 602, 460}, screen, 382, false},
+      {"on the second screen", {1500, 50, 602, 460}, second, 0, false},
+      {"at the second screen's right edge", {1702, 50, 602, 460}, second, 160, false},
+      // Too narrow for page and panel: the panel lies over the page, which
+      // moves only to bring its own right edge on.
+      {"scale 2: over the page", {19, 0, 602, 460}, scaled, 0, true},
+      {"scale 2, page partly off the right edge", {100, 0, 602, 460}, scaled, 62, true},
+      {"exactly wide enough", {0, 0, 602, 460}, {0, 0, 762, 600}, 0, false},
+      {"one pixel short", {0, 0, 602, 460}, {0, 0, 761, 600}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HelpPlace place = PlaceHelpPanel(c.frame, WizardPage::kHelpWidth, c.area);
+    EXPECT_EQ(place.shift, c.shift);
+    EXPECT_EQ(place.overPage, c.over);
+    const QRect open(c.frame.topLeft() - QPoint(place.shift, 0),
+                     c.frame.size() + QSize(place.overPage ? 0 : WizardPage::kHelpWidth, 0));
+    EXPECT_GE(open.left(), c.area.left());
+    EXPECT_LE(open.right(), c.area.right());
+  }
+}
+
 class WindowPlacesTest : public WizardTest {
  protected:
   void TearDown() override {
@@ -86,9 +125,10 @@ TEST_F(WindowPlacesTest, APageOpensWhereTheLastOneWasLeft) {
   EXPECT_EQ(back->pos(), moved);
 }
 
-// The help panel widens the window to the right and moves it left; near an
-// edge of the screen it moves it further or less, so that the window stays on
-// the screen. Closing the panel puts the window back where it stood.
+// The help panel widens the window to the right; near the right edge of the
+// screen it moves the window left as far as the screen needs, so that the
+// window stays on the screen. Closing the panel puts the window back where it
+// stood.
 TEST_F(WindowPlacesTest, TheHelpPanelStaysOnTheScreen) {
   MakeProject({.keywords = StringList{"rates"}});
   auto* page = Open<frmCorvane>();
@@ -101,11 +141,11 @@ TEST_F(WindowPlacesTest, TheHelpPanelStaysOnTheScreen) {
     int shift;  // how far opening the panel moves the window left
   };
   const Case cases[] = {
-      {"room on the right", area.left() + 100, WizardPage::kHelpShift},
+      {"room on the right", area.left() + 20, 0},
       {"at the right edge", area.right() + 1 - frameWidth, WizardPage::kHelpWidth},
       {"a little room on the right", area.right() + 1 - frameWidth - 40, WizardPage::kHelpWidth - 40},
       {"at the left edge", area.left(), 0},
-      {"near the left edge", area.left() + 30, 30},
+      {"near the left edge", area.left() + 30, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
