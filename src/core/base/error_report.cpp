@@ -1,9 +1,9 @@
 #include "core/base/error_report.h"
 
 #include <iostream>
-#include <system_error>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "core/base/app_vars.h"
@@ -69,8 +69,25 @@ void WriteToStandardError(const std::string& text) {
   std::cerr.flush();
 }
 
+namespace {
+
+std::mutex gExitWarningMutex;
+std::string gExitWarning;
+
+}  // namespace
+
+void SetExitWarning(std::string warning) {
+  std::lock_guard<std::mutex> lock(gExitWarningMutex);
+  gExitWarning = std::move(warning);
+}
+
 void ExitProgram() {
-  if (AppVars.AskBeforeExit && !UI().AskYesNo("Exit", "Are you sure you want to exit?")) return;
+  std::string question = "Are you sure you want to exit?";
+  {
+    std::lock_guard<std::mutex> lock(gExitWarningMutex);
+    if (!gExitWarning.empty()) question += "\r\n\r\n" + gExitWarning;
+  }
+  if (AppVars.AskBeforeExit && !UI().AskYesNo("Exit", question)) return;
   UI().EndProgram();
 }
 
