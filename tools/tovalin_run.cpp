@@ -8,8 +8,9 @@
 // is), the run goes with both run switches on, then the report step.
 // Like every run, it first empties the new-site folder APP_FOLDER/NNNN/,
 // also of files put there by hand. Prints the eight counters, one a line.
-// Bad input (keywords that cannot be part of a file name, a keywords-per-name
-// number the desktop would refuse), or another run of the project going on:
+// Bad input (a domain that is no host name, keywords that cannot be part of a
+// file name, a keywords-per-name number the desktop would refuse, a damaged
+// filter list), or another run of the project going on:
 // a message on standard error, exit status 2, nothing written. SIGINT,
 // SIGTERM and SIGHUP stop the run as Cancel does (its copies
 // are finished, its report says it is incomplete); the exit status is then
@@ -158,6 +159,11 @@ int main(int argc, char** argv) {
   if (AppVars.DomainName.empty())
     return Fail("project " + AppVars.ProjNum + " has no domain name (" +
                 ProjectFilePath(AppVars.ProjNum, ProjectFile::Domain) + ")");
+  // As the pages refuse it: no link could name such a host, and a long one
+  // would be searched for in every link of the run.
+  if (const std::string why = HostNameProblem(AppVars.DomainName); !why.empty())
+    return Fail("the domain name of project " + AppVars.ProjNum + " (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::Domain) + ") cannot be used: " + why);
   if (project.siteFolder.empty())
     return Fail("project " + AppVars.ProjNum + " has no site folder (" +
                 ProjectFilePath(AppVars.ProjNum, ProjectFile::SiteFolder) + ")");
@@ -197,6 +203,10 @@ int main(int argc, char** argv) {
   AppVars.KeywordsPerFilename = project.keywordsPerFileName;
   AppVars.UsingCorvane = project.usingCorvane;
 
+  if (!project.filtersProblem.empty())
+    return Fail("project " + AppVars.ProjNum + ": " + project.filtersProblem + " (" +
+                ProjectFilePath(AppVars.ProjNum, ProjectFile::Filters) +
+                ")  Save the filters again in the desktop's filter window.");
   controls.IncludeSubdirectories = true;
   controls.UseFileExtensionFilters = true;
   controls.SetFilters(project.filters);

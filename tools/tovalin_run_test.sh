@@ -101,6 +101,27 @@ for bad in "-2:is negative" "many:is not a number" "2.5:is not a whole number fr
 done
 project --keywords-per-name 3
 
+# A stored domain that no host name can be, however it got there: refused,
+# with the reason the pages give, and a huge one at once, quoted by its start.
+bad_domain() { # REASON: the domain is in $store/0001.dom
+  refused "the domain ($1)" "$app" 1
+  grep -q "domain name of project 0001 .*is not a domain name: .*$1" "$logs/err" ||
+    fail "no reason given: $(head -c 300 "$logs/err")"
+  [ "$(wc -c < "$logs/err")" -lt 1000 ] || fail "the whole domain was printed"
+}
+printf -- '-x-.com[]\r\n' > "$store/0001.dom"
+bad_domain "cannot begin or end with a hyphen"
+{ head -c 70 /dev/zero | tr '\0' a; printf '_b.com[]\r\n'; } > "$store/0001.dom"
+bad_domain "hyphens and dots only"
+{ head -c 1000000 /dev/zero | tr '\0' a; printf '.com[]\r\n'; } > "$store/0001.dom"
+bad_domain "holds at most 253"
+project --domain example.com
+# A damaged filter list would have the run process nothing.
+printf 'GIF89a\x01\x1b' > "$store/filters.lst"
+refused "a damaged filter list" "$app" 1
+grep -q "file-extension filters cannot be read" "$logs/err" || fail "no reason given: $(cat "$logs/err")"
+rm "$store/filters.lst"
+
 # A good run.
 site_before=$(cd "$site" && find . -type f -exec md5sum {} + | sort)
 "$bin/tovalin-run" "$app" 0001 --seed 7 > "$logs/out" 2> "$logs/err" || fail "the run failed: $(cat "$logs/err")"

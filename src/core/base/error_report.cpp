@@ -72,8 +72,25 @@ void WriteToStandardError(const std::string& text) {
   std::cerr.flush();
 }
 
+namespace {
+
+std::mutex gExitWarningMutex;
+std::string gExitWarning;
+
+}  // namespace
+
+void SetExitWarning(std::string warning) {
+  std::lock_guard<std::mutex> lock(gExitWarningMutex);
+  gExitWarning = std::move(warning);
+}
+
 void ExitProgram() {
-  if (AppVars.AskBeforeExit && !UI().AskYesNo("Exit", "Are you sure you want to exit?")) return;
+  std::string question = "Are you sure you want to exit?";
+  {
+    std::lock_guard<std::mutex> lock(gExitWarningMutex);
+    if (!gExitWarning.empty()) question += "\r\n\r\n" + gExitWarning;
+  }
+  if (AppVars.AskBeforeExit && !UI().AskYesNo("Exit", question)) return;
   UI().EndProgram();
 }
 

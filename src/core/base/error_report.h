@@ -41,4 +41,8 @@ void WriteToStandardError(const std::string& text);
 // question) ends the program through the user interface.
 void ExitProgram();
 
+// What an exit would cost, said after the exit question while it is set: the
+// run page sets it while its walk goes on. Empty text clears it.
+void SetExitWarning(std::string warning);
+
 }  // namespace tovalin

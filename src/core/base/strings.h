@@ -17,6 +17,10 @@ std::string ReplaceAll(std::string_view s, std::string_view find, std::string_vi
 
 std::string LowerAscii(std::string_view s);
 char LowerAscii(char c);
+// Every letter that has a lower-case form, not only ASCII ones ("Ærø Loan"
+// gives "ærø loan"), code point by code point (Unicode's simple mappings), so
+// words of any script fold alike in file names. Bytes that are not UTF-8 stay.
+std::string LowerUtf8(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Position of the first occurrence of needle at or after from, ignoring ASCII
 // case; npos when there is none.

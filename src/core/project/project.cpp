@@ -7,6 +7,7 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/strings.h"
+#include "core/base/text_encoding.h"
 #include "core/disk/file_services.h"
 #include "core/project/keyword_file.h"
 #include "core/project/project_files.h"
@@ -67,16 +68,35 @@ Project LoadProject(const std::string& number) {
 
   project.usingCorvane = GetVariableIn(path(ProjectFile::Settings), "UsingCorvane") == "True";
 
-  project.filters = LoadFilters(number);
+  project.filters = LoadFilters(number, &project.filtersProblem);
   return project;
 }
 
-StringList LoadFilters(const std::string& number) {
+StringList LoadFilters(const std::string& number, std::string* problem) {
+  if (problem) problem->clear();
   const std::string path = ProjectFilePath(number, ProjectFile::Filters);
   if (!FileExists(path)) return DefaultFilters();
-  StringList filters;
-  LoadListAt(path, filters);
-  return filters;
+  const auto bytes = LoadFile(path);
+  if (!bytes) return DefaultFilters();
+  const DecodedText text = DecodeText(*bytes);
+  StringList filters = SplitList(*bytes);
+  std::string why;
+  if (!text.isText)
+    why = "its file-extension filters cannot be read: line " + std::to_string(text.badLine) +
+          " of their file holds a character that no text file holds.";
+  else if (bytes->empty())
+    why = "its file-extension filters cannot be read: their file is empty.";
+  else if (filters.empty())
+    why = "its file-extension filters cannot be read: no line of their file ends with a line break.";
+  if (why.empty()) return filters;
+  if (problem) *problem = std::move(why);
+  return DefaultFilters();
+}
+
+std::string DamagedFileMessage(const std::string& number, const std::string& projectName, const std::string& wrong,
+                               const std::string& path, const std::string& todo) {
+  return "Project " + number + (projectName.empty() ? std::string() : " (" + projectName + ")") + ":  " + wrong +
+         "\r\n\r\n" + path + "\r\n\r\n" + todo;
 }
 
 bool SaveProjectName(const std::string& number, std::string_view name) {

@@ -44,8 +44,10 @@ struct Project {
   long keywordsPerFileName = 3;
   // On only when the setting is exactly "True", as the Corvane page writes it.
   bool usingCorvane = false;
-  // filters.lst, or the defaults when the project has saved none.
+  // filters.lst, or the defaults when the project has saved none or its file
+  // is damaged; then filtersProblem says what is wrong with it.
   StringList filters;
+  std::string filtersProblem;
 };
 
 // Project number as its store holds it.
@@ -64,7 +66,16 @@ bool SaveKeywordsPerFileName(const std::string& number, std::string_view typed);
 bool SaveUsingCorvane(const std::string& number, bool on);
 bool SaveFilters(const std::string& number, const StringList& filters);
 // The filters alone, as LoadProject reads them: filters.lst, or the defaults.
-StringList LoadFilters(const std::string& number);
+// A file that holds no list (not text, or no line ended by a line break)
+// gives the defaults too, so that a run never goes with no filter for it;
+// *problem then says what is wrong with it.
+StringList LoadFilters(const std::string& number, std::string* problem = nullptr);
+
+// The message about a file of a project's store that cannot be used as it
+// stands: the project (its number, and its name when known), what is wrong,
+// the file, and what the user can do.
+std::string DamagedFileMessage(const std::string& number, const std::string& projectName, const std::string& wrong,
+                               const std::string& path, const std::string& todo);
 
 // The number a text begins with: blanks, tabs and line feeds anywhere are
 // skipped; then an optional sign, digits with at most one decimal point and an

@@ -1,5 +1,6 @@
 #include "core/project/project_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -52,19 +53,47 @@ std::string CleanDomain(std::string_view typed, std::string* problem) {
   while (!s.empty() && s.back() == '.') s.remove_suffix(1);
   std::string domain = LowerAscii(s);
   if (domain.empty()) return domain;  // nothing typed, or nothing but a scheme, "www." or a path
-  for (char c : domain) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                    static_cast<unsigned char>(c) >= 0x80;
-    if (!ok)
-      return refuse("\"" + std::string(typed) +
-                    "\" is not a domain name: a domain holds letters, digits, hyphens and dots only, such as "
-                    "example.com.");
-  }
-  if (domain.front() == '.' || domain.find("..") != std::string::npos)
-    return refuse("\"" + std::string(typed) +
-                  "\" is not a domain name.  Type the domain of your site, such as "
-                  "example.com.");
+  if (std::string why = HostNameProblem(domain); !why.empty()) return refuse(std::move(why));
   return domain;
+}
+
+std::string HostNameProblem(std::string_view host) {
+  // A long value is quoted by its start: the message stays readable.
+  const auto quoted = [](std::string_view text) {
+    constexpr std::size_t kShown = 20;
+    if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+  };
+  const std::string notOne = quoted(host) + " is not a domain name: ";
+  const std::string_view whole = host.size() > 1 && host.back() == '.' ? host.substr(0, host.size() - 1) : host;
+  if (whole.empty() || whole == ".")
+    return "A domain name cannot be empty.  Type the domain of your site, such as example.com.";
+  if (whole.size() > 253)
+    return notOne + "a domain name holds at most 253 characters, and this one holds " + std::to_string(whole.size()) +
+           ".";
+  for (const char ch : whole) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool ok = std::isalnum(c) || c == '-' || c == '.' || c >= 0x80;
+    if (!ok)
+      return notOne + "a domain holds letters, digits, hyphens and dots only, such as example.com" +
+             (c > 0x20 && c < 0x7f ? std::string(", not \"") + ch + "\"." : std::string("."));
+  }
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    const std::size_t dot = std::min(whole.find('.', start), whole.size());
+    const std::string_view label = whole.substr(start, dot - start);
+    if (label.empty())
+      return notOne + "it has an empty part between its dots.  Type the domain of your site, such as example.com.";
+    if (label.size() > 63)
+      return notOne + "each part between its dots holds at most 63 characters, and " + quoted(label) + " holds " +
+             std::to_string(label.size()) + ".";
+    if (label.front() == '-' || label.back() == '-')
+      return notOne + "a part between its dots cannot begin or end with a hyphen, as " + quoted(label) + " does.";
+    start = dot + 1;
+  }
+  return {};
 }
 
 std::optional<std::string> FirstFreeProjectNumber() {
@@ -153,11 +182,26 @@ std::vector<SavedProject> ReadProjectList(std::vector<DamagedProjectFile>& damag
   return ListProjects([&](const std::string& number, int kind) { return ReadProjectValue(number, kind, damaged); });
 }
 
-std::string StartFolderForSitePage(const std::string& volumeRoot) {
-  // A saved folder that is gone (or a file without its end mark) falls back
-  // to the choices below.
-  const std::string saved = LoadProject(AppVars.ProjNum).siteFolder;
+std::string StartFolderForSitePage(const std::string& volumeRoot, std::string* problem) {
+  if (problem) problem->clear();
+  const ValueFile file = ReadTextFile(ProjectFilePath(AppVars.ProjNum, ProjectFile::SiteFolder));
+  const std::string saved = file.status == ValueFile::Status::Ok ? file.value : std::string();
   if (!saved.empty() && ifDirExists(saved)) return AddSlash(saved);
+  if (file.status == ValueFile::Status::NoMark && problem)
+    *problem = "the file that holds its site folder has lost its end mark [], so the folder saved in it is not known.";
+  if (!saved.empty()) {
+    if (problem) *problem = "the site folder saved for it, " + saved + ", is missing.";
+    // Near where the site was, where it may have been moved or renamed.
+    std::string above = AddSlash(saved);
+    while (above.size() > 1) {
+      above = above.substr(0, above.find_last_of('/', above.size() - 2) + 1);
+      if (above.size() <= 1) break;
+      if (ifDirExists(above)) {
+        if (PlaceSiteFolder(above, SiteFolderFrom::Store).check != SiteFolderCheck::InsideApp) return above;
+        break;
+      }
+    }
+  }
   const std::string bang = AddSlash(volumeRoot) + "!!/";
   if (ifDirExists(bang)) return bang;
   return AppVars.AppPath;

@@ -21,6 +21,13 @@ namespace tovalin {
 // "file:" address).
 std::string CleanDomain(std::string_view typed, std::string* problem = nullptr);
 
+// Why host cannot be a host name, or empty text when it can: parts between
+// dots of 1 to 63 letters, digits and hyphens, none beginning or ending with
+// a hyphen, 253 bytes in all (a trailing dot aside). Bytes above ASCII count
+// as letters, for a name typed in its own script. CleanDomain refuses what
+// this refuses; a run checks a stored domain with it.
+std::string HostNameProblem(std::string_view host);
+
 // The lowest project number, from "0001" on, whose new-site folder
 // <App>/NNNN/ does not exist; nullopt when every number the counter can reach
 // is taken.
@@ -42,7 +49,7 @@ struct SavedProject {
 struct DamagedProjectFile {
   std::string number;
   std::string path;
-  bool isName = false;  // else the domain file
+  bool isName = false;   // else the domain file
   bool missing = false;  // else there, but without its end mark
 };
 
@@ -52,8 +59,11 @@ struct DamagedProjectFile {
 std::vector<SavedProject> ReadProjectList(std::vector<DamagedProjectFile>& damaged);
 
 // Where the site-folder page opens: the folder saved for the current project,
-// else volumeRoot + "!!/" when that exists, else <App>.
-std::string StartFolderForSitePage(const std::string& volumeRoot);
+// else volumeRoot + "!!/" when that exists, else <App>. A saved folder that is
+// gone opens at the nearest folder above it that is still there (but not at
+// "/" nor in <App>); *problem then says what is wrong with the project's
+// .dir file, as it does for one that has lost its end mark.
+std::string StartFolderForSitePage(const std::string& volumeRoot, std::string* problem = nullptr);
 
 // The volume (a mount point, ending in '/') that holds folder: the deepest of
 // volumes that folder lies in; "/" when none does.

@@ -154,7 +154,7 @@ std::string GetNewKeywordedFilename(const std::string& origName, RunContext& run
   while (run.keywordsPlaced < run.keywordsPerFilename && !draw.Empty()) {
     const std::string& word = words[draw.Next()];
     if (!IsUsableWord(word) || (corvane && IsKeyword(word, run.settings.keywords))) continue;
-    const std::string lower = LowerAscii(word);
+    const std::string lower = LowerUtf8(word);
     if (name.find(lower) != std::string::npos) continue;
     if (name.size() + 1 + lower.size() + ext.size() > kMaxNameBytes) continue;
     name += '-';

@@ -9,6 +9,7 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/user_interface.h"
 #include "core/disk/file_services.h"
 #include "core/project/project.h"
 #include "core/project/project_files.h"
@@ -119,10 +120,16 @@ void frmDirectory::Form_Load() {
     for (const auto& volume : volumes_) Drive1->addItem(QString::fromStdString(volume));
   }
 
-  const std::string start = StartFolderForSitePage(VolumeOf(AppVars.AppPath, volumes_));
+  std::string problem;
+  const std::string start = StartFolderForSitePage(VolumeOf(AppVars.AppPath, volumes_), &problem);
   if (!Dir1->setPath(start)) Dir1->setPath(AppVars.AppPath);
   ShowDriveOf(Dir1->path());
   txtDomainName->setText(QString::fromStdString(AppVars.DomainName));
+  if (!problem.empty())
+    UI().ShowMessage(AppVars.AppTitle,
+                     DamagedFileMessage(AppVars.ProjNum, AppVars.ProjectName, problem,
+                                        ProjectFilePath(AppVars.ProjNum, ProjectFile::SiteFolder),
+                                        "Choose the folder where your site files are located; Next saves it."));
 }
 
 void frmDirectory::ShowDriveOf(const std::string& folder) {

@@ -51,8 +51,11 @@ void frmDoItAlready::btnDoItAlready_Click() {
   // The run page's load step prepares the run, which starts once control is
   // back in the event loop: by then it holds the filter window's list (the
   // window loaded hidden when it is not open).
+  // Taken before the run page exists: loading the window may tell of a
+  // damaged filter file, and the run must not start under that message.
+  const std::vector<std::string> filters = frmFilters::FiltersForRun();
   auto* run = new frmProcess;
-  run->Controls().SetFilters(frmFilters::FiltersForRun());
+  run->Controls().SetFilters(filters);
   // Called by the run page itself, so it is there to be stood in for.
   run->SetBackPage([run] {
     auto* back = new frmDirectory;

@@ -136,10 +136,19 @@ void frmFilters::FillList() {
   project_ = AppVars.ProjNum;
   List1->clear();
   // The saved list, or the defaults when the project has saved none.
-  for (const std::string& filter : LoadProject(project_).filters) AddFilter(filter);
-  saved_ = Items();
+  const auto loaded = LoadProject(project_);
+  for (const std::string& filter : loaded.filters) AddFilter(filter);
+  // The defaults in place of a damaged file are not saved yet.
+  saved_ = loaded.filtersProblem.empty() ? Items() : std::vector<std::string>{};
   lblFilterCount->setText(QString::number(List1->count()));
   HandToRuns(Items());
+  if (!loaded.filtersProblem.empty())
+    UI().ShowMessage(AppVars.AppTitle,
+                     DamagedFileMessage(project_, loaded.name, loaded.filtersProblem,
+                                        ProjectFilePath(project_, ProjectFile::Filters),
+                                        "Tovalin uses the default filters htm and tml instead.  To keep them, press "
+                                        "Done in the filter window (Tools > Edit File Extension Filters): that saves "
+                                        "them in place of the damaged file."));
 }
 
 void frmFilters::FollowProject() {
@@ -264,9 +273,7 @@ bool frmFilters::SaveList() {
   return true;
 }
 
-QString frmFilters::UnsavedEdits() const {
-  return Items() != saved_ ? QStringLiteral("the filter list") : QString();
-}
+QString frmFilters::UnsavedEdits() const { return Items() != saved_ ? QStringLiteral("the filter list") : QString(); }
 
 // Saved into the store of the project the list belongs to.
 bool frmFilters::SaveEdits() { return SaveList(); }

@@ -1,6 +1,7 @@
 #include "gui/pages/frmKeywords.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cerrno>
 
@@ -71,6 +72,31 @@ QString ChooseWithDialog(QWidget* parent) {
   return dialog.selectedFiles().front();
 }
 
+// The list box, which wears a focus ring also while it is empty: with no
+// item, the box would take the focus without a sign of it.
+class KeywordList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QListWidget::paintEvent(event);
+    if (!hasFocus() || count() > 0) return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+  }
+};
+
 KeywordFileChooser& Chooser() {
   static KeywordFileChooser chooser = ChooseWithDialog;
   return chooser;
@@ -135,7 +161,7 @@ frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::
   Label6->setFont(PageFont("MS Sans Serif", 8.25, true));
   Label3 = MakeLabel(page, "Label3", "Here are your keywords that will be used in the expansion process",
                      QRect(296, 50, 256, 32), true);
-  lstKeywords = new QListWidget(page);
+  lstKeywords = new KeywordList(page);
   lstKeywords->setObjectName("lstKeywords");
   lstKeywords->setGeometry(296, 86, 176, 200);
   Label8 = MakeLabel(page, "Label8", "To remove a keyword, click on the keyword and press the remove button.",
@@ -153,9 +179,9 @@ frmKeywords::frmKeywords(QWidget* parent) : WizardPage("frmKeywords", MenuKind::
   Text2->hide();
 
   SetFirstFocus(Text1);
-  // The left column (typing, loading a file), then the list and what acts on
-  // it.
-  SetReadingOrder({hlpTitle, Text1, btn_AddKeyword, btn_hlpAddKeyword, btnLoadKeywords, hlpLoadKeywordFile, lstKeywords,
+  // The left column (typing, loading a file), then the right one from its
+  // top: the page's help, the list and what acts on it.
+  SetReadingOrder({Text1, btn_AddKeyword, btn_hlpAddKeyword, btnLoadKeywords, hlpLoadKeywordFile, hlpTitle, lstKeywords,
                    btnKeywordRemove, hlpKeywordRemove, btnKeywordClear, hlpClearAllKeywords, btnBack, btnNext});
   Text1->installEventFilter(this);
   lstKeywords->installEventFilter(this);
@@ -192,12 +218,11 @@ void frmKeywords::Form_Load() {
 
 int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, frmKeywords* page) {
   std::string path;
-  if (LoadingFromFile > 0) {
+  const std::string number = name.empty() ? AppVars.ProjNum : name;
+  if (LoadingFromFile > 0)
     path = name;
-  } else {
-    const std::string number = name.empty() ? AppVars.ProjNum : name;
+  else
     path = ProjectFilePath(number, ProjectFile::Keywords);
-  }
   if (!FileExists(path)) {
     if (path.size() == 3) {
       if (page)
@@ -212,6 +237,19 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
   // A file that cannot be read adds nothing.
   const std::optional<KeywordFile> file = ReadKeywordFile(path);
   if (!file) return 0;
+  if (!file->isText && LoadingFromFile == 0) {
+    // The project's own list: what is lost, and how to make it again.
+    UI().ShowMessage(
+        AppVars.AppTitle,
+        DamagedFileMessage(number, number == AppVars.ProjNum ? AppVars.ProjectName : std::string(),
+                           "its saved keyword list is not a text file: line " + std::to_string(file->badLine) +
+                               " holds a character that no text file holds.",
+                           path,
+                           "The keywords saved in it cannot be read, so the list starts empty.  Add "
+                           "your keywords again, or load them from a text file; Next saves the new "
+                           "list in place of the damaged one."));
+    return 0;
+  }
   if (!file->isText) {
     // Adding its bytes would fill the list with garbage keywords.
     UI().ShowMessage(AppVars.AppTitle,
@@ -221,28 +259,36 @@ int frmKeywords::LoadThoseKeywords(QListWidget* list, const std::string& name, f
     return 0;
   }
   const std::vector<std::string>& keywords = file->keywords;
-  if (keywords.empty() && LoadingFromFile > 0) {
+  const bool noKeyword =
+      std::all_of(keywords.begin(), keywords.end(), [](const std::string& keyword) { return keyword.empty(); });
+  if (noKeyword && LoadingFromFile > 0) {
     UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nholds no keywords.");
     return 0;
   }
+  // Each line left out is named, up to a screenful, then counted.
+  constexpr std::size_t kNamedLines = 10;
   std::size_t leftOut = 0;
-  std::string firstLeftOut;
+  std::string named;
   for (std::size_t line = 0; line < keywords.size(); ++line) {
+    // A blank line is no keyword, as a typed blank one is refused.
+    if (keywords[line].empty()) continue;
     // A user's line that no page name could hold is left out here, as the
     // run would leave it out of every name.
     if (LoadingFromFile > 0) {
       if (const std::string why = KeywordProblem(keywords[line]); !why.empty()) {
-        if (leftOut++ == 0) firstLeftOut = "line " + std::to_string(line + 1) + ":  " + why;
+        if (leftOut++ < kNamedLines) named += "\r\n  line " + std::to_string(line + 1) + ":  " + why;
         continue;
       }
     }
     AddKeywordItem(list, keywords[line]);
     ++AppVars.TotalKeywords;
   }
-  if (leftOut > 0)
+  if (leftOut > 0) {
+    if (leftOut > kNamedLines) named += "\r\n  ... and " + std::to_string(leftOut - kNamedLines) + " more";
     UI().ShowMessage(AppVars.AppTitle, "The file:  " + path + "\r\n\r\nholds " + std::to_string(leftOut) +
                                            (leftOut == 1 ? " line that cannot" : " lines that cannot") +
-                                           " be part of a file name, left out of the list (" + firstLeftOut + ").");
+                                           " be part of a file name, left out of the list:" + named);
+  }
   if (file->cut)
     UI().ShowMessage(AppVars.AppTitle, "The file:  " + path +
                                            "\r\n\r\nholds more lines than the keyword list takes.  " + "The first " +

@@ -13,6 +13,7 @@
 #include "core/base/strings.h"
 #include "core/base/user_interface.h"
 #include "core/project/project.h"
+#include "core/project/settings.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmCorvane.h"
 #include "gui/pages/frmKeywords.h"
@@ -36,6 +37,12 @@ const char* const kTopicText =
     "451534-rates-refinance-mortgage.htm";
 
 const char* const kNotANumber = "Please enter the number of keywords per file name as a whole number from 0 to 99.";
+
+// A stored text as a message quotes it: a long one cut.
+std::string Cut(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+}
 
 std::string NumberFile() { return ProjectFilePath(AppVars.ProjNum, ProjectFile::KeywordsPerFileName); }
 
@@ -69,6 +76,20 @@ void frmKeywordsHowMany::Form_Load() {
   txtKeywordsPerFilename->setText(QString::fromStdString(project.keywordsPerFileNameText));
   saved_ = txtKeywordsPerFilename->text();
   AppVars.KeywordsPerFilename = project.keywordsPerFileName;
+  const ValueFile stored = ReadTextFile(NumberFile());
+  if (stored.status != ValueFile::Status::NotExist && !WholeNumberUpTo99(project.keywordsPerFileNameText)) {
+    // Shown as it stands, the value would be refused on Next without a word
+    // of where it came from.
+    const std::string wrong = stored.status == ValueFile::Status::NoMark
+                                  ? "the file that holds its number of keywords per file name has lost its end mark []."
+                                  : "the number of keywords per file name saved for it, \"" +
+                                        Cut(project.keywordsPerFileNameText) +
+                                        "\", is not a whole number from 0 to 99.";
+    UI().ShowMessage(AppVars.AppTitle, DamagedFileMessage(AppVars.ProjNum, AppVars.ProjectName, wrong, NumberFile(),
+                                                          "The box shows 3 instead; Next saves it."));
+    txtKeywordsPerFilename->setText(QStringLiteral("3"));
+    AppVars.KeywordsPerFilename = 3;
+  }
   lblDesc->setText(FromCrLf(QString::fromLatin1(kTopicText)));
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/base/app_vars.h"
 #include "core/base/error_report.h"
+#include "core/base/user_interface.h"
+#include "core/project/project.h"
 #include "core/project/project_files.h"
 #include "gui/frame/page_controls.h"
 #include "gui/pages/frmDirectory.h"
@@ -86,41 +88,23 @@ void frmLoad::LoadProjectList() {
 
 void frmLoad::TellDamaged(const std::vector<DamagedProjectFile>& damaged) {
   static std::set<std::string> told;
-  std::vector<std::string> lines;
-  bool nameLost = false;
-  bool domainLost = false;
-  int projects = 0;
-  std::string project;
+  std::string text;
   for (const DamagedProjectFile& file : damaged) {
     if (!told.insert(file.path).second) continue;
-    if (file.number != project) {
-      project = file.number;
-      ++projects;
-      const auto at = std::find(lstProjNums.begin(), lstProjNums.end(), project);
-      const std::string name =
-          at == lstProjNums.end() ? std::string() : names_[static_cast<std::size_t>(at - lstProjNums.begin())];
-      lines.push_back("");
-      lines.push_back("Project " + project + (name.empty() ? std::string() : " (" + name + ")") + ":");
-    }
-    (file.isName ? nameLost : domainLost) = true;
-    lines.push_back(std::string(file.isName ? "  the file that holds its name" : "  the file that holds its domain") +
-                    (file.missing ? " is missing:" : " has lost its end mark []:"));
-    lines.push_back("  " + file.path);
+    const auto at = std::find(lstProjNums.begin(), lstProjNums.end(), file.number);
+    const std::string name =
+        at == lstProjNums.end() ? std::string() : names_[static_cast<std::size_t>(at - lstProjNums.begin())];
+    const std::string wrong =
+        std::string(file.isName ? "the file that holds its name" : "the file that holds its domain") +
+        (file.missing ? " is missing." : " has lost its end mark [].");
+    const std::string todo =
+        file.isName ? "It is listed by its number.  To give it its name again, write the name followed by [] into "
+                      "this file with a text editor."
+                    : "You can still load it: type its domain again on the site-folder page, where Next saves it.";
+    if (!text.empty()) text += "\r\n\r\n";
+    text += DamagedFileMessage(file.number, name, wrong, file.path, todo);
   }
-  if (lines.empty()) return;
-  lines.insert(lines.begin(), projects == 1 ? "A saved project cannot be read as it was saved."
-                                             : "Saved projects cannot be read as they were saved.");
-  lines.push_back("");
-  lines.push_back(projects == 1 ? "You can still load it and expand its site."
-                                : "You can still load them and expand their sites.");
-  if (domainLost) lines.push_back("Type its domain again on the site-folder page: Next saves it.");
-  if (nameLost)
-    lines.push_back(
-        "It is listed by its number.  To give it its name again, write the name followed by [] into its name file "
-        "with a text editor.");
-  lines.push_back("");
-  lines.push_back("LoadProjectList.frmLoad");
-  ReportError(lines);
+  if (!text.empty()) UI().ShowMessage(AppVars.AppTitle, text);
 }
 
 void frmLoad::btnNext_Click() {

@@ -20,6 +20,10 @@ RunPageHooks g_hooks;
 
 constexpr const char* kRunMessagesFile = "run_messages.txt";
 
+// Said under the exit question while the walk goes on, as Cancel says it.
+constexpr const char* kExitDuringRun =
+    "The run is not finished: exiting stops it, and the new site will be incomplete.";
+
 bool OnUiThread() { return QThread::currentThread() == qApp->thread(); }
 
 // Hands the report step's news to the page's thread; the page may be gone by
@@ -228,6 +232,7 @@ frmProcess::frmProcess(QWidget* parent) : WizardPage("frmProcess", MenuKind::Wiz
 }
 
 frmProcess::~frmProcess() {
+  if (run_started_ && !run_ended_) SetExitWarning({});
   // Cancels the run, waits for its threads and lets the run lock go.
   driver_.reset();
   if (gate_ && &UI() == gate_.get()) SetUserInterface(previous_ui_);
@@ -308,8 +313,8 @@ void frmProcess::OrderTheTabStops() {
   // The counters' help down the left column, then down the right one; then
   // the buttons, each where it shows: Resume takes Pause's place, Back
   // Cancel's.
-  std::vector<QWidget*> order{hlpFilesProcessed, hlpPagesAdded,  hlpKeywordsAdded, Image1,
-                              hlpLinksInternal,  hlpLinksExternal, hlpLinksBroken, Image2};
+  std::vector<QWidget*> order{hlpFilesProcessed, hlpPagesAdded,    hlpKeywordsAdded, Image1,
+                              hlpLinksInternal,  hlpLinksExternal, hlpLinksBroken,   Image2};
   for (QWidget* button : {btnPause, btnResume, btnCancel, btnBack, btnReport}) order.push_back(button);
   SetReadingOrder(std::move(order));
 }
@@ -348,10 +353,12 @@ void frmProcess::Timer1_Timer() {
   SetUserInterface(gate_.get());
   tmrCounters->start();
 
+  SetExitWarning(kExitDuringRun);
   driver_->StartWalk([this](RunOutcome) { Post([this] { OnRunEnded(); }); });
 }
 
 void frmProcess::OnRunEnded() {
+  SetExitWarning({});
   if (asking_cancel_) {
     run_end_waits_ = true;
     return;

@@ -51,6 +51,30 @@ TEST(StringsTest, CaseFoldingIsAsciiOnly) {
   EXPECT_EQ(FindNoCase("abc", "abcd"), std::string::npos);
 }
 
+TEST(StringsTest, LowerUtf8FoldsEveryScriptAndKeepsWhatIsNotUtf8) {
+  struct Case {
+    const char* what;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"ASCII", "Florida Loan", "florida loan"},
+      {"Latin-1 letters", "\xC3\x86r\xC3\xB8 CAF\xC3\x89", "\xC3\xA6r\xC3\xB8 caf\xC3\xA9"},  // Ærø CAFÉ
+      {"Latin Extended-A, every other code point", "\xC4\x80\xC4\x81\xC5\xB8", "\xC4\x81\xC4\x81\xC3\xBF"},
+      {"Greek", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},
+      {"Cyrillic", "\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90",
+       "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},
+      {"four-byte letters (Deseret)", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
+      {"dotted capital I takes its simple mapping", "\xC4\xB0", "i"},
+      {"letters without a case, digits, marks stay", "\xE6\x97\xA5\xE6\x9C\xAC 42 \xC3\x9F",
+       "\xE6\x97\xA5\xE6\x9C\xAC 42 \xC3\x9F"},
+      {"bytes that are not UTF-8 stay", "A\xC9Z\xC3", "a\xC9z\xC3"},
+      {"an overlong form stays", "\xC0\x81\xE0\x80\x81", "\xC0\x81\xE0\x80\x81"},
+      {"a surrogate stays", "\xED\xA0\x80", "\xED\xA0\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LowerUtf8(c.in), c.out) << c.what;
+}
+
 TEST(RandomTest, NumbersAndTokens) {
   SeedRandom(7);
   std::set<long> seen;
@@ -96,11 +120,14 @@ TEST(ErrorReportTest, TheTrailNamesTheProgramThatReports) {
     std::vector<std::string> lines;
     const char* text;
   } cases[] = {
-      {"", {"Unable to write file:", "/a b.htm", "", "do_the_file.frmProcess"},
+      {"",
+       {"Unable to write file:", "/a b.htm", "", "do_the_file.frmProcess"},
        "Unable to write file:\r\n/a b.htm\r\n\r\ndo_the_file.frmProcess\r\n"},
-      {"tovalin-run", {"Unable to write file:", "/a b.htm", "", "do_the_file.frmProcess"},
+      {"tovalin-run",
+       {"Unable to write file:", "/a b.htm", "", "do_the_file.frmProcess"},
        "Unable to write file:\r\n/a b.htm\r\n\r\ndo_the_file (tovalin-run)\r\n"},
-      {"tovalin-run", {"Unable to delete file:", "/x.sav", "", "Timer1_Timer.frmProcess"},
+      {"tovalin-run",
+       {"Unable to delete file:", "/x.sav", "", "Timer1_Timer.frmProcess"},
        "Unable to delete file:\r\n/x.sav\r\n\r\nrun (tovalin-run)\r\n"},
       // Only a last line that is a trail: a path or a sentence stays.
       {"tovalin-run", {"Error:", "/home/u/site.frm/a.htm"}, "Error:\r\n/home/u/site.frm/a.htm\r\n"},

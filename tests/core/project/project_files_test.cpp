@@ -38,10 +38,13 @@ class ProjectFilesTest : public ::testing::Test {
 };
 
 TEST(CleanDomainTest, KeepsTheHostNameAndRefusesWhatIsNone) {
+  const std::string label63(63, 'a');
+  // Three parts of 63 and a last of 61: 253 bytes in all.
+  const std::string longest = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
   struct Case {
-    const char* typed;
-    const char* cleaned;
-    bool problem = false;  // refused with a message of its own
+    std::string typed;
+    std::string cleaned;
+    const char* reason = nullptr;  // refused, with a message holding this
   };
   const Case cases[] = {
       {"example.com", "example.com"},
@@ -57,6 +60,19 @@ TEST(CleanDomainTest, KeepsTheHostNameAndRefusesWhatIsNone) {
       {"example.com:8080", "example.com"},
       {"https://user@example.com:443/a?b#c", "example.com"},
       {"sub.example.co.uk.", "sub.example.co.uk"},
+      {"www.example.com.", "example.com"},
+      // Host names of every shape.
+      {"localhost", "localhost"},
+      {"192.168.0.1", "192.168.0.1"},
+      {"a-b.c-d.example", "a-b.c-d.example"},
+      {"xn--bcher-kva.example", "xn--bcher-kva.example"},
+      {"B\xC3\xBC"
+       "cher.example",
+       "b\xC3\xBC"
+       "cher.example"},
+      {label63 + ".com", label63 + ".com"},
+      {longest, longest},
+      {longest + ".", longest},
       // Nothing left.
       {"http://", ""},
       {"www.", ""},
@@ -64,17 +80,42 @@ TEST(CleanDomainTest, KeepsTheHostNameAndRefusesWhatIsNone) {
       {"", ""},
       {"   ", ""},
       // Refused: blanks inside, a file address, no host name.
-      {"my site.com", "", true},
-      {"file:///home/me/site", "", true},
-      {"FILE:/x", "", true},
-      {"..example.com", "", true},
-      {"exa\"mple.com", "", true},
+      {"my site.com", "", "letters, digits, hyphens and dots only"},
+      {"file:///home/me/site", "", "A file address"},
+      {"FILE:/x", "", "A file address"},
+      {"..example.com", "", "an empty part between its dots"},
+      {"example..com", "", "an empty part between its dots"},
+      {"exa\"mple.com", "", "letters, digits, hyphens and dots only, such as example.com, not \"\"\""},
+      {"a_b.example", "", "not \"_\""},
+      {std::string(70, 'a') + "_b.com", "", "not \"_\""},
+      {"-x-.com", "", "cannot begin or end with a hyphen, as \"-x-\" does"},
+      {"example-.com", "", "cannot begin or end with a hyphen"},
+      {"www.-example.com", "", "cannot begin or end with a hyphen"},
+      {label63 + "a.com", "", "at most 63 characters, and \"aaaa"},
+      {longest + "b", "", "at most 253 characters, and this one holds 254"},
   };
   for (const auto& c : cases) {
     std::string problem;
     EXPECT_EQ(CleanDomain(c.typed, &problem), c.cleaned) << "typed: " << c.typed;
-    EXPECT_EQ(!problem.empty(), c.problem) << "typed: " << c.typed;
+    if (c.reason) {
+      EXPECT_NE(problem.find(c.reason), std::string::npos) << "typed: " << c.typed << "\nsaid: " << problem;
+    } else {
+      EXPECT_EQ(problem, "") << "typed: " << c.typed;
+    }
+    // What is kept is a host name by the one check a run makes.
+    if (!c.cleaned.empty()) {
+      EXPECT_EQ(HostNameProblem(c.cleaned), "") << c.cleaned;
+    }
   }
+}
+
+TEST(CleanDomainTest, AHugeValueIsRefusedAndQuotedByItsStart) {
+  const std::string huge = std::string(1000000, 'a') + ".com";
+  std::string problem;
+  EXPECT_EQ(CleanDomain(huge, &problem), "");
+  EXPECT_NE(problem.find("holds 1000004"), std::string::npos) << problem.substr(0, 200);
+  EXPECT_LT(problem.size(), 300u);
+  EXPECT_EQ(HostNameProblem(huge), problem);
 }
 
 TEST_F(ProjectFilesTest, NumberIsTheLowestWithoutANewSiteFolder) {

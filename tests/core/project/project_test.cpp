@@ -80,20 +80,24 @@ TEST(ProjectTest, StoredDomainIsReadCleaned) {
 
 TEST(ProjectTest, ListsAreReadAsTheRunReadsThem) {
   struct Case {
-    const char* file;  // nullptr: no file
+    std::optional<std::string> file;  // nullopt: no file
     std::optional<StringList> keywords;
     StringList filters;
+    bool filtersDamaged = false;
   };
   const Case cases[] = {
-      {nullptr, std::nullopt, {"htm", "tml"}},
+      {std::nullopt, std::nullopt, {"htm", "tml"}},
       {"a\r\nbb\r\n", StringList{"a", "bb"}, {"a", "bb"}},
       // A last line without its line break: a keyword, as the keyword page
       // reads it, but no filter; a lone CR LF is no keyword (the empty list
-      // as saved) but one empty filter; an empty file is no items, and no
-      // defaults.
+      // as saved) but one empty filter.
       {"a\r\nlast", StringList{"a", "last"}, {"a"}},
       {"\r\n", StringList{}, {""}},
-      {"", StringList{}, {}},
+      // No filter list at all: a run would process nothing, so the defaults
+      // stand in and the damage is named.
+      {"", StringList{}, {"htm", "tml"}, true},
+      {"htm\nasp\n", StringList{"htm", "asp"}, {"htm", "tml"}, true},
+      {std::string("htm\r\n\0\x01\r\n", 9), StringList{}, {"htm", "tml"}, true},
   };
   for (const auto& c : cases) {
     AppFixture fx;
@@ -101,13 +105,14 @@ TEST(ProjectTest, ListsAreReadAsTheRunReadsThem) {
     const std::string store = fx.app.path() + "0002_store/";
     MakeFolders(store);
     if (c.file) {
-      WriteFile(store + "0002.key", c.file);
-      WriteFile(store + "filters.lst", c.file);
+      WriteFile(store + "0002.key", *c.file);
+      WriteFile(store + "filters.lst", *c.file);
     }
     const Project p = LoadProject("0002");
-    const std::string what = c.file ? c.file : "(none)";
+    const std::string what = c.file ? *c.file : "(none)";
     EXPECT_EQ(p.keywords, c.keywords) << what;
     EXPECT_EQ(p.filters, c.filters) << what;
+    EXPECT_EQ(!p.filtersProblem.empty(), c.filtersDamaged) << what << ": " << p.filtersProblem;
   }
 }
 

@@ -58,6 +58,8 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
       {"a name without a dot gets no extension", {"rates"}, 1, "LICENSE", "", 1, 1},
       {"a word inside a placed word is refused", {"rates", "rate"}, 2, "page.htm", ".htm", -1, 2},
       {"letter case of the extension", {"rates"}, 1, "Page.HTM", ".htm", 1, 1},
+      {"every letter lower-cased, not only ASCII ones", {"\xC3\x86r\xC3\xB8"}, 1, "caf\xC3\xA9.html", ".html", 1, 1},
+      {"a phrase keeps its blank", {"Florida Loan"}, 1, "page.htm", ".htm", 1, 1},
       {"only words no file name can hold are skipped, the rest lower-cased",
        {"a/b", "..", ".", "tab\tword", "nul\0x"s, "del\x7f", "", "up..", "x\\y", "q\"uote", "apo's", "<b>", "a?b",
         "a#b", "100%", "Good Word"},
@@ -78,7 +80,7 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
     ASSERT_TRUE(std::regex_match(name.substr(0, 6), std::regex("[0-9]{6}"))) << name;
     EXPECT_EQ(name.substr(0, 6), run.lastNumber);
     ASSERT_TRUE(EndsWith(name, c.ext)) << name;
-    EXPECT_EQ(name, LowerAscii(name));
+    EXPECT_EQ(name, LowerUtf8(name));
     // Lowered for the rest of this run only: the project keeps its number.
     EXPECT_EQ(run.keywordsPerFilename, c.perNameAfter);
     EXPECT_EQ(AppVars.KeywordsPerFilename, c.perName);
@@ -91,7 +93,7 @@ TEST_F(KeywordedNameTest, NamesHoldTheNumberTheWordsAndTheExtension) {
     EXPECT_EQ(distinct.size(), words.size()) << name;
     for (const auto& w : words) {
       const bool fromList =
-          std::any_of(c.keywords.begin(), c.keywords.end(), [&](const std::string& k) { return LowerAscii(k) == w; });
+          std::any_of(c.keywords.begin(), c.keywords.end(), [&](const std::string& k) { return LowerUtf8(k) == w; });
       EXPECT_TRUE(fromList) << w;
       EXPECT_EQ(w.find('/'), std::string::npos);
     }

@@ -58,6 +58,42 @@ TEST_F(FilterWindowTest, OpensWithTheDefaultsOrTheSavedListAsOneWindow) {
   EXPECT_EQ(Count(w), "3");
 }
 
+// A filter file that holds no list would leave the window, and a run, with no
+// filter: the defaults stand in, and the message names the project, the file
+// and what to do. Done saves them over it.
+TEST_F(FilterWindowTest, ADamagedFilterFileGivesTheDefaultsAndIsNamed) {
+  const std::string todo =
+      "\r\n\r\nTovalin uses the default filters htm and tml instead.  To keep them, press Done in "
+      "the filter window (Tools > Edit File Extension Filters): that saves them in place of the "
+      "damaged file.";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("GIF89a\x01\0\x1b\xff", 10), "line 1 of their file holds a character that no text file holds."},
+      {"htm\nasp\n", "no line of their file ends with a line break."},
+      {"", "their file is empty."},
+  };
+  for (const auto& [bytes, wrong] : cases) {
+    SCOPED_TRACE(wrong);
+    WriteFile(FilterFile(), bytes);
+    ui_.messages.clear();
+    frmFilters* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Items(), (Items{"htm", "tml"}));
+    EXPECT_EQ(Count(w), "2");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Project 0001 (Test Project):  its file-extension filters cannot be read: " +
+                                        wrong + "\r\n\r\n" + FilterFile() + todo);
+    EXPECT_EQ(frmFilters::FiltersForRun(), (Items{"htm", "tml"}));
+    Click(w->btnDone);
+    EXPECT_EQ(ReadFile(FilterFile()), "htm\r\ntml\r\n");
+    Settle();
+  }
+  // A list saved empty on purpose is no damage.
+  WriteFile(FilterFile(), "\r\n");
+  ui_.messages.clear();
+  EXPECT_EQ(OpenFromMenu()->Items(), (Items{""}));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(FilterWindowTest, AddLowerCasesEnterKeepsTheTextAndOnlyTheLengthIsChecked) {
   frmFilters* w = OpenFromMenu();
   w->Text1->setText("HTM");

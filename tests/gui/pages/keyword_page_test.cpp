@@ -45,12 +45,13 @@ class KeywordPageTest : public WizardTest {
 };
 
 TEST_F(KeywordPageTest, OpensWithTheSavedListAndItsCount) {
-  WriteFile(KeyFile(), "a\r\n\r\nbb\r\n");
+  // Blank lines are no keywords: neither listed nor counted.
+  WriteFile(KeyFile(), "a\r\n\r\nbb\r\n \t \r\n");
   AppVars.TotalKeywords = 7;
   auto* page = Open<frmKeywords>();
-  EXPECT_EQ(Listed(page), (Items{"a", "", "bb"}));
-  EXPECT_EQ(page->KeywordCount->text(), "3");
-  EXPECT_EQ(AppVars.TotalKeywords, 3);
+  EXPECT_EQ(Listed(page), (Items{"a", "bb"}));
+  EXPECT_EQ(page->KeywordCount->text(), "2");
+  EXPECT_EQ(AppVars.TotalKeywords, 2);
   EXPECT_EQ(page->windowTitle(), "Tovalin");
   EXPECT_TRUE(page->Menu().mnuTools->menuAction()->isEnabled());
   EXPECT_TRUE(page->btnNext->isVisible());
@@ -163,7 +164,7 @@ TEST_F(KeywordPageTest, AnEmptyListStopsNextButBackSavesIt) {
 
 TEST_F(KeywordPageTest, LoadsUserFilesAfterTheListedKeywords) {
   const std::string lf = App() + "mine.txt";
-  WriteFile(lf, "refinance\nhome loan\n");
+  WriteFile(lf, "refinance\n\n   \nhome loan\n\t\n");
   auto* page = Open<frmKeywords>();
   page->Text1->setText("rates");
   page->btn_AddKeyword_Click();
@@ -285,11 +286,27 @@ TEST_F(KeywordPageTest, BadInputIsRefusedWithAMessage) {
       // What no page name could hold, as the runs check it.
       {"a slash typed", "rates/mortgage", "", "cannot be part of a file name:  it holds a '/'", 0},
       {"a folder's name typed", "..", "", "cannot be part of a file name:  it is \"..\"", 0},
-      {"file lines no name could hold",
-       nullptr,
-       "rates\r\nhome/loan\r\nloan\r\n..\r\n",
-       "holds 2 lines that cannot be part of a file name, left out of the list (line 2:  it holds a '/'",
+      {"file lines no name could hold, each named", nullptr, "rates\r\nhome/loan\r\nloan\r\n..\r\n",
+       "holds 2 lines that cannot be part of a file name, left out of the list:\r\n  line 2:  it holds a '/', which "
+       "separates folders\r\n  line 4:  it is \"..\", which names a folder",
        2},
+      {"many such lines: the first ten named, the rest counted", nullptr,
+       [] {
+         std::string text = "rates\r\n";
+         for (int i = 0; i < 12; ++i) text += "a/b\r\n";
+         return text;
+       }(),
+       "holds 12 lines that cannot be part of a file name, left out of the list:\r\n  line 2:  it holds a '/', "
+       "which separates folders\r\n  line 3:",
+       1},
+      {"many such lines: the count of those not named", nullptr,
+       [] {
+         std::string text = "rates\r\n";
+         for (int i = 0; i < 12; ++i) text += "a/b\r\n";
+         return text;
+       }(),
+       "  line 11:  it holds a '/', which separates folders\r\n  ... and 2 more", 1},
+      {"a file of blank lines", nullptr, "\r\n  \r\n\t\r\n", "holds no keywords", 0},
       {"a file with a NUL byte", nullptr, std::string("rates\r\n\0\0\r\n", 11), "is not a text file", 0},
       {"a file that is not text", nullptr, "GIF89a\x01\x1b\xff\r\n", "is not a text file", 0},
       {"a file over the limit", nullptr, tooLong, "The first 100001 lines were added", 100001},
@@ -314,6 +331,38 @@ TEST_F(KeywordPageTest, BadInputIsRefusedWithAMessage) {
     page->Unload();
     Settle();
   }
+}
+
+// A saved list that cannot be read is named with its project and file, and
+// what to do; the page starts with an empty list.
+TEST_F(KeywordPageTest, ADamagedSavedListIsNamedWithWhatToDo) {
+  WriteFile(KeyFile(), std::string("rates\r\nlo\0an\r\n", 13));
+  auto* page = Open<frmKeywords>();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text,
+            "Project 0001 (Test Project):  its saved keyword list is not a text file: line 2 holds a character that "
+            "no text file holds.\r\n\r\n" +
+                KeyFile() +
+                "\r\n\r\nThe keywords saved in it cannot be read, so the list starts empty.  Add your keywords "
+                "again, or load them from a text file; Next saves the new list in place of the damaged one.");
+  EXPECT_EQ(Listed(page), Items{});
+  EXPECT_EQ(page->KeywordCount->text(), "0");
+}
+
+// The list wears a focus ring while it is empty, where no item could show
+// that it has the focus.
+TEST_F(KeywordPageTest, TheEmptyListShowsThatItHasTheFocus) {
+  auto* page = Open<frmKeywords>();
+  ASSERT_EQ(page->lstKeywords->count(), 0);
+  QWidget* rows = page->lstKeywords->viewport();
+  const QColor ring = page->lstKeywords->palette().color(QPalette::Highlight);
+  const auto edge = [&] { return rows->grab().toImage().pixelColor(1, rows->height() / 2); };
+  page->btnNext->setFocus(Qt::TabFocusReason);
+  Settle();
+  EXPECT_NE(edge(), ring);
+  page->lstKeywords->setFocus(Qt::TabFocusReason);
+  Settle();
+  EXPECT_EQ(edge(), ring);
 }
 
 // Delete removes the highlighted keyword as Remove does, asking first.

@@ -1,5 +1,6 @@
 // The keywords-per-file-name, Corvane, Confirm and Go Ahead pages: what they
 // read when they open, what Back and Next store, and the start of the run.
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -130,6 +131,36 @@ TEST_F(LaterPagesTest, KeywordsPerFilenameRefusesWhatIsNotAWholeNumberUpTo99) {
   EXPECT_EQ(WholeNumberUpTo99("\t4"), 4);
 }
 
+// A stored value that Next would refuse is named with its project and file
+// when the page opens, and the box offers 3 in its place.
+TEST_F(LaterPagesTest, ADamagedStoredNumberIsNamedAndThreeOffered) {
+  const std::string todo = "\r\n\r\n" + NumberFile() + "\r\n\r\nThe box shows 3 instead; Next saves it.";
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc[][]\r\n",
+       "the number of keywords per file name saved for it, \"abc\", is not a whole number from 0 to 99."},
+      {"250[][]\r\n",
+       "the number of keywords per file name saved for it, \"250\", is not a whole number from 0 to 99."},
+      {std::string(50, '7') + "[][]\r\n", "the number of keywords per file name saved for it, \"" +
+                                              std::string(40, '7') + "...\", is not a whole number from 0 to 99."},
+      {"4\r\n", "the file that holds its number of keywords per file name has lost its end mark []."},
+  };
+  for (const auto& [stored, wrong] : cases) {
+    SCOPED_TRACE(stored.substr(0, 10));
+    WriteFile(NumberFile(), stored);
+    ui_.messages.clear();
+    auto* page = Open<frmKeywordsHowMany>();
+    EXPECT_EQ(page->txtKeywordsPerFilename->text(), "3");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Project 0001 (Test Project):  " + wrong + todo);
+    Click(page->btnNext);
+    EXPECT_EQ(ReadFile(NumberFile()), "3[][]\r\n");
+    Settle();
+  }
+  ui_.messages.clear();
+  Open<frmKeywordsHowMany>();
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(LaterPagesTest, AStoredFileNotExistInAnyCaseShowsThree) {
   WriteFile(NumberFile(), "fileNOTexist[][]\r\n");
   EXPECT_EQ(Open<frmKeywordsHowMany>()->txtKeywordsPerFilename->text(), "3");
@@ -175,7 +206,7 @@ TEST_F(LaterPagesTest, TheDesktopAndTheDriverReadAStoreAlike) {
     Items filterList;
   };
   const Case cases[] = {
-      {"1.5[][]\r\n",
+      {"2[][]\r\n",
        "|||UsingCorvane|||true\r\n",
        "rates\r\nmortgage",
        nullptr,
@@ -184,8 +215,9 @@ TEST_F(LaterPagesTest, TheDesktopAndTheDriverReadAStoreAlike) {
        {"rates", "mortgage"},
        {"htm", "tml"}},
       {"3[][]\r\n", "|||UsingCorvane|||True\r\n", "a\r\nbb\r\n", "php\r\n", 3, true, {"a", "bb"}, {"php"}},
-      {nullptr, nullptr, "\r\n", "", 3, false, {}, {}},
-      {"x[]",
+      // An empty filter file holds no list: the defaults, and a word of it.
+      {nullptr, nullptr, "\r\n", "", 3, false, {}, {"htm", "tml"}},
+      {"0[]",
        "|||usingcorvane|||True\r\n|||UsingCorvane|||False\r\n",
        "a\rb\r\n",
        "htm\r\n\r\n",
@@ -219,7 +251,8 @@ TEST_F(LaterPagesTest, TheDesktopAndTheDriverReadAStoreAlike) {
     EXPECT_EQ(stored.keywords, frmLists.lstKeywords);
     EXPECT_EQ(stored.filters, filters);
   }
-  EXPECT_TRUE(ui_.messages.empty());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("filters.lst"), std::string::npos) << ui_.messages[0].text;
 }
 
 TEST_F(LaterPagesTest, FailedSavesAreReportedAndThePagesStay) {
@@ -337,6 +370,46 @@ TEST_F(GoAheadTest, TheButtonShowsTheRunPageWhichRunsWithTheSavedFilters) {
   EXPECT_FALSE(frmFilters::Loaded()->isVisible());
   ASSERT_TRUE(WaitUntil([&] { return ran.load(); }));
   EXPECT_EQ(filtersSeen, (Items{"htm", "txt"}));
+}
+
+// Records whether a run page existed as each message was shown.
+class RunPageWatchingUI : public RecordingUI {
+ public:
+  std::vector<bool> runPageThere;
+  void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
+    bool there = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) there = there || qobject_cast<frmProcess*>(w) != nullptr;
+    runPageThere.push_back(there);
+    RecordingUI::ShowMessage(title, text, icon);
+  }
+};
+
+// A damaged filter file is told before the run page exists, whose run would
+// start under the message; the run goes with the defaults.
+TEST_F(GoAheadTest, ADamagedFilterFileIsToldBeforeTheRunStarts) {
+  RunPageWatchingUI watching;
+  SetUserInterface(&watching);
+  std::vector<std::string> filtersSeen;
+  std::atomic<bool> ran{false};
+  RunPageHooks hooks;
+  hooks.Run = [&](RunControls& controls) {
+    filtersSeen = controls.Filters();
+    ran = true;
+  };
+  hooks.Report = [](ReportProgress&, RunControls&) { return false; };
+  SetRunPageHooks(hooks);
+  WriteFile(Store() + "filters.lst", std::string("\x89PNG\0\0", 6));
+
+  auto* go = new frmDoItAlready;
+  go->show();
+  Click(go->btnDoItAlready);
+  ASSERT_TRUE(WaitUntil([&] { return ran.load(); }));
+  ASSERT_EQ(watching.messages.size(), 1u);
+  EXPECT_NE(watching.messages[0].text.find("filters.lst"), std::string::npos);
+  EXPECT_EQ(watching.runPageThere, std::vector<bool>{false});
+  EXPECT_EQ(filtersSeen, (Items{"htm", "tml"}));
+  Settle();
+  SetUserInterface(&ui_);
 }
 
 TEST_F(GoAheadTest, AnOpenFilterWindowsEditsCountForTheRunFromTheNextFile) {

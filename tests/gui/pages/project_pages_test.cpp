@@ -203,14 +203,24 @@ TEST_F(ProjectPagesTest, LoadListStopsAtAGapAndTellsOfDamagedProjectsOnce) {
   // Listed, by its number where its name is lost.
   EXPECT_EQ(load->lstProjNames->item(2)->text(), "(project 0003)");
   EXPECT_EQ(load->lstProjNames->item(3)->text(), "Four");
-  // One message: each project and its files, what to do, the trail last.
+  // One message: for each file, its project, what is wrong, the file and
+  // what to do; no trail, since nothing went wrong in the program.
   ASSERT_EQ(ui_.messages.size(), 1u);
   const std::string& told = ui_.messages[0].text;
-  for (const std::string& part : std::vector<std::string>{"Project 0003:", "the file that holds its name is missing:", app() + "0003_store/0003.name",
-        app() + "0003_store/0003.dom", "Project 0004 (Four):", "the file that holds its domain has lost its end mark",
-        app() + "0004_store/0004.dom", "Type its domain again on the site-folder page",
-        "write the name followed by [] into its name file", "LoadProjectList.frmLoad\r\n"})
+  const std::string nameTodo =
+      "It is listed by its number.  To give it its name again, write the name followed by [] "
+      "into this file with a text editor.";
+  const std::string domainTodo =
+      "You can still load it: type its domain again on the site-folder page, where Next saves it.";
+  for (const std::string& part : std::vector<std::string>{
+           "Project 0003:  the file that holds its name is missing.\r\n\r\n" + app() + "0003_store/0003.name\r\n\r\n" +
+               nameTodo,
+           "Project 0003:  the file that holds its domain is missing.\r\n\r\n" + app() + "0003_store/0003.dom\r\n\r\n" +
+               domainTodo,
+           "Project 0004 (Four):  the file that holds its domain has lost its end mark [].\r\n\r\n" + app() +
+               "0004_store/0004.dom\r\n\r\n" + domainTodo})
     EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+  EXPECT_EQ(told.find("frmLoad"), std::string::npos) << told;
   EXPECT_EQ(told.find("0004.name"), std::string::npos);
   EXPECT_EQ(told.find("delimeters"), std::string::npos);
   // Told once: the next visit lists the same and says nothing.
@@ -265,9 +275,17 @@ TEST_F(ProjectPagesTest, CreateRefusesAMissingNameOrDomainAndWritesNothing) {
     const char* heading;  // nullptr: accepted
   };
   const Case cases[] = {
-      {"", "example.com", "Project Name"},      {"", "", "Project Name"},        {"Name", "", "Domain Name"},
-      {"Name", "http://", "Domain Name"},       {"Name", "www.", "Domain Name"}, {"Name", "/", "Domain Name"},
-      {"Name", "http://www.//", "Domain Name"}, {"Name", "exa mple.com", "Domain Name"},
+      {"", "example.com", "Project Name"},
+      {"", "", "Project Name"},
+      {"Name", "", "Domain Name"},
+      {"Name", "http://", "Domain Name"},
+      {"Name", "www.", "Domain Name"},
+      {"Name", "/", "Domain Name"},
+      {"Name", "http://www.//", "Domain Name"},
+      {"Name", "exa mple.com", "Domain Name"},
+      // No host name: refused with the reason.
+      {"Name", "-x-.com", "Domain Name"},
+      {"Name", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa_b.com", "Domain Name"},
       {" ", "example.com", nullptr},  // a name of spaces is a name
   };
   for (const Case& c : cases) {
@@ -295,9 +313,10 @@ TEST_F(ProjectPagesTest, CreateRefusesAMissingNameOrDomainAndWritesNothing) {
       EXPECT_EQ(create->textHBText->text(), reason);
       EXPECT_FALSE(reason.isEmpty());
     }
-    const bool spaceInside = std::string(c.domain).find(' ') != std::string::npos;
-    if (std::string(c.heading) == "Domain Name" && !spaceInside) {
-      EXPECT_EQ(create->textHBText->text(), kNoDomainText);
+    if (std::string(c.heading) == "Domain Name") {
+      std::string problem;
+      CleanDomain(c.domain, &problem);
+      EXPECT_EQ(create->textHBText->text(), problem.empty() ? QString(kNoDomainText) : QString::fromStdString(problem));
     }
     EXPECT_TRUE(ProjectEntries(app()).empty());
     create->Unload();
@@ -454,7 +473,8 @@ TEST_F(SiteFolderPageTest, RefusesADomainThatCleansToNothingAfterSavingTheFolder
 }
 
 TEST_F(SiteFolderPageTest, DomainIsCleanedOrRefusedWithItsReason) {
-  for (const char* typed : {"my site.example", "file:///home/me/site"}) {
+  for (const char* typed : {"my site.example", "file:///home/me/site", "-x-.com",
+                            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa_b.com"}) {
     SCOPED_TRACE(typed);
     auto* dir = Open<frmDirectory>();
     ASSERT_TRUE(dir->Dir1->setPath(site()));
@@ -515,13 +535,52 @@ TEST_F(SiteFolderPageTest, DriveListOpensTheVolumeAndIgnoresOneThatIsGone) {
   EXPECT_EQ(dir->Drive1->currentText().toStdString(), other.path());
 }
 
-TEST_F(SiteFolderPageTest, ASavedFolderThatIsGoneOpensAtTheProgramFolder) {
-  MakeProject({.siteFolder = site() + "removed/"});
-  auto* dir = Open<frmDirectory>();
-  if (!ifDirExists("/!!/")) {
-    EXPECT_EQ(dir->Dir1->path(), NoSlash(app()));
+// A saved folder that is gone opens the page near where it was, and is told
+// with the project, its file and what to do; so is a file without its end
+// mark, which opens where a new project does.
+TEST_F(SiteFolderPageTest, ADamagedOrGoneSavedFolderIsToldAndOpensNearIt) {
+  const std::string dirFile = app() + "0001_store/0001.dir";
+  const std::string todo =
+      "\r\n\r\n" + dirFile + "\r\n\r\nChoose the folder where your site files are located; Next saves it.";
+  struct Case {
+    const char* what;
+    std::string stored;  // the .dir file's bytes
+    std::string opens;   // "" for the program's folder
+    std::string told;
+  };
+  const Case cases[] = {
+      {"gone", site() + "removed/[]\r\n", NoSlash(site()),
+       "Project 0001 (Site):  the site folder saved for it, " + site() + "removed/, is missing." + todo},
+      {"gone with its parent", site() + "x/y/[]\r\n", NoSlash(site()),
+       "Project 0001 (Site):  the site folder saved for it, " + site() + "x/y/, is missing." + todo},
+      {"gone from inside the program's folder", app() + "gone/[]\r\n", "",
+       "Project 0001 (Site):  the site folder saved for it, " + app() + "gone/, is missing." + todo},
+      {"no end mark", site() + "\r\n", "",
+       "Project 0001 (Site):  the file that holds its site folder has lost its end mark [], so the folder saved in it "
+       "is not known." +
+           todo},
+      {"there", site() + "pages/[]\r\n", site() + "pages", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    WriteFile(dirFile, c.stored);
+    auto* dir = Open<frmDirectory>();
+    if (!c.opens.empty()) {
+      EXPECT_EQ(dir->Dir1->path(), c.opens);
+    } else if (!ifDirExists("/!!/")) {
+      EXPECT_EQ(dir->Dir1->path(), NoSlash(app()));
+    }
+    EXPECT_EQ(dir->txtDomainName->text(), "site.example");
+    if (c.told.empty()) {
+      EXPECT_TRUE(ui_.messages.empty());
+    } else {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_EQ(ui_.messages[0].text, c.told);
+    }
+    dir->Unload();
+    Settle();
   }
-  EXPECT_EQ(dir->txtDomainName->text(), "site.example");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(TabOrderTest, TabFollowsTheReadingOrderOfEveryWindow) {
       // The left column (typing, loading), then the list and what acts on it.
       {"Keywords",
        [&] { return shown(new frmKeywords); },
-       {"hlpTitle", "Text1", "btn_AddKeyword", "btn_hlpAddKeyword", "btnLoadKeywords", "hlpLoadKeywordFile",
+       {"Text1", "btn_AddKeyword", "btn_hlpAddKeyword", "btnLoadKeywords", "hlpLoadKeywordFile", "hlpTitle",
         "lstKeywords", "btnKeywordRemove", "hlpKeywordRemove", "btnKeywordClear", "hlpClearAllKeywords", "btnBack",
         "btnNext"}},
       {"Keywords per file name",
@@ -116,7 +116,8 @@ TEST_F(TabOrderTest, TabFollowsTheReadingOrderOfEveryWindow) {
        side(&frmFilters::ShowWindow, [] { return static_cast<WizardPage*>(frmFilters::Loaded()); }),
        {"Text1", "btnAddFilter", "hlpAddFilter", "List1", "btnRemoveFilter", "hlpRemoveFilter", "btnClearList",
         "hlpClearList", "btnResetList", "hlpResetList", "btnDone"}},
-      {"About", side(&frmAbout::ShowWindow, [] { return static_cast<WizardPage*>(frmAbout::Loaded()); }),
+      {"About",
+       side(&frmAbout::ShowWindow, [] { return static_cast<WizardPage*>(frmAbout::Loaded()); }),
        {"hlpTitle", "btnDone"}},
       {"Reporting Errors",
        side(&frmErrorReporting::ShowWindow, [] { return static_cast<WizardPage*>(frmErrorReporting::Loaded()); }),

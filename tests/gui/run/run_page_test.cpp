@@ -520,6 +520,35 @@ TEST_F(RunPageTest, CancelAsksFirstAndAStoppedRunCanBeRunAgain) {
   EXPECT_FALSE(page->RunEnded());
 }
 
+// The close box (Alt+F4) while the walk goes on says what an exit costs, as
+// Cancel does; once the walk has ended, the plain question.
+TEST_F(RunPageTest, ExitDuringTheWalkSaysTheNewSiteWillBeIncomplete) {
+  SetRunPageHooks({[](RunControls& c) { FileLoop(c, 1000000); }, QuickReport});
+  QPointer<frmProcess> page = new frmProcess();
+  page->show();
+  ASSERT_TRUE(WaitUntil([] { return Counters().FilesCnt > 2; }, 5000));
+  ui_.answers = {false};
+  page->close();
+  ASSERT_EQ(ui_.questions.size(), 1u);
+  EXPECT_EQ(ui_.questions[0].text,
+            "Are you sure you want to exit?\r\n\r\nThe run is not finished: exiting stops it, and the new site will "
+            "be incomplete.");
+  EXPECT_EQ(ui_.ends, 0);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_FALSE(page->Controls().IsCancelled());
+
+  ui_.answers = {true};
+  Click(page->btnCancel);
+  ASSERT_TRUE(WaitUntil([&] { return ReportWindowOpen(); }, 5000));
+  Settle();
+  ui_.questions.clear();
+  ui_.answers = {false};
+  OnlyWindow("frmReport")->close();
+  ASSERT_EQ(ui_.questions.size(), 1u);
+  EXPECT_EQ(ui_.questions[0].text, "Are you sure you want to exit?");
+}
+
 TEST_F(RunPageTest, ARefusedRunEndsOnThePageWithItsReason) {
   WriteFile(Site() + "index.htm", "<a href=\"b.htm\">b</a>");
   WriteFile(Site() + "b.htm", "b");
