@@ -598,7 +598,9 @@ TEST_F(RunIntegrationTest, ARefusedRunSaysWhyAndLeavesTheSiteTheNewSiteAndNoLock
          ::close(other);
          fs::remove(lock);
        }},
-      {"the store cannot be used", {"store", "cannot be used"}, [&] { MakeFolders(lock + "/x"); },
+      {"the store cannot be used",
+       {"store", "cannot be used"},
+       [&] { MakeFolders(lock + "/x"); },
        [&] { fs::remove_all(lock); }},
       {"the link records cannot be removed",
        {"link records", "cleared"},
@@ -944,6 +946,24 @@ TEST_F(RunIntegrationTest, APageInAHiddenFolderIsLinkedAsItIsAndNeverGetsACopy) 
   ExpectLinksResolve({});
 }
 
+// A hidden picture is published and reached as any other: counted as the
+// links to it are, so the two counts agree.
+TEST_F(RunIntegrationTest, HiddenMediaFilesAreCountedAsTheLinksToThemAre) {
+  const std::string s = site.path();
+  WriteFile(s + "index.htm",
+            "<a href=\".b.gif\">b</a> <a href=\".pics/c.jpg\">c</a> <a href=\"sub/.d.png\">d</a> "
+            "<a href=\"e.gif\">e</a>");
+  for (const char* picture : {".b.gif", ".pics/c.jpg", "sub/.d.png", "e.gif"}) WriteFile(s + picture, "picture");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_EQ(v.LinksMedia, 4u);
+  EXPECT_EQ(v.MediaFilesFound, 4u);
+  EXPECT_EQ(v.LinksBrokenCnt, 0u);
+  ExpectLinksResolve({});
+}
+
 TEST_F(RunIntegrationTest, EachRunWritesANewSiteOfItsOwnAndASeedRepeatsIt) {
   sitegen::SiteSpec spec;
   spec.pages = 30;
@@ -1070,8 +1090,7 @@ TEST_F(RunIntegrationTest, KilledWhileWritingEveryPageIsWholeAndRouted) {
       ++pages;
       EXPECT_NE(bytes.find("</body></HTML>", bytes.size() > 40 ? bytes.size() - 40 : 0), std::string::npos)
           << "cut short: " << rel;
-      EXPECT_EQ(Routed(bytes, rel), bytes)
-          << "not routed: " << rel;
+      EXPECT_EQ(Routed(bytes, rel), bytes) << "not routed: " << rel;
     }
     EXPECT_GT(pages, 0u);
     EXPECT_EQ(Run(), RunOutcome::Finished);
