@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -21,46 +22,71 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A browser's names for the encodings it reads as UTF-8 or as Windows-1252,
-// and for those iconv knows under another name.
-constexpr std::string_view kUtf8Labels[] = {
-    "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8",
-    // UTF-16 declared in a page that was read as bytes is read as UTF-8.
-    "csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "unicodefffe", "utf-16", "utf-16be", "utf-16le"};
-constexpr std::string_view kWindows1252Labels[] = {
-    "ansi_x3.4-1968", "ascii",        "cp1252",   "cp819",         "csisolatin1",     "ibm819", "iso-8859-1",
-    "iso-ir-100",     "iso8859-1",    "iso88591", "iso_8859-1",    "iso_8859-1:1987", "l1",     "latin1",
-    "us-ascii",       "windows-1252", "x-cp1252", "x-user-defined"};
-constexpr std::pair<std::string_view, std::string_view> kIconvNames[] = {{"shift_jis", "CP932"},
-                                                                         {"sjis", "CP932"},
-                                                                         {"ms_kanji", "CP932"},
-                                                                         {"windows-31j", "CP932"},
-                                                                         {"x-sjis", "CP932"},
-                                                                         {"csshiftjis", "CP932"},
-                                                                         {"ms932", "CP932"},
-                                                                         {"gb2312", "GBK"},
-                                                                         {"gbk", "GBK"},
-                                                                         {"x-gbk", "GBK"},
-                                                                         {"chinese", "GBK"},
-                                                                         {"csgb2312", "GBK"},
-                                                                         {"gb_2312", "GBK"},
-                                                                         {"gb_2312-80", "GBK"},
-                                                                         {"euc-kr", "CP949"},
-                                                                         {"windows-949", "CP949"},
-                                                                         {"korean", "CP949"},
-                                                                         {"cseuckr", "CP949"},
-                                                                         {"ks_c_5601-1987", "CP949"},
-                                                                         {"big5", "BIG5-HKSCS"},
-                                                                         {"big5-hkscs", "BIG5-HKSCS"},
-                                                                         {"cn-big5", "BIG5-HKSCS"},
-                                                                         {"x-x-big5", "BIG5-HKSCS"},
-                                                                         {"csbig5", "BIG5-HKSCS"}};
+// The encodings a browser knows, each by the name iconv knows it by (empty:
+// read as UTF-8; UTF-16 declared in a page read as bytes is read so too) and
+// the labels a page may name it by. A label no row holds is no encoding to a
+// browser, whatever iconv would make of it ("ebcdic-us").
+struct Labels {
+  std::string_view name;
+  std::string_view labels;  // separated by spaces
+};
+constexpr Labels kEncodings[] = {
+    {"", "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8"},
+    {"", "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff unicodefffe utf-16 utf-16be utf-16le"},
+    {"WINDOWS-1252",
+     "ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1 "
+     "iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252 x-user-defined"},
+    {"IBM866", "866 cp866 csibm866 ibm866"},
+    {"ISO-8859-2", "csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 latin2"},
+    {"ISO-8859-3", "csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 latin3"},
+    {"ISO-8859-4", "csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 latin4"},
+    {"ISO-8859-5", "csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso_8859-5 iso_8859-5:1988"},
+    {"ISO-8859-6",
+     "arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 iso-8859-6-e iso-8859-6-i "
+     "iso-ir-127 iso8859-6 iso88596 iso_8859-6 iso_8859-6:1987"},
+    {"ISO-8859-7",
+     "csisolatingreek ecma-118 elot_928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 iso88597 iso_8859-7 "
+     "iso_8859-7:1987 sun_eu_greek"},
+    {"ISO-8859-8",
+     "csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 iso88598 iso_8859-8 "
+     "iso_8859-8:1988 visual csiso88598i iso-8859-8-i logical"},
+    {"ISO-8859-10", "csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6"},
+    {"ISO-8859-13", "iso-8859-13 iso8859-13 iso885913"},
+    {"ISO-8859-14", "iso-8859-14 iso8859-14 iso885914"},
+    {"ISO-8859-15", "csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9"},
+    {"ISO-8859-16", "iso-8859-16"},
+    {"KOI8-R", "cskoi8r koi koi8 koi8-r koi8_r"},
+    {"KOI8-U", "koi8-ru koi8-u"},
+    {"MACINTOSH", "csmacintosh mac macintosh x-mac-roman"},
+    {"MAC-CYRILLIC", "x-mac-cyrillic x-mac-ukrainian"},
+    {"CP874", "dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874"},
+    {"CP1250", "cp1250 windows-1250 x-cp1250"},
+    {"CP1251", "cp1251 windows-1251 x-cp1251"},
+    {"CP1253", "cp1253 windows-1253 x-cp1253"},
+    {"CP1254",
+     "cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 iso_8859-9:1989 l5 latin5 windows-1254 "
+     "x-cp1254"},
+    {"CP1255", "cp1255 windows-1255 x-cp1255"},
+    {"CP1256", "cp1256 windows-1256 x-cp1256"},
+    {"CP1257", "cp1257 windows-1257 x-cp1257"},
+    {"CP1258", "cp1258 windows-1258 x-cp1258"},
+    {"GBK", "chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk"},
+    {"GB18030", "gb18030"},
+    {"BIG5-HKSCS", "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {"EUC-JP", "cseucpkdfmtjapanese euc-jp x-euc-jp"},
+    {"ISO-2022-JP", "csiso2022jp iso-2022-jp"},
+    {"CP932", "csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis"},
+    {"CP949",
+     "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 windows-949"},
+};
 
-bool KnownToIconv(const std::string& name) {
-  const iconv_t cd = iconv_open("UTF-8", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(cd);
-  return true;
+bool HasLabel(std::string_view labels, std::string_view label) {
+  while (!labels.empty()) {
+    const std::size_t space = std::min(labels.find(' '), labels.size());
+    if (labels.substr(0, space) == label) return true;
+    labels.remove_prefix(std::min(space + 1, labels.size()));
+  }
+  return false;
 }
 
 // The WHATWG "get an attribute" step of the prescan, from at; nullopt at the
@@ -239,18 +265,17 @@ bool EncodingOfLabel(std::string_view labelIn, PageEncoding& encoding) {
   while (!label.empty() && IsSpace(label.front())) label.remove_prefix(1);
   while (!label.empty() && IsSpace(label.back())) label.remove_suffix(1);
   const std::string lower = LowerAscii(label);
-  for (const std::string_view l : kUtf8Labels)
-    if (lower == l) return encoding = {}, true;
-  for (const std::string_view l : kWindows1252Labels)
-    if (lower == l) return encoding = {PageEncoding::Kind::Windows1252, {}}, true;
-  for (const auto& [l, name] : kIconvNames)
-    if (lower == l) return encoding = {PageEncoding::Kind::Other, std::string(name)}, true;
-  // iso-8859-2, windows-1251, koi8-r and the like: iconv knows them by the
-  // names browsers use.
-  if (lower.empty() || lower.find_first_of("/,") != std::string::npos) return false;
-  if (!KnownToIconv(lower)) return false;
-  encoding = {PageEncoding::Kind::Other, lower};
-  return true;
+  for (const auto& [name, labels] : kEncodings) {
+    if (!HasLabel(labels, lower)) continue;
+    if (name.empty())
+      encoding = {};
+    else if (name == "WINDOWS-1252")
+      encoding = {PageEncoding::Kind::Windows1252, {}};
+    else
+      encoding = {PageEncoding::Kind::Other, std::string(name)};
+    return true;
+  }
+  return false;
 }
 
 PageEncoding FindPageEncoding(std::string_view page) {

@@ -24,12 +24,13 @@ TEST(PageEncodingTest, TheDeclarationABrowserFindsFirst) {
       {"<!DOCTYPE html><HTML><HEAD><META CHARSET='Latin1'>", latin},
       {"<meta charset=\" iso-8859-1 \">", latin},
       {"<meta/charset=us-ascii>", latin},
-      {"<meta http-equiv=Content-Type content='text/html; charset=iso-8859-2'>", {Kind::Other, "iso-8859-2"}},
+      {"<meta http-equiv=Content-Type content='text/html; charset=iso-8859-2'>", {Kind::Other, "ISO-8859-2"}},
       {"<meta content=\"text/html;charset=windows-1252\" http-equiv=\"content-type\">", latin},
       {"<meta content='text/html; charset=windows-1252'>", utf8},  // no pragma
       {"<meta http-equiv=refresh content='0; charset=windows-1252'>", utf8},
-      {"<meta charset=bogus><meta charset=windows-1252>", latin},  // an unknown label is passed over
-      {"<meta charset=windows-1252 charset=utf-8>", latin},        // the first of an attribute counts
+      {"<meta charset=bogus><meta charset=windows-1252>", latin},                  // an unknown label is passed over
+      {"<meta charset=ebcdic-us><meta charset=koi8-r>", {Kind::Other, "KOI8-R"}},  // iconv's, no browser's
+      {"<meta charset=windows-1252 charset=utf-8>", latin},                        // the first of an attribute counts
       {"<meta charset=utf-16le>", utf8},
       {"<meta charset=x-user-defined>", latin},
       {"<meta charset=shift_jis>", {Kind::Other, "CP932"}},
