@@ -119,6 +119,12 @@ const char* EncodingName(TextEncoding encoding) {
   return "";
 }
 
+char32_t Windows1252Char(unsigned char byte) {
+  if (byte < 0x80 || byte > 0x9F) return byte;
+  const char32_t c = kWindows1252High[byte - 0x80];
+  return c ? c : byte;
+}
+
 bool IsWellFormedUtf8(std::string_view bytes) {
   for (std::size_t i = 0, length = 0; i < bytes.size(); i += length)
     if (Utf8At(bytes, i, length) == kNotACharacter) return false;

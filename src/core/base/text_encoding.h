@@ -34,6 +34,11 @@ struct DecodedText {
 // never line by line, so no character is decoded by guesswork.
 DecodedText DecodeText(std::string_view bytes);
 
+// The character of a Windows-1252 byte; a byte the code page leaves
+// undefined stands for the control character of its own number, as browsers
+// read it.
+char32_t Windows1252Char(unsigned char byte);
+
 // Whether the bytes are well-formed UTF-8: shortest forms only, no
 // surrogates, nothing above U+10FFFF.
 bool IsWellFormedUtf8(std::string_view bytes);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/base/strings.h"
-#include "core/links/link_classification.h"
 #include "core/links/folder_depth.h"
+#include "core/links/link_classification.h"
 #include "core/links/link_disk.h"
 #include "core/links/link_extraction.h"
 #include "core/links/link_resolution.h"
@@ -46,10 +46,10 @@ std::string_view SchemeOf(std::string_view v) {
   return {};
 }
 
-// Segments of a path joined to folder ("/" or "/sub/"), escapes decoded and
-// dot segments resolved; a ".." at the root stays there, as a browser keeps
-// it there. True when one did. A '#' or '?' inside a name becomes its
-// placeholder.
+// Segments of a path joined to folder ("/" or "/sub/", its names marked),
+// escapes decoded and dot segments resolved; a ".." at the root stays there,
+// as a browser keeps it there. True when one did. The path's names are
+// marked (MarkNameChars).
 bool JoinPath(std::string_view folder, std::string_view path, std::string& target, bool& folderForm) {
   std::vector<std::string> segments;
   bool climbed = false;
@@ -61,10 +61,12 @@ bool JoinPath(std::string_view folder, std::string_view path, std::string& targe
       std::string segment =
           decode ? DecodePercentEscapes(s.substr(start, end - start)) : std::string(s.substr(start, end - start));
       if (segment == "..") {
-        if (segments.empty()) climbed = true;
-        else segments.pop_back();
+        if (segments.empty())
+          climbed = true;
+        else
+          segments.pop_back();
       } else if (!segment.empty() && segment != ".") {
-        segments.push_back(MarkNameChars(std::move(segment)));
+        segments.push_back(decode ? MarkNameChars(segment) : std::move(segment));
       }
       start = end + 1;
     }
@@ -101,8 +103,10 @@ std::string ClampedPath(std::string_view path, std::size_t depth, bool fromRoot)
     const std::string decoded = DecodePercentEscapes(segment);
     folder = end == path.size() && (decoded.empty() || decoded == "." || decoded == "..");
     if (decoded == "..") {
-      if (!names.empty()) names.pop_back();
-      else if (levels > 0) --levels;
+      if (!names.empty())
+        names.pop_back();
+      else if (levels > 0)
+        --levels;
     } else if (!decoded.empty() && decoded != ".") {
       names.push_back(segment);
     }
@@ -236,12 +240,9 @@ std::string DecodePercentEscapes(std::string_view text) {
       const int hi = HexValue(text[i + 1]);
       const int lo = HexValue(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
-        const char c = static_cast<char>(hi * 16 + lo);
-        if (!IsSep(c)) {
-          out += c;
-          i += 2;
-          continue;
-        }
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
       }
     }
     out += text[i];
@@ -316,6 +317,13 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
   const std::string_view scheme = SchemeOf(whole);
   std::size_t hostAt = std::string_view::npos;
   if (!scheme.empty()) {
+    // The run opens only the web's own schemes; a value of any other
+    // ("geo:", "magnet:", "xmpp:") leads out of the site, wherever its text
+    // seems to point. The trash list has left out those it names.
+    if (!EqualsNoCase(scheme, "http") && !EqualsNoCase(scheme, "https")) {
+      r.kind = LinkReading::Kind::External;
+      return r;
+    }
     if (whole.size() < scheme.size() + 3 || !IsSep(whole[scheme.size() + 1]) || !IsSep(whole[scheme.size() + 2])) {
       r.kind = LinkReading::Kind::AsToday;
       return r;
@@ -329,8 +337,7 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
   if (base.kind == LinkBase::Kind::Site) folder = base.folder;
   if (hostAt != std::string_view::npos) {
     const std::size_t hostEnd = AuthorityEnd(whole, hostAt, r.pathEnd);
-    const bool web = scheme.empty() || EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https");
-    if (!web || !IsOwnHost(whole.substr(hostAt, hostEnd - hostAt))) {
+    if (!IsOwnHost(whole.substr(hostAt, hostEnd - hostAt))) {
       r.kind = LinkReading::Kind::External;
       return r;
     }
@@ -414,6 +421,15 @@ LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, con
     while (r.lastName > r.pathAt && !IsSep(r.value[r.lastName - 1])) --r.lastName;
   }
   return r;
+}
+
+bool ReadAsFolder(LinkReading& r) {
+  if (r.kind != LinkReading::Kind::Site || r.folderForm || r.target.size() <= 1) return false;
+  const auto path = SitePathBelowRoot(r.target);
+  if (!path || !LinkDirExists(*path)) return false;
+  r.target += '/';
+  r.folderForm = true;
+  return true;
 }
 
 std::string WrittenLinkValue(const LinkReading& r, std::string_view file, std::string_view encodedName,

@@ -26,8 +26,9 @@ std::string DecodeCharacterReferences(std::string_view value);
 std::string StripUrlBlanks(std::string_view value);
 
 // Percent escapes decoded ("%20" a space, "%C3%A9" the bytes of an e with an
-// acute accent), except those of a separator ("%2F", "%5C"): no name on disk
-// holds one, and a server does not take them as separators. A '%' that does
+// acute accent, "%5C" a backslash), each into the one byte a server reads
+// in a name; a server takes none of them for a separator, so a caller marks
+// them (MarkNameChars) before the name meets the link model. A '%' that does
 // not start an escape stays.
 std::string DecodePercentEscapes(std::string_view text);
 
@@ -53,11 +54,12 @@ LinkBase ReadBaseHref(std::string_view value, std::string_view pageFolder, std::
 // One link value as a browser reads it, for a page in pageFolder.
 struct LinkReading {
   enum class Kind {
-    AsToday,    // a scheme without a host ("javascript:", "ftp:x"): judged on its text
-    Ignored,    // empty, this page ("#top", "?q=1"), link trash, a name without '.' that reaches a file or folder
-    External,   // another host, a host name with a domain ending, under a foreign <base>
-    Missing,    // a name without '.' that reaches nothing in the site: see target
-    Site,       // a file or folder of the site: see target
+    AsToday,   // "http:" or "https:" without a host ("http:a.htm"): judged on its text
+    Ignored,   // empty, this page ("#top", "?q=1"), link trash, a name without '.' that reaches a file or folder
+    External,  // another host, another scheme ("geo:", "xmpp:"), a host name with a domain ending, under a foreign
+               // <base>
+    Missing,   // a name without '.' that reaches nothing in the site: see target
+    Site,      // a file or folder of the site: see target
   };
   // How the value names its place, which decides how a written value points.
   enum class Form { Relative, Root, DomainNoScheme, Absolute };
@@ -67,11 +69,11 @@ struct LinkReading {
   std::string value;           // the value after DecodeCharacterReferences and StripUrlBlanks
   bool hadReferences = false;  // whether the value held character references
   // Site: the target below the site root, "/a/b.htm" or "/a/" for a folder,
-  // escapes decoded, in the value's letter case; a '#' or '?' that a name
-  // holds is kept as kHashInName or kQueryInName, so the link model never
-  // cuts it (SitePathBelowRoot gives them back).
+  // escapes decoded, in the value's letter case; its names are marked
+  // (MarkNameChars), so the link model never cuts one (SitePathBelowRoot
+  // gives them back).
   std::string target;
-  bool folderForm = false;   // the value ends in a separator, ".", ".." or a bare host
+  bool folderForm = false;  // the value ends in a separator, ".", ".." or a bare host
   // The path climbed above the site root: extra ".." stop at the root, as a
   // browser stops there, and value holds the path as it resolves.
   bool climbed = false;
@@ -80,17 +82,27 @@ struct LinkReading {
   std::size_t lastName = 0;  // where the path's last segment starts in value
 };
 
-// Reads a link value (the page's own spelling). A relative value whose first
+// Reads a link value (the page's own spelling, as UTF-8: see
+// PageTextToUtf8). pageFolder: the page's folder below the site root, its
+// names marked (MarkFolderNames). A relative value whose first
 // segment is a file or folder in base's folder is the site's own, whatever
 // its name holds ("http.server.html"); otherwise one that starts with the
 // domain ("www.example.com/a.htm") names the domain's root, and one whose
 // first segment is a host name with a domain ending ("other.org/x.htm") is
 // external. Any other relative value names a file of the site, found or not.
-// A path that climbs above the site root stops there.
+// A path that climbs above the site root stops there. A value with a scheme
+// other than "http:" and "https:" ("geo:", "magnet:") leads out of the site:
+// external, unless the trash list leaves it out ("mailto:").
 // known: what earlier links of the same page found on disk (a page may name
 // one file thousands of times), or nullptr.
 LinkReading ReadLink(std::string_view rawValue, std::string_view pageFolder, const LinkBase& base,
                      std::unordered_map<std::string, bool>* known = nullptr);
+
+// A Site reading that names a folder without its trailing separator ("v1.2"
+// beside the folder "v1.2/") made the folder's: a web server answers such a
+// request with a redirect to the folder. False, and reading unchanged, when
+// the target is no folder of the site.
+bool ReadAsFolder(LinkReading& reading);
 
 // The value to write for a link read as reading, pointed at a new file
 // (encodedName, ready for a link) beside its target. file: the target's

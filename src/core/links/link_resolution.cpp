@@ -129,8 +129,8 @@ bool hasDomainExtension(std::string_view text) {
   const std::string_view host = text.substr(0, text.find_first_of("/\\?#"));
   if (host.empty() || host.front() == '.') return false;
   for (const char c : host) {
-    const bool hostChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.';
+    const bool hostChar =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     if (!hostChar) return false;
   }
   for (const auto& item : LinkRun().ListDomainExtensions) {
@@ -231,14 +231,18 @@ std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA) {
   return std::string(theLink);
 }
 
-std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below) {
+namespace {
+
+// PathBelowRoot with the separators given.
+std::optional<std::string> PathBelowRootSplit(std::string_view root, std::string_view below,
+                                              std::string_view separators) {
   if (root.empty() || root.front() != '/') return std::nullopt;
   if (Contains(below, '\0')) return std::nullopt;
 
   std::vector<std::string_view> segments;
   std::size_t start = 0;
   while (start <= below.size()) {
-    std::size_t end = below.find_first_of("/\\", start);
+    std::size_t end = below.find_first_of(separators, start);
     if (end == std::string_view::npos) end = below.size();
     const std::string_view segment = below.substr(start, end - start);
     if (segment == "..") {
@@ -255,32 +259,94 @@ std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view
     if (i > 0) path.push_back('/');
     path.append(segments[i]);
   }
-  if (!segments.empty() && (below.back() == '/' || below.back() == kSep)) path.push_back('/');
+  if (!segments.empty() && separators.find(below.back()) != std::string_view::npos) path.push_back('/');
   if (!IsInsideRoot(root, path)) return std::nullopt;
   return path;
 }
 
-std::string MarkNameChars(std::string name) {
-  for (char& c : name) {
-    if (c == '#') c = kHashInName;
-    if (c == '?') c = kQueryInName;
-  }
-  return name;
+// What a marked character keeps, by the letter after kNameMark.
+constexpr std::pair<char, char> kMarked[] = {{'#', 'h'}, {'?', 'q'}, {'\\', 'b'}, {'/', 's'}, {kNameMark, 'm'}};
+
+}  // namespace
+
+std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below) {
+  return PathBelowRootSplit(root, below, "/\\");
 }
 
-std::string UnmarkNameChars(std::string name) {
-  for (char& c : name) {
-    if (c == kHashInName) c = '#';
-    if (c == kQueryInName) c = '?';
+std::string MarkNameChars(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    bool marked = false;
+    for (const auto& [kept, letter] : kMarked) {
+      if (c == kept) {
+        out += kNameMark;
+        out += letter;
+        marked = true;
+        break;
+      }
+    }
+    if (!marked) out += c;
   }
-  return name;
+  return out;
+}
+
+std::string UnmarkNameChars(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == kNameMark && i + 1 < name.size()) {
+      for (const auto& [kept, letter] : kMarked) {
+        if (name[i + 1] == letter) {
+          out += kept;
+          ++i;
+          break;
+        }
+      }
+      if (name[i] != kNameMark) continue;
+    }
+    out += name[i];
+  }
+  return out;
+}
+
+std::string MarkFolderNames(std::string_view folder) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= folder.size()) {
+    std::size_t end = folder.find('/', start);
+    if (end == std::string_view::npos) end = folder.size();
+    out += MarkNameChars(folder.substr(start, end - start));
+    if (end < folder.size()) out += '/';
+    start = end + 1;
+  }
+  return out;
 }
 
 std::optional<std::string> SitePathBelowRoot(std::string_view below) {
-  // A '#' or '?' that a name holds comes back from its placeholder.
-  if (below.find_first_of(std::string_view("\x01\x02", 2)) == std::string_view::npos)
-    return PathBelowRoot(LinkRun().siteDir, below);
-  return PathBelowRoot(LinkRun().siteDir, UnmarkNameChars(std::string(below)));
+  if (!Contains(below, kNameMark)) return PathBelowRoot(LinkRun().siteDir, below);
+  // Separators become '/', then the marked characters come back inside
+  // their names, where only '/' separates.
+  std::string path;
+  path.reserve(below.size());
+  for (std::size_t i = 0; i < below.size(); ++i) {
+    const char c = below[i];
+    if (c == '\\') {
+      path += '/';
+    } else if (c == kNameMark && i + 1 < below.size()) {
+      if (below[i + 1] == 's') return std::nullopt;
+      const std::string kept = UnmarkNameChars(below.substr(i, 2));
+      if (kept.size() == 1) {
+        path += kept;
+        ++i;
+      } else {
+        path += c;
+      }
+    } else {
+      path += c;
+    }
+  }
+  return PathBelowRootSplit(LinkRun().siteDir, path, "/");
 }
 
 IndexFile ScanForAnIndexFile(std::string_view dir) {

@@ -31,13 +31,18 @@ namespace tovalin {
 
 inline constexpr std::string_view kAboveSiteRoot = "0";
 inline constexpr std::string_view kFolderMissing = "*err*3";
-// A '#' or '?' inside a name, where the link model must not take it for the
-// start of a fragment or query (see ReadLink).
-inline constexpr char kHashInName = '\x01';
-inline constexpr char kQueryInName = '\x02';
-// The name with each '#' and '?' as kHashInName and kQueryInName, and back.
-std::string MarkNameChars(std::string name);
-std::string UnmarkNameChars(std::string name);
+// The characters of a name that the link model would take for something
+// else ('#' and '?' for a fragment or query, '\\' and '/' for separators),
+// and the mark itself, are kept as kNameMark and a letter inside a name
+// below the site root, so a name holds any byte a browser can ask for
+// ("back%5Cslash.htm", "ctl%01.htm") and the link model never cuts it.
+inline constexpr char kNameMark = '\x01';
+// The name with each of those characters marked, and back.
+std::string MarkNameChars(std::string_view name);
+std::string UnmarkNameChars(std::string_view name);
+// A folder below the site root as the disk spells it ("a#b/c/"), each name
+// marked; its '/' stay separators.
+std::string MarkFolderNames(std::string_view folder);
 
 // Occurrences of find in text, ignoring ASCII case; each search starts one
 // byte after the previous hit, so overlapping ones count ("aaa" holds "aa"
@@ -90,8 +95,10 @@ std::string AllAfterSiteRootNet(std::string_view theLink, int KEEPEXTRA);
 // the path climbs above root, holds a NUL byte, or root is not absolute.
 // Nothing may touch the disk for a refused path.
 std::optional<std::string> PathBelowRoot(std::string_view root, std::string_view below);
-// PathBelowRoot(LinkRun().siteDir, below), kHashInName and kQueryInName read
-// as the characters they keep.
+// PathBelowRoot(LinkRun().siteDir, below) for a path whose names are marked
+// (MarkNameChars): every '/' and '\\' of it separates, a marked character is
+// read as what it keeps, and a name that keeps a '/' ("a%2Fb.htm") names
+// nothing (nullopt), as no name on disk holds one.
 std::optional<std::string> SitePathBelowRoot(std::string_view below);
 
 // What ScanForAnIndexFile found.

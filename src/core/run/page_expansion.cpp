@@ -21,6 +21,7 @@
 #include "core/links/link_reading.h"
 #include "core/links/link_records.h"
 #include "core/links/link_resolution.h"
+#include "core/links/page_encoding.h"
 #include "core/links/walk_folder.h"
 #include "core/run/keyworded_names.h"
 #include "core/run/page_copies.h"
@@ -171,9 +172,9 @@ class PageExpansion {
         records_(run.settings.store, pagePath),
         markup_(lower_),
         prefix_(StringMulti(StrCount(relative, "/"), "../")),
-        pageFolder_("/" + relative) {
-    if (const auto baseSpan = FindBaseHref(lower_))
-      base_ = ReadBaseHref(raw_.Substr(lower_, baseSpan->start, baseSpan->length), pageFolder_);
+        pageFolder_("/" + MarkFolderNames(relative)),
+        encoding_(FindPageEncoding(lower_)) {
+    if (const auto baseSpan = FindBaseHref(lower_)) base_ = ReadBaseHref(Utf8Value(*baseSpan), pageFolder_);
     page_.reserve(lower_.size() + lower_.size() / 8);
   }
 
@@ -201,8 +202,7 @@ class PageExpansion {
   // Reads the value as a browser reads it and records or counts the link as
   // what it is: external, broken, media. A link to a page comes back.
   std::optional<PageLink> Classify(const FoundLink& link) {
-    LinkReading reading = ReadLink(link.span ? raw_.Substr(lower_, link.span->start, link.span->length) : std::string(),
-                                   pageFolder_, base_, &known_);
+    LinkReading reading = ReadLink(link.span ? Utf8Value(*link.span) : std::string(), pageFolder_, base_, &known_);
     switch (reading.kind) {
       case LinkReading::Kind::Ignored: return std::nullopt;
       case LinkReading::Kind::External:
@@ -226,8 +226,11 @@ class PageExpansion {
     }
 
     PageLink page;
-    page.target = ReplaceAll(LowerAscii(reading.target), "/", "\\");
-    if (isLinkBroken(page.target, &page.file, &page.source, ReplaceAll(reading.target, "/", "\\")) == kLinkBroken) {
+    const auto broken = [&page, &reading] {
+      page.target = ReplaceAll(LowerAscii(reading.target), "/", "\\");
+      return isLinkBroken(page.target, &page.file, &page.source, ReplaceAll(reading.target, "/", "\\")) == kLinkBroken;
+    };
+    if (broken() && !(ReadAsFolder(reading) && !broken())) {
       records_.Broken(RecordTag(link));
       return std::nullopt;
     }
@@ -264,8 +267,9 @@ class PageExpansion {
     ++Counters().PagesAdded;
     // The folders as the disk names them, so the link works where names
     // differ by letter case.
-    copy.value = WrittenLinkValue(page.reading, page.file, EncodeNameForLink(finalName), diskFolder, prefix_,
-                                  base_.kind == LinkBase::Kind::Page);
+    copy.value = Utf8ToPageText(WrittenLinkValue(page.reading, page.file, EncodeNameForLink(finalName), diskFolder,
+                                                 prefix_, base_.kind == LinkBase::Kind::Page),
+                                encoding_);
     return copy;
   }
 
@@ -310,6 +314,11 @@ class PageExpansion {
   }
 
  private:
+  // A value of the page as a browser reads it: in the page's encoding.
+  std::string Utf8Value(const ValueSpan& span) const {
+    return PageTextToUtf8(raw_.Substr(lower_, span.start, span.length), encoding_);
+  }
+
   // The tag as the page holds it, for a record: the owner finds it there.
   std::string RecordTag(const FoundLink& link) const {
     return raw_.Substr(lower_, link.tag.start, link.tag.end - link.tag.start + 1);
@@ -322,7 +331,8 @@ class PageExpansion {
   PageRecords records_;
   StartTagScanner markup_;
   const std::string prefix_;      // from the page's folder up to the site root
-  const std::string pageFolder_;  // "/" or "/sub/"
+  const std::string pageFolder_;  // "/" or "/sub/", its names marked
+  const PageEncoding encoding_;   // how the page's link values are read
   LinkBase base_;
   std::unordered_map<std::string, bool> known_;  // names the page's links found, or not
   PageCopies copies_;

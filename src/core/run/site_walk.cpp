@@ -188,7 +188,7 @@ bool Admit(const RunSettings& run, const std::string& here, const FolderEntry& e
 }
 
 // A hidden folder (.well-known) goes into the new site as it is: nothing in
-// it is expanded or given a copy.
+// it is expanded or given a copy. Its media files count as any others.
 void CopyFolderUnchanged(const RunSettings& run, const std::string& folder, RunControls& controls) {
   const std::string here = AddSlash(folder);
   MakeNewSiteFolder(run, here);
@@ -203,6 +203,7 @@ void CopyFolderUnchanged(const RunSettings& run, const std::string& folder, RunC
     if (!Admit(run, here, e)) continue;
     if (e.kind == FolderEntry::Kind::File) {
       Counters().SetCurrentFile(here + e.name);
+      CountMediaFile(e.name);
       CopyUnchanged(run, here + e.name);
     } else {
       const Inside inside(e);
@@ -302,8 +303,11 @@ void ProcessTheDirectory(RunContext& run, const std::string& folder, RunControls
     if (const std::string failure = TakeWorkerFailure(); !failure.empty()) throw std::runtime_error(failure);
     if (!Admit(settings, here, e)) continue;
     if (IsHiddenName(e.name)) {
-      // Server settings and the like: copied as they are, never expanded.
+      // Server settings and the like: copied as they are, never expanded. A
+      // link reaches it all the same, so a hidden picture is counted as the
+      // links to it are.
       Counters().SetCurrentFile(here + e.name);
+      CountMediaFile(e.name);
       CopyUnchanged(settings, here + e.name);
       continue;
     }

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
-#include "support/expansion_fixture.h"
+#include "core/disk/file_services.h"
+#include "core/links/link_disk.h"
 #include "core/run/page_expansion.h"
+#include "support/expansion_fixture.h"
 
 namespace tovalin::test {
 namespace {
@@ -24,14 +27,37 @@ struct Case {
   const char* copyFolder = "";  // Page: where the copy lies in the new site
   const char* written = "";     // Page: the value written, "@" for the copy's name
   const char* base = nullptr;   // the page's <base href>, if any
+  const char* head = "";        // what the page holds before the link (a <meta charset>)
 };
 
 class LinkReadingTest : public ExpansionTest {
  protected:
   LinkReadingTest() {
-    for (const char* file : {"index.htm", "a.htm", "About Us.htm", "caf\xC3\xA9.htm", "hash#.htm", "a&b.htm",
-                             "http.server.html", "email.charset.html", "index.de.html", "sub/index.htm", "sub/b.htm"})
+    for (const char* file : {"index.htm",
+                             "a.htm",
+                             "About Us.htm",
+                             "caf\xC3\xA9.htm",
+                             "hash#.htm",
+                             "a&b.htm",
+                             "http.server.html",
+                             "email.charset.html",
+                             "index.de.html",
+                             "sub/index.htm",
+                             "sub/b.htm",
+                             "v1.2/index.htm",
+                             "v13/index.htm",
+                             "notes.d/readme.txt",
+                             "\xC3\xA9t\xC3\xA9/b.htm",
+                             "\xE4\xB8\xAD/b.htm",
+                             "\xE8\xA1\xA8.htm",
+                             "back\\slash.htm",
+                             "ctl\x01\x1F.htm",
+                             "q?h#b\\m\x01.htm",
+                             "a/b.htm",
+                             "a%2Fb.htm",
+                             "a%5Cb.htm"})
       WriteFile(sitePath(file), "target");
+    frmLists.ListLinkTrash.push_back("about:");  // as the shipped list has it
   }
 
   // Expands one page holding the case's link; checks class, copy and value.
@@ -46,8 +72,9 @@ class LinkReadingTest : public ExpansionTest {
     const std::string token = TokensFromSeed(1)[0];
 
     const std::string page = c.page;
-    const std::string text =
-        (c.base ? "<base href=\"" + std::string(c.base) + "\">" : std::string()) + "<a href=\"" + c.value + "\">x</a>";
+    const std::string text = std::string(c.head) +
+                             (c.base ? "<base href=\"" + std::string(c.base) + "\">" : std::string()) + "<a href=\"" +
+                             c.value + "\">x</a>";
     WriteFile(sitePath(page), text);
     const std::size_t slash = page.rfind('/');
     const std::string folder = slash == std::string::npos ? siteDir() : sitePath(page.substr(0, slash));
@@ -63,6 +90,7 @@ class LinkReadingTest : public ExpansionTest {
     EXPECT_EQ(fs::exists(store() + "ExternalLinksFiles.sav"), c.expected == Class::External) << what;
 
     const std::string written = ReadFile(newSite() + page);
+    ASSERT_EQ(written.compare(0, std::strlen(c.head), c.head), 0) << what;
     const std::size_t at = written.find("<a href=\"");
     ASSERT_NE(at, std::string::npos) << what;
     const std::size_t start = at + 9;
@@ -141,6 +169,96 @@ TEST_F(LinkReadingTest, ClassCopyFolderAndWrittenValue) {
       {"page.htm", "#top", Ignored, "", "", "http://other.org/"},
   };
   for (const auto& c : cases) Check(c);
+}
+
+// A value with a scheme the run does not open leads out of the site, whatever
+// its text seems to name; only the web's schemes name a page of it.
+TEST_F(LinkReadingTest, OtherSchemesAreExternalNeverBroken) {
+  using enum Class;
+  const Case cases[] = {
+      {"page.htm", "geo:37.78,-122.39", External},
+      {"page.htm", "magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a&dn=file.iso", External},
+      {"page.htm", "bitcoin:1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa?amount=0.01", External},
+      {"page.htm", "callto:+1.555.0100", External},
+      {"page.htm", "xmpp:user@jabber.de", External},
+      {"page.htm", "skype:user.name?call", External},
+      {"page.htm", "skype:username?call", External},
+      {"page.htm", "Geo:a.htm", External},
+      {"page.htm", "whatsapp://send?text=a.htm", External},
+      {"page.htm", "about:blank", Ignored},  // the trash list leaves it out, as mailto:
+      {"page.htm", "mailto:me@example.com", Ignored},
+      // A drive letter is no scheme: the author's disk, which no reader has.
+      {"page.htm", "c:\\x.htm", Broken},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// A folder named without its slash is the folder, as a server redirects there;
+// the written value names the copy inside it, where a browser lands.
+TEST_F(LinkReadingTest, AFolderNamedWithoutItsSlashIsTheFolder) {
+  using enum Class;
+  const Case cases[] = {
+      {"page.htm", "v1.2", Page, "v1.2/", "v1.2/@.htm"},
+      {"page.htm", "v1.2/", Page, "v1.2/", "v1.2/@.htm"},
+      {"page.htm", "V1.2?x=1#y", Page, "v1.2/", "v1.2/@.htm?x=1#y"},
+      {"sub/p.htm", "/v1.2", Page, "v1.2/", "../v1.2/@.htm"},
+      {"sub/p.htm", "../v1.2", Page, "v1.2/", "../v1.2/@.htm"},
+      {"page.htm", "http://www.example.com/v1.2", Page, "v1.2/", "http://www.example.com/v1.2/@.htm"},
+      {"page.htm", "v13", Ignored},      // a name without a dot that reaches a folder: left as it is
+      {"page.htm", "notes.d", Ignored},  // a folder without an index page, as "notes.d/"
+      {"page.htm", "v1.3", Broken},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// A link's bytes are read in the page's encoding and asked for in UTF-8; the
+// written value keeps the page's encoding.
+TEST_F(LinkReadingTest, ALinkIsReadInThePagesEncoding) {
+  using enum Class;
+  const char* latin = "<meta charset=\"windows-1252\">";
+  const char* pragma = "<META HTTP-EQUIV=Content-Type CONTENT='text/html; charset=ISO-8859-1'>";
+  const std::string late = "<p>" + std::string(1100, 'x') + "</p><meta charset=windows-1252>";
+  const Case cases[] = {
+      {"page.htm", "caf\xE9.htm", Page, "", "@.htm", nullptr, latin},
+      {"page.htm", "\xE9t\xE9/b.htm?q=\xE9#\xE9", Page, "\xC3\xA9t\xC3\xA9/", "\xE9t\xE9/@.htm?q=\xE9#\xE9", nullptr,
+       pragma},
+      {"page.htm", "caf&#233;.htm", Page, "", "@.htm", nullptr, latin},
+      {"page.htm", "&#20013;/b.htm", Page, "\xE4\xB8\xAD/", "&#20013;/@.htm", nullptr, latin},
+      {"page.htm", "caf%C3%A9.htm", Page, "", "@.htm", nullptr, latin},
+      {"page.htm", "caf\xC3\xA9.htm", Page, "", "@.htm"},  // UTF-8 when the page names none
+      {"page.htm", "caf\xE9.htm", Broken},
+      {"page.htm", "caf\xE9.htm", Broken, "", "", nullptr, "<!-- <meta charset=windows-1252> -->"},
+      {"page.htm", "caf\xE9.htm", Broken, "", "", nullptr, late.c_str()},
+      // A trail byte of Shift_JIS that looks like '\\' is part of its character.
+      {"page.htm", "\x95\x5C.htm", Page, "", "@.htm", nullptr, "<meta charset=shift_jis>"},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// A browser asks for every escaped byte as it stands, so a name holding one
+// is reached; an escaped '/' or NUL names nothing, and none leaves the site.
+TEST_F(LinkReadingTest, EscapedBytesReachTheirNamesAndNoneLeavesTheSite) {
+  using enum Class;
+  WriteFile(disk.path() + "bait.htm", "outside");
+  std::vector<std::string> probed;
+  SetLinkDiskObserver([&probed](const std::string& path) { probed.push_back(path); });
+  const Case cases[] = {
+      {"page.htm", "back%5Cslash.htm", Page, "", "@.htm"},
+      {"page.htm", "ctl%01%1F.htm", Page, "", "@.htm"},
+      {"page.htm", "q%3Fh%23b%5Cm%01.htm", Page, "", "@.htm"},
+      {"page.htm", "a%255Cb.htm", Page, "", "@.htm"},
+      {"page.htm", "back\\slash.htm", Broken},  // a '\\' as it stands is a '/'
+      {"page.htm", "a%2Fb.htm", Broken},
+      {"page.htm", "a%2fb.htm", Broken},
+      {"page.htm", "a%00.htm", Broken},
+      {"page.htm", "..%5C..%5Cbait.htm", Broken},
+      {"page.htm", "%2E%2E/%2E%2E/bait.htm", Broken},
+      {"page.htm", "..%2F..%2Fbait.htm", Broken},
+      {"sub/p.htm", "..%2F..%2F..%2Fbait.htm", Broken},
+  };
+  for (const auto& c : cases) Check(c);
+  SetLinkDiskObserver(nullptr);
+  for (const auto& path : probed) EXPECT_TRUE(IsInsideRoot(siteDir(), path)) << path;
 }
 
 // Blanks around '=' are HTML's: tab, CR and LF as well as the space.

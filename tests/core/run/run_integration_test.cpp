@@ -1011,6 +1011,24 @@ TEST_F(RunIntegrationTest, APageInAHiddenFolderIsLinkedAsItIsAndNeverGetsACopy) 
   ExpectLinksResolve({});
 }
 
+// A hidden picture is published and reached as any other: counted as the
+// links to it are, so the two counts agree.
+TEST_F(RunIntegrationTest, HiddenMediaFilesAreCountedAsTheLinksToThemAre) {
+  const std::string s = site.path();
+  WriteFile(s + "index.htm",
+            "<a href=\".b.gif\">b</a> <a href=\".pics/c.jpg\">c</a> <a href=\"sub/.d.png\">d</a> "
+            "<a href=\"e.gif\">e</a>");
+  for (const char* picture : {".b.gif", ".pics/c.jpg", "sub/.d.png", "e.gif"}) WriteFile(s + picture, "picture");
+
+  EXPECT_EQ(Run(), RunOutcome::Finished);
+
+  const CounterValues v = Counters().Snapshot();
+  EXPECT_EQ(v.LinksMedia, 4u);
+  EXPECT_EQ(v.MediaFilesFound, 4u);
+  EXPECT_EQ(v.LinksBrokenCnt, 0u);
+  ExpectLinksResolve({});
+}
+
 TEST_F(RunIntegrationTest, EachRunWritesANewSiteOfItsOwnAndASeedRepeatsIt) {
   sitegen::SiteSpec spec;
   spec.pages = 30;
