@@ -135,24 +135,6 @@ char32_t LowerCodePoint(char32_t c) {
   return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
 }
 
-// The code point at s[i] and its length in bytes; length 0 for a byte that
-// does not begin a well-formed sequence.
-std::pair<char32_t, std::size_t> DecodeUtf8At(std::string_view s, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = b(i);
-  std::size_t len = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (len == 0 || i + len > s.size()) return {0, 0};
-  char32_t c = lead & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (b(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values above U+10FFFF are not UTF-8.
-  if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-    return {0, 0};
-  return {c, len};
-}
-
 }  // namespace
 
 std::string LowerUtf8(std::string_view s) {
@@ -164,12 +146,13 @@ std::string LowerUtf8(std::string_view s) {
       out += LowerAscii(s[i++]);
       continue;
     }
-    const auto [c, len] = DecodeUtf8At(s, i);
-    if (len == 0) {
+    std::size_t len;
+    const auto c = Utf8At(s, i, len);
+    if (!c) {
       out += s[i++];
       continue;
     }
-    AppendUtf8(out, LowerCodePoint(c));
+    AppendUtf8(out, LowerCodePoint(*c));
     i += len;
   }
   return out;
@@ -215,6 +198,32 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::optional<char32_t> Utf8At(std::string_view bytes, std::size_t i, std::size_t& length) {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[i + k]); };
+  const std::uint8_t lead = b(0);
+  length = 1;
+  if (lead < 0x80) return lead;
+  std::size_t n;
+  char32_t c, least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (i + n > bytes.size()) return std::nullopt;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (b(k) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  length = n;
+  return c;
 }
 
 }  // namespace tovalin

@@ -2,6 +2,7 @@
 // string and its lower-case copy keep the same byte positions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ bool EndsWith(std::string_view s, std::string_view suffix);
 // The UTF-8 bytes of one code point (a valid one: no surrogate, at most
 // U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
+// The code point of the well-formed UTF-8 sequence at bytes[i], its length in
+// length; nullopt, with length 1, where none begins there (a stray byte, an
+// overlong form, a surrogate, a sequence cut short).
+std::optional<char32_t> Utf8At(std::string_view bytes, std::size_t i, std::size_t& length);
 
 }  // namespace tovalin

@@ -24,33 +24,6 @@ bool IsTextCharacter(char32_t c) {
   return c != 0xFFFD && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
-// The well-formed UTF-8 sequence at bytes[i], its length in length; 0 when
-// there is none.
-char32_t Utf8At(std::string_view bytes, std::size_t i, std::size_t& length) {
-  const auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[i + k]); };
-  const std::uint8_t lead = b(0);
-  length = 1;
-  if (lead < 0x80) return lead;
-  char32_t c;
-  char32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return kNotACharacter;
-  }
-  if (i + length > bytes.size()) return kNotACharacter;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return kNotACharacter;
-    c = (c << 6) | (b(k) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kNotACharacter;
-  return c;
-}
-
 // Collects the characters of one decoding; stops at the first that is not
 // text.
 class TextBuilder {
@@ -127,7 +100,7 @@ char32_t Windows1252Char(unsigned char byte) {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
   for (std::size_t i = 0, length = 0; i < bytes.size(); i += length)
-    if (Utf8At(bytes, i, length) == kNotACharacter) return false;
+    if (!Utf8At(bytes, i, length)) return false;
   return true;
 }
 
@@ -144,7 +117,7 @@ DecodedText DecodeText(std::string_view bytes) {
   for (std::size_t i = 0, length = 1; i < bytes.size(); i += length) {
     char32_t c;
     if (utf8) {
-      c = Utf8At(bytes, i, length);
+      c = Utf8At(bytes, i, length).value_or(kNotACharacter);
     } else {
       const auto byte = static_cast<std::uint8_t>(bytes[i]);
       c = byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;

@@ -198,29 +198,7 @@ void SkipTag(std::string_view s, std::size_t& at) {
 // The character of the UTF-8 sequence at bytes[i] and its length; U+FFFD and
 // 1 where no well-formed sequence starts.
 char32_t NextUtf8(std::string_view bytes, std::size_t i, std::size_t& length) {
-  const auto b = [&bytes, i](std::size_t k) { return static_cast<std::uint8_t>(bytes[i + k]); };
-  length = 1;
-  const std::uint8_t lead = b(0);
-  if (lead < 0x80) return lead;
-  std::size_t n;
-  char32_t c, least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return kReplacement;
-  }
-  if (i + n > bytes.size()) return kReplacement;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return kReplacement;
-    c = (c << 6) | (b(k) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-  length = n;
-  return c;
+  return Utf8At(bytes, i, length).value_or(kReplacement);
 }
 
 void AppendReference(std::string& out, char32_t c) {
