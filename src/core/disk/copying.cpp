@@ -13,7 +13,6 @@
 #include "core/disk/file_services.h"
 #include "core/disk/kept_bytes.h"
 #include "core/disk/lookup.h"
-#include "core/disk/space_reserve.h"
 
 namespace tovalin {
 
